@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Velmora needs to build, run, test and benchmark.
+# Idempotent: packages already present are skipped; nothing is done when all are there.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  libsodium-dev
+  # Italian texts in Qt's own dialogs and buttons
+  qt6-translations-l10n
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libzxing-dev
+  # fonts standing in for Verdana, Tahoma, Courier New and Consolas
+  fonts-dejavu-core fonts-liberation
+  # running windows without a screen, screenshots, PDF pages to pictures
+  xvfb xauth imagemagick poppler-utils
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+echo "Installazione dei pacchetti mancanti: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

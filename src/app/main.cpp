@@ -1,0 +1,37 @@
+#include "app/appcontext.h"
+#include "app/startup.h"
+#include "app/windowregistry.h"
+#include "platform/appsetup.h"
+#include "platform/programfolder.h"
+#include "platform/qtdesktopshell.h"
+#include "platform/qtmessages.h"
+#include "platform/systemclock.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    // Main-level windows hand the screen to each other by hiding themselves; the program ends
+    // only when the login or the launcher ask for it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtMessages messages;
+    QtDesktopShell shell;
+    SystemClock clock;
+    WindowRegistry windows;
+
+    AppContext ctx;
+    ctx.programFolder = ProgramFolderOf(QCoreApplication::applicationFilePath());
+    ctx.messages = &messages;
+    ctx.shell = &shell;
+    ctx.clock = &clock;
+    ctx.windows = &windows;
+    ctx.terminate = [] { QCoreApplication::quit(); };
+
+    CreateStartupWindows(ctx);
+    if (QWidget* first = FirstWindow(ctx))
+        windows.showMainLevel(first);
+    return app.exec();
+}

@@ -1,0 +1,18 @@
+#include "app/startup.h"
+#include "app/appcontext.h"
+#include "app/tfrmavvio.h"
+#include "app/windowregistry.h"
+
+using Role = WindowRegistry::Role;
+
+void CreateStartupWindows(AppContext& ctx)
+{
+    WindowRegistry& w = *ctx.windows;
+    // Keep this list in the program's fixed start-up order.
+    w.create<TfrmAvvio>(Role::MainLevel, ctx);
+}
+
+QWidget* FirstWindow(AppContext& ctx)
+{
+    return ctx.windows->mainWindow();
+}

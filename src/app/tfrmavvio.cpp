@@ -1,0 +1,83 @@
+#include "app/tfrmavvio.h"
+#include "ui_tfrmavvio.h"
+
+#include "app/appcontext.h"
+#include "app/windowregistry.h"
+#include "config/velmora_config.h"
+#include "platform/colors.h"
+#include "platform/desktopshell.h"
+
+#include <QCloseEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QUrl>
+
+TfrmAvvio::TfrmAvvio(AppContext& ctx, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmAvvio>())
+{
+    ui->setupUi(this);
+    setWindowState(Qt::WindowMaximized);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    connect(ui->appArticoli, &ClickablePicture::clicked, this, &TfrmAvvio::appArticoliClick);
+    connect(ui->btnArticoli, &ClickablePicture::clicked, this, &TfrmAvvio::btnArticoliClick);
+    connect(ui->appEtichette, &ClickablePicture::clicked, this, &TfrmAvvio::appEtichetteClick);
+    connect(ui->btnEtichette, &ClickablePicture::clicked, this, &TfrmAvvio::btnEtichetteClick);
+    connect(ui->btnInfo, &ClickablePicture::clicked, this, &TfrmAvvio::btnInfoClick);
+    connect(ui->btnCopyright, &ClickablePicture::clicked, this, &TfrmAvvio::btnCopyrightClick);
+    connect(ui->btnGuida, &ClickablePicture::clicked, this, &TfrmAvvio::btnGuidaClick);
+    connect(ui->barBottom, &ClickablePicture::clicked, this, &TfrmAvvio::barBottomClick);
+    connect(ui->btnTermina, &ClickablePicture::clicked, this, &TfrmAvvio::btnTerminaClick);
+}
+
+TfrmAvvio::~TfrmAvvio() = default;
+
+void TfrmAvvio::openMainLevel(const QString& windowClass)
+{
+    if (QWidget* window = m_ctx.windows->findByName(windowClass))
+        m_ctx.windows->showMainLevel(window);
+}
+
+void TfrmAvvio::appArticoliClick() { openMainLevel(QStringLiteral("TfrmArticoli")); }
+void TfrmAvvio::btnArticoliClick() { openMainLevel(QStringLiteral("TfrmArticoli")); }
+void TfrmAvvio::appEtichetteClick() { openMainLevel(QStringLiteral("TfrmEtichette_Medie")); }
+void TfrmAvvio::btnEtichetteClick() { openMainLevel(QStringLiteral("TfrmEtichette_Medie")); }
+
+void TfrmAvvio::btnInfoClick() {}
+void TfrmAvvio::btnCopyrightClick() {}
+void TfrmAvvio::btnGuidaClick() {}
+
+void TfrmAvvio::barBottomClick()
+{
+    m_ctx.shell->open(QUrl(QString::fromUtf8(velmora::config::kWebSite)));
+}
+
+void TfrmAvvio::btnTerminaClick()
+{
+    if (m_ctx.terminate)
+        m_ctx.terminate();
+}
+
+void TfrmAvvio::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, velmora::colors::HotLight);
+    gradient.setColorAt(1, velmora::colors::SkyBlue);
+    painter.fillRect(QRect(0, 0, width(), height()), gradient);
+}
+
+void TfrmAvvio::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Integer halves that drop the fraction; negative when the window is smaller than the panel.
+    const auto half = [](int v) { return v >= 0 ? v / 2 : -((-v) / 2); };
+    QWidget* panel = ui->panContainer;
+    panel->move(half(width()) - half(panel->width()), half(height()) - half(panel->height()));
+}
+
+void TfrmAvvio::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    btnTerminaClick();
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include "archive/schedaarticolo.h"
+
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+// A failure of any archive operation; the caller ends its action and shows its own message.
+class ArchivioError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An archive opened for one user action. Closed by ChiudiArchivio or on destruction.
+class Archivio {
+public:
+    Archivio() = default;
+    Archivio(Archivio&& other) noexcept;
+    Archivio& operator=(Archivio&& other) noexcept;
+    Archivio(const Archivio&) = delete;
+    Archivio& operator=(const Archivio&) = delete;
+    ~Archivio();
+
+    bool aperto() const { return m_fd >= 0; }
+    // 1-based position of the card read last; 0 before the first read.
+    int posizione() const { return m_posizione; }
+    const QString& percorso() const { return m_percorso; }
+
+private:
+    friend Archivio ApriArchivio(const QString&);
+    friend int NumeroSchede(Archivio&);
+    friend TSchedaArticolo LeggiScheda(Archivio&, int);
+    friend void ScriviScheda(Archivio&, int, const TSchedaArticolo&);
+    friend int AccodaScheda(Archivio&, const TSchedaArticolo&);
+    friend void ChiudiArchivio(Archivio&);
+    friend void LeggiTutteLeSchede(Archivio&, const std::function<bool(int, const TSchedaArticolo&)>&);
+
+    int m_fd = -1;
+    int m_posizione = 0;
+    QString m_percorso;
+};
+
+// Program folder + "Schedario_Articoli.edb".
+QString PercorsoArchivio(const QString& programFolder);
+
+// Opens the archive for reading and writing, creating it empty when it does not exist.
+Archivio ApriArchivio(const QString& programFolder);
+
+// Whole cards in the file; a partial record at the end is not counted.
+int NumeroSchede(Archivio& archivio);
+
+// Reads card p (1 <= p <= count); afterwards the current position is p.
+TSchedaArticolo LeggiScheda(Archivio& archivio, int p);
+// Reads the card after the current position.
+inline TSchedaArticolo LeggiSchedaSeguente(Archivio& archivio) { return LeggiScheda(archivio, archivio.posizione() + 1); }
+
+// Overwrites card p (1 <= p <= count).
+void ScriviScheda(Archivio& archivio, int p, const TSchedaArticolo& scheda);
+
+// Appends the card after the last whole card (over a partial tail) and returns its position.
+// Two copies of the program sharing the folder never write over each other's new cards.
+int AccodaScheda(Archivio& archivio, const TSchedaArticolo& scheda);
+
+void ChiudiArchivio(Archivio& archivio);
+
+// Reads every card in order from the current position with one buffered sequential read,
+// calling visit(position, card) for each; visit returns false to stop early.
+void LeggiTutteLeSchede(Archivio& archivio, const std::function<bool(int, const TSchedaArticolo&)>& visit);

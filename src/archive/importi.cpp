@@ -1,0 +1,63 @@
+#include "archive/importi.h"
+#include "platform/numbers.h"
+#include "platform/textrules.h"
+
+namespace {
+
+QString withTwoDecimals(QString text)
+{
+    if (!text.contains(u','))
+        text += QStringLiteral(",00");
+    const qsizetype comma = text.lastIndexOf(u',');
+    if (comma == text.size() - 2)
+        text += u'0';
+    return text;
+}
+
+// Rounds an amount text to two decimals; nullopt when it does not read as a number.
+std::optional<QString> roundedAmount(const QString& text)
+{
+    const auto number = TextToNumber(text);
+    if (!number)
+        return std::nullopt;
+    return withTwoDecimals(NumberToText(Arrotonda(*number, 2)));
+}
+
+}
+
+QString NormalizzaImporto(const QString& text)
+{
+    if (TrimBlanks(text).isEmpty())
+        return QStringLiteral("0,00");
+    return roundedAmount(text).value_or(QStringLiteral("0,00"));
+}
+
+ValoreCalcolato CalcolaValore(const QString& costo, const QString& giacenza, const QString& valore)
+{
+    ValoreCalcolato r{costo, giacenza, valore};
+    if (TrimBlanks(r.costo).isEmpty())
+        r.costo = QStringLiteral("0,00");
+    if (TrimBlanks(r.giacenza).isEmpty())
+        r.giacenza = QStringLiteral("0");
+    if (TrimBlanks(r.valore).isEmpty())
+        r.valore = QStringLiteral("0,00");
+
+    const auto cost = TextToNumber(r.costo);
+    const auto stock = TextToNumber(r.giacenza);
+    std::optional<QString> value;
+    if (cost && stock)
+        value = roundedAmount(NumberToText(*cost * *stock));
+    if (!value)
+        return {QStringLiteral("0,00"), QStringLiteral("0"), QStringLiteral("0,00")};
+    r.valore = *value;
+    return r;
+}
+
+bool SoloCifre(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+// Amounts are texts with a comma and exactly two decimals ("0,00"); quantities are whole
+// numbers as text ("0").
+
+// The text an amount box holds after it is left: empty or unreadable -> "0,00", otherwise
+// the number rounded to two decimals and written with two decimals.
+QString NormalizzaImporto(const QString& text);
+
+// The three boxes of "Calcola valore" before and after the computation.
+struct ValoreCalcolato {
+    QString costo;
+    QString giacenza;
+    QString valore;
+};
+
+// Value = cost x stock rounded to two decimals. Empty boxes first take their defaults; any
+// conversion failure resets all three to "0,00", "0", "0,00". The cost text is kept as given.
+ValoreCalcolato CalcolaValore(const QString& costo, const QString& giacenza, const QString& valore);
+
+// True when every character is a digit 0-9 (also for the empty text).
+bool SoloCifre(const QString& text);

@@ -1,0 +1,7 @@
+#include "cli/commands.h"
+
+std::vector<CliCommand> CliCommands()
+{
+    return {
+    };
+}

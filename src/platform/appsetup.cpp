@@ -1,0 +1,52 @@
+#include "platform/appsetup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+
+namespace {
+
+void installItalianTranslation(QApplication& app)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : {"qtbase_it", "qt_it"}) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QString::fromLatin1(name), folder))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+// The windows and templates name fonts of another platform; where they are missing, metric-close
+// free fonts take their place.
+void installFontSubstitutes()
+{
+    const QStringList families = QFontDatabase::families();
+    auto substitute = [&](const QString& wanted, const QStringList& candidates) {
+        if (families.contains(wanted, Qt::CaseInsensitive))
+            return;
+        QFont::insertSubstitutions(wanted, candidates);
+    };
+    const QStringList sans{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+    const QStringList mono{QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
+    substitute(QStringLiteral("Verdana"), sans);
+    substitute(QStringLiteral("Tahoma"), sans);
+    substitute(QStringLiteral("Courier New"), mono);
+    substitute(QStringLiteral("Consolas"), mono);
+}
+
+}
+
+void SetUpApplication(QApplication& app)
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    installItalianTranslation(app);
+    installFontSubstitutes();
+}

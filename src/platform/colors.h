@@ -1,0 +1,11 @@
+#pragma once
+#include <QColor>
+
+// The system colours the windows name, with their standard values.
+namespace velmora::colors {
+inline const QColor GradientInactiveCaption{215, 228, 242}; // resting colour of edit boxes
+inline const QColor HotLight{0, 102, 204};
+inline const QColor InfoBk{255, 255, 225};                   // tooltip background
+inline const QColor Focused{255, 255, 0};                     // edit box with the focus
+inline const QColor SkyBlue{166, 202, 240};                   // #A6CAF0
+}

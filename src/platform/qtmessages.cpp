@@ -1,0 +1,33 @@
+#include "platform/qtmessages.h"
+
+#include <QMessageBox>
+
+namespace {
+int show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+         QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, caption, text, buttons, parent);
+    return box.exec();
+}
+}
+
+void QtMessages::warning(QWidget* parent, const QString& caption, const QString& text)
+{
+    show(parent, QMessageBox::Warning, caption, text, QMessageBox::Ok);
+}
+
+void QtMessages::information(QWidget* parent, const QString& caption, const QString& text)
+{
+    show(parent, QMessageBox::Information, caption, text, QMessageBox::Ok);
+}
+
+void QtMessages::plain(QWidget* parent, const QString& caption, const QString& text)
+{
+    show(parent, QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
+}
+
+bool QtMessages::confirm(QWidget* parent, const QString& caption, const QString& text)
+{
+    return show(parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}

@@ -1,0 +1,56 @@
+#include "platform/textrules.h"
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+std::string_view TrimBlanks(std::string_view bytes)
+{
+    std::size_t begin = 0;
+    std::size_t end = bytes.size();
+    while (begin < end && static_cast<unsigned char>(bytes[begin]) <= 0x20)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= 0x20)
+        --end;
+    return bytes.substr(begin, end - begin);
+}
+
+QString AsciiUpper(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            c = QChar(u - (u'a' - u'A'));
+    }
+    return result;
+}
+
+std::string AsciiUpper(std::string_view bytes)
+{
+    std::string result(bytes);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - ('a' - 'A'));
+    }
+    return result;
+}
+
+std::string_view CutUtf8(std::string_view bytes, std::size_t maxBytes)
+{
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    std::size_t cut = maxBytes;
+    // Step back over continuation bytes (10xxxxxx) to the start of the character that
+    // would be split, and cut before it.
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    return bytes.substr(0, cut);
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Removes every character up to and including the space (code 32) at both ends, as the
+// program does with every text taken from an edit box.
+QString TrimBlanks(const QString& text);
+std::string_view TrimBlanks(std::string_view bytes);
+
+// Upper case for the ASCII letters a–z only; every other character is kept as it is.
+QString AsciiUpper(const QString& text);
+std::string AsciiUpper(std::string_view bytes);
+
+// Cuts UTF-8 bytes to at most maxBytes without splitting a multi-byte character.
+std::string_view CutUtf8(std::string_view bytes, std::size_t maxBytes);

@@ -1,0 +1,14 @@
+#include "support/testcontext.h"
+#include "platform/programfolder.h"
+
+TestContext::TestContext()
+{
+    ctx.programFolder = WithTrailingSeparator(dir.path());
+    ctx.messages = &messages;
+    ctx.shell = &shell;
+    ctx.clock = &clock;
+    ctx.windows = &windows;
+    ctx.terminate = [this] { ++terminateRequests; };
+}
+
+TestContext::~TestContext() = default;

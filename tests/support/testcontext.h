@@ -1,0 +1,27 @@
+#pragma once
+#include "app/appcontext.h"
+#include "app/windowregistry.h"
+#include "support/fakeclock.h"
+#include "support/fakedesktopshell.h"
+#include "support/fakemessages.h"
+
+#include <QTemporaryDir>
+
+// A program context for one test: its own temporary program folder and the test doubles.
+// The start-up registry is empty; a test creates the windows it needs with it.
+class TestContext {
+public:
+    TestContext();
+    ~TestContext();
+
+    QString folder() const { return ctx.programFolder; }
+    QString file(const QString& name) const { return ctx.programFolder + name; }
+
+    QTemporaryDir dir;
+    FakeMessages messages;
+    FakeDesktopShell shell;
+    FakeClock clock;
+    WindowRegistry windows;
+    AppContext ctx;
+    int terminateRequests = 0;
+};

@@ -1,0 +1,75 @@
+#include "archive/importi.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NormalizzaImporto, LeavingAnAmountBox)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "0,00"}, {"5", "5,00"}, {"5,", "5,00"}, {",5", "0,50"}, {"12,5", "12,50"},
+        {"12,344", "12,34"}, {"1,005", "1,00"}, {"0,125", "0,13"}, {"007", "7,00"},
+        {"0,999", "1,00"}, {"0,0001", "0,00"}, {"1,2,3", "0,00"}, {",", "0,00"},
+        // near the halves
+        {"2,675", "2,67"}, {"1,115", "1,11"}, {"0,285", "0,28"}, {"10,995", "10,99"},
+        {"0,005", "0,01"}, {"1,004999", "1,00"},
+        // already normalised amounts stay as they are
+        {"125,00", "125,00"}, {"0,50", "0,50"}, {"1234567,89", "1234567,89"},
+        // pasted text that is not a number
+        {"12.5", "0,00"}, {"abc", "0,00"}, {"   ", "0,00"},
+        {"1234567890123", "1234567890123,00"},
+    };
+    for (const auto& [before, after] : cases)
+        EXPECT_EQ(NormalizzaImporto(QString::fromUtf8(before)).toStdString(), after) << before;
+}
+
+TEST(NormalizzaImporto, IsStableWhenRepeated)
+{
+    for (const char* text : {"12,344", "0,125", "5", "99999,995", "-3,5"}) {
+        const QString once = NormalizzaImporto(QString::fromUtf8(text));
+        EXPECT_EQ(NormalizzaImporto(once), once) << text;
+    }
+}
+
+struct ValueCase {
+    const char* cost;
+    const char* stock;
+    const char* value;
+    const char* expectCost;
+    const char* expectStock;
+    const char* expectValue;
+};
+
+TEST(CalcolaValore, CostTimesStock)
+{
+    const ValueCase cases[] = {
+        {"2,50", "4", "", "2,50", "4", "10,00"},
+        {"0,33", "3", "0,00", "0,33", "3", "0,99"},
+        {"19,99", "7", "1,00", "19,99", "7", "139,93"},
+        {"1,50", "-3", "0,00", "1,50", "-3", "-4,50"},
+        {"2,50", "-5", "0,00", "2,50", "-5", "-12,50"},
+        {"", "", "", "0,00", "0", "0,00"},
+        {"1,005", "1", "", "1,005", "1", "1,00"},        // the cost box keeps its text
+        {"0,125", "1", "", "0,125", "1", "0,13"},
+        {"1,2,3", "4", "9,99", "0,00", "0", "0,00"},     // any failure resets all three
+        {"2,50", "x", "9,99", "0,00", "0", "0,00"},
+        {"3", "3", "", "3", "3", "9,00"},
+        {"0,1", "3", "", "0,1", "3", "0,30"},
+    };
+    for (const auto& c : cases) {
+        const auto r = CalcolaValore(QString::fromUtf8(c.cost), QString::fromUtf8(c.stock), QString::fromUtf8(c.value));
+        EXPECT_EQ(r.costo.toStdString(), c.expectCost) << c.cost << " x " << c.stock;
+        EXPECT_EQ(r.giacenza.toStdString(), c.expectStock) << c.cost << " x " << c.stock;
+        EXPECT_EQ(r.valore.toStdString(), c.expectValue) << c.cost << " x " << c.stock;
+    }
+}
+
+TEST(SoloCifre, DigitsOnly)
+{
+    EXPECT_TRUE(SoloCifre(QString()));
+    EXPECT_TRUE(SoloCifre(QStringLiteral("0123456789")));
+    for (const char* text : {"12a", " 1", "1,5", "-1", "١٢"})
+        EXPECT_FALSE(SoloCifre(QString::fromUtf8(text))) << text;
+}
+
+}
