@@ -7,6 +7,7 @@ TestContext::TestContext()
     ctx.messages = &messages;
     ctx.shell = &shell;
     ctx.clock = &clock;
+    ctx.reports = &reports;
     ctx.windows = &windows;
     ctx.terminate = [this] { ++terminateRequests; };
 }

@@ -4,6 +4,7 @@
 #include "support/fakeclock.h"
 #include "support/fakedesktopshell.h"
 #include "support/fakemessages.h"
+#include "support/imagereportsink.h"
 
 #include <QTemporaryDir>
 
@@ -21,6 +22,7 @@ public:
     FakeMessages messages;
     FakeDesktopShell shell;
     FakeClock clock;
+    ImageReportSink reports;
     WindowRegistry windows;
     AppContext ctx;
     int terminateRequests = 0;

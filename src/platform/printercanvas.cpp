@@ -1,0 +1,67 @@
+#include "platform/printercanvas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+
+PagedDeviceCanvas::PagedDeviceCanvas(QPagedPaintDevice& device)
+    : m_device(device)
+{
+    m_painter.begin(&device);
+}
+
+PagedDeviceCanvas::~PagedDeviceCanvas()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+QRectF PagedDeviceCanvas::paperRect() const
+{
+    // Device coordinates start at the printable area; the sheet begins at minus the margins.
+    const QPageLayout layout = m_device.pageLayout();
+    const QRectF full = layout.fullRectPixels(m_device.logicalDpiX());
+    const QRectF paint = layout.paintRectPixels(m_device.logicalDpiX());
+    return full.translated(-paint.topLeft());
+}
+
+double PagedDeviceCanvas::dpi() const
+{
+    return m_device.logicalDpiX();
+}
+
+bool PagedDeviceCanvas::newPage()
+{
+    return m_device.newPage();
+}
+
+bool RenderJobToPdf(const QString& path, const QPageLayout& layout, const PaintJob& job, QString* error, int dpi)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    QPdfWriter writer(&file);
+    writer.setResolution(dpi);
+    writer.setPageLayout(layout);
+    writer.setCreator(QStringLiteral("Velmora"));
+    {
+        PagedDeviceCanvas canvas(writer);
+        if (!canvas.isActive()) {
+            if (error)
+                *error = QDir::toNativeSeparators(path) + QStringLiteral(": impossibile creare il PDF");
+            return false;
+        }
+        job(canvas);
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
