@@ -32,38 +32,43 @@ QString LargeArchiveFolder()
     return folder;
 }
 
+namespace {
+double rawReadOnce(const QByteArray& path)
+{
+    static std::vector<char> buffer(1 << 20);
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = ::open(path.constData(), O_RDONLY);
+    long long total = 0;
+    ssize_t n;
+    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
+        total += n;
+    ::close(fd);
+    benchmark::DoNotOptimize(total);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+}
+
 double RawReadSeconds(const QString& programFolder)
 {
-    static double cached = 0;
-    static QString cachedFor;
-    if (cachedFor == programFolder && cached > 0)
-        return cached;
     const QByteArray path = QFile::encodeName(PercorsoArchivio(programFolder));
-    std::vector<char> buffer(1 << 20);
     double best = 1e9;
-    for (int run = 0; run < 7; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        const int fd = ::open(path.constData(), O_RDONLY);
-        long long total = 0;
-        ssize_t n;
-        while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
-            total += n;
-        ::close(fd);
-        benchmark::DoNotOptimize(total);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = std::min(best, s);
-    }
-    cached = best;
-    cachedFor = programFolder;
+    for (int run = 0; run < 5; ++run)
+        best = std::min(best, rawReadOnce(path));
     return best;
 }
 
 void MeasureAgainstRawRead(benchmark::State& state, const std::function<void()>& fn)
 {
     const QString folder = LargeArchiveFolder();
-    const double raw = RawReadSeconds(folder);
+    const QByteArray path = QFile::encodeName(PercorsoArchivio(folder));
+    // The raw read runs right before each measured run, so both see the same machine load;
+    // the best of each is compared.
     double best = 1e9;
+    double raw = 1e9;
     for (auto _ : state) {
+        state.PauseTiming();
+        raw = std::min(raw, rawReadOnce(path));
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         fn();
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
