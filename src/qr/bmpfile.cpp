@@ -1,0 +1,91 @@
+#include "qr/bmpfile.h"
+
+#include <QSaveFile>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int kHeadersSize = 14 + 40;
+constexpr std::uint32_t kPixelsPerMetre = 100;
+
+void PutLe16(char* at, std::uint16_t value)
+{
+    at[0] = static_cast<char>(value & 0xFF);
+    at[1] = static_cast<char>(value >> 8);
+}
+
+void PutLe32(char* at, std::uint32_t value)
+{
+    for (int k = 0; k < 4; ++k)
+        at[k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+}
+
+} // namespace
+
+QString FileWriteError::Message() const
+{
+    return QStringLiteral("Impossibile scrivere il file \"%1\".\n\n%2").arg(fileName, reason);
+}
+
+std::optional<QByteArray> EncodeBmp24(const RgbImage& image)
+{
+    const std::uint64_t width = static_cast<std::uint64_t>(image.Width());
+    const std::uint64_t height = static_cast<std::uint64_t>(image.Height());
+    const std::uint64_t rowBytes = (width * 3 + 3) / 4 * 4;
+    const std::uint64_t pixelBytes = rowBytes * height;
+    const std::uint64_t fileBytes = kHeadersSize + pixelBytes;
+    if (fileBytes > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+
+    QByteArray out(static_cast<qsizetype>(fileBytes), '\0');
+    char* p = out.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    PutLe32(p + 2, static_cast<std::uint32_t>(fileBytes));
+    PutLe32(p + 10, kHeadersSize);
+    PutLe32(p + 14, 40);
+    PutLe32(p + 18, static_cast<std::uint32_t>(width));
+    PutLe32(p + 22, static_cast<std::uint32_t>(height));
+    PutLe16(p + 26, 1);
+    PutLe16(p + 28, 24);
+    PutLe32(p + 30, 0);
+    PutLe32(p + 34, static_cast<std::uint32_t>(pixelBytes));
+    PutLe32(p + 38, kPixelsPerMetre);
+    PutLe32(p + 42, kPixelsPerMetre);
+
+    for (int y = 0; y < image.Height(); ++y) {
+        char* row = p + kHeadersSize + static_cast<std::ptrdiff_t>(rowBytes) * (image.Height() - 1 - y);
+        for (int x = 0; x < image.Width(); ++x) {
+            const Rgb c = image.Pixel(x, y);
+            row[3 * x] = static_cast<char>(c.blue);
+            row[3 * x + 1] = static_cast<char>(c.green);
+            row[3 * x + 2] = static_cast<char>(c.red);
+        }
+    }
+    return out;
+}
+
+std::optional<FileWriteError> WriteFileAtomically(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return FileWriteError{fileName, file.errorString()};
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return FileWriteError{fileName, reason};
+    }
+    if (!file.commit())
+        return FileWriteError{fileName, file.errorString()};
+    return std::nullopt;
+}
+
+std::optional<FileWriteError> WriteBmpFile(const QString& fileName, const RgbImage& image)
+{
+    const std::optional<QByteArray> bytes = EncodeBmp24(image);
+    if (!bytes)
+        return FileWriteError{fileName, QStringLiteral("Immagine troppo grande per il formato BMP.")};
+    return WriteFileAtomically(fileName, *bytes);
+}

@@ -1,0 +1,58 @@
+#include "qr/qrbars.h"
+
+#include <cmath>
+
+namespace {
+
+int FullWidthInModules(const TQrSymbolData& symbol) { return symbol.Size + 2 * symbol.QuietZone; }
+
+int RoundHalfEven(float value) { return static_cast<int>(std::lrint(value)); }
+
+} // namespace
+
+std::vector<TQrBar> BuildQrBars(const TQrSymbolData& symbol, int width, int height)
+{
+    std::vector<TQrBar> bars;
+    if (symbol.Size <= 0)
+        return bars;
+    const float total = static_cast<float>(FullWidthInModules(symbol));
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float s = (height != 0 && w / h > 1.0f) ? h / total : w / total;
+
+    for (int row = 0; row < symbol.Size; ++row) {
+        int column = 0;
+        while (column < symbol.Size) {
+            if (!symbol.IsDark(row, column)) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < symbol.Size && symbol.IsDark(row, column))
+                ++column;
+            bars.push_back({static_cast<float>(start + symbol.QuietZone) * s,
+                            static_cast<float>(row + symbol.QuietZone) * s,
+                            static_cast<float>(column - start) * s, s});
+        }
+    }
+    return bars;
+}
+
+bool EnsureQrBars(TQrSymbolData& symbol, bool strictSize, int width, int height)
+{
+    if (symbol.Bars)
+        return false;
+    const int total = FullWidthInModules(symbol);
+    if (strictSize && total > 0) {
+        width -= width % total;
+        height -= height % total;
+    }
+    symbol.Bars = BuildQrBars(symbol, width, height);
+    return true;
+}
+
+QrPixelRect QrBarPixels(const TQrBar& bar, int left, int top)
+{
+    return {left + RoundHalfEven(bar.x), top + RoundHalfEven(bar.y),
+            left + RoundHalfEven(bar.x + bar.w), top + RoundHalfEven(bar.y + bar.h)};
+}

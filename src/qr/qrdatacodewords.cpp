@@ -1,0 +1,104 @@
+#include "qr/qrdatacodewords.h"
+
+#include <cstddef>
+
+namespace {
+
+// Appends values most significant bit first into a growing byte sequence.
+class BitWriter {
+public:
+    void Append(std::uint32_t value, int bits)
+    {
+        for (int k = bits - 1; k >= 0; --k) {
+            if (length_ % 8 == 0)
+                bytes_.push_back(0);
+            if ((value >> k) & 1U)
+                bytes_.back() = static_cast<std::uint8_t>(bytes_.back() | (0x80U >> (length_ % 8)));
+            ++length_;
+        }
+    }
+
+    std::size_t Length() const { return length_; }
+    std::vector<std::uint8_t> TakeBytes() { return std::move(bytes_); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t length_ = 0;
+};
+
+std::uint32_t ModeIndicator(QrMode mode)
+{
+    switch (mode) {
+    case QrMode::Numeric: return 0b0001;
+    case QrMode::Alphanumeric: return 0b0010;
+    case QrMode::Byte: return 0b0100;
+    }
+    return 0;
+}
+
+void AppendNumeric(BitWriter& out, std::span<const std::uint8_t> digits)
+{
+    std::size_t i = 0;
+    for (; i + 3 <= digits.size(); i += 3)
+        out.Append(static_cast<std::uint32_t>((digits[i] - '0') * 100 + (digits[i + 1] - '0') * 10
+                                              + (digits[i + 2] - '0')),
+                   10);
+    if (digits.size() - i == 2)
+        out.Append(static_cast<std::uint32_t>((digits[i] - '0') * 10 + (digits[i + 1] - '0')), 7);
+    else if (digits.size() - i == 1)
+        out.Append(static_cast<std::uint32_t>(digits[i] - '0'), 4);
+}
+
+void AppendAlphanumeric(BitWriter& out, std::span<const std::uint8_t> chars)
+{
+    std::size_t i = 0;
+    for (; i + 2 <= chars.size(); i += 2)
+        out.Append(static_cast<std::uint32_t>(45 * QrAlphanumericValue(chars[i])
+                                              + QrAlphanumericValue(chars[i + 1])),
+                   11);
+    if (i < chars.size())
+        out.Append(static_cast<std::uint32_t>(QrAlphanumericValue(chars[i])), 6);
+}
+
+} // namespace
+
+int QrCountFieldBits(QrMode mode, int version)
+{
+    const int range = version <= 9 ? 0 : (version <= 26 ? 1 : 2);
+    static constexpr int kWidths[3][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}};
+    return kWidths[static_cast<int>(mode)][range];
+}
+
+std::vector<std::uint8_t> BuildQrDataCodewords(std::span<const std::uint8_t> input,
+                                               std::span<const QrSegment> segments,
+                                               int version, int dataCodewords)
+{
+    BitWriter out;
+    for (const QrSegment& segment : segments) {
+        const auto bytes = input.subspan(segment.start, segment.count);
+        out.Append(ModeIndicator(segment.mode), 4);
+        out.Append(static_cast<std::uint32_t>(segment.count), QrCountFieldBits(segment.mode, version));
+        switch (segment.mode) {
+        case QrMode::Numeric: AppendNumeric(out, bytes); break;
+        case QrMode::Alphanumeric: AppendAlphanumeric(out, bytes); break;
+        case QrMode::Byte:
+            for (std::uint8_t b : bytes)
+                out.Append(b, 8);
+            break;
+        }
+    }
+    out.Append(0, 4); // terminator
+    const std::size_t partial = out.Length() % 8;
+    if (partial != 0)
+        out.Append(0, static_cast<int>(8 - partial));
+
+    std::vector<std::uint8_t> codewords = out.TakeBytes();
+    const auto capacity = static_cast<std::size_t>(dataCodewords);
+    // Only terminator and padding bits can lie beyond the capacity: the version was chosen
+    // from an estimate that is never smaller than the data bits.
+    if (codewords.size() > capacity)
+        codewords.resize(capacity);
+    for (std::uint8_t pad = 0xEC; codewords.size() < capacity; pad = pad == 0xEC ? 0x11 : 0xEC)
+        codewords.push_back(pad);
+    return codewords;
+}

@@ -1,0 +1,101 @@
+#include "qr/qrencoder.h"
+
+#include "qr/qrdatacodewords.h"
+#include "qr/qrmaskpenalty.h"
+#include "qr/qrmatrix.h"
+#include "qr/qrreedsolomon.h"
+#include "qr/qrsegments.h"
+
+#include <climits>
+
+namespace {
+
+QrLevel StartingLevel(int eccOption)
+{
+    switch (eccOption) {
+    case 2: return QrLevel::M;
+    case 3: return QrLevel::Q;
+    case 4: return QrLevel::H;
+    default: return QrLevel::L;
+    }
+}
+
+bool Holds(int version, QrLevel level, long estimateBits)
+{
+    return 8L * QrDataCodewords(version, level) >= estimateBits;
+}
+
+// Lowest penalty wins; ties go to the lowest mask number.
+int ChooseMask(const QrMatrix& placed)
+{
+    int bestMask = 0;
+    int bestScore = INT_MAX;
+    for (int mask = 0; mask < 8; ++mask) {
+        QrMatrix candidate = placed;
+        candidate.ApplyMask(mask);
+        const int score = QrMaskPenalty(candidate.Modules(), candidate.Size());
+        if (score < bestScore) {
+            bestScore = score;
+            bestMask = mask;
+        }
+    }
+    return bestMask;
+}
+
+} // namespace
+
+std::optional<QrVersionChoice> ChooseQrVersion(long estimateBits, int eccOption)
+{
+    const QrLevel start = StartingLevel(eccOption);
+    if (!Holds(kQrMaxVersion, start, estimateBits))
+        return std::nullopt;
+    int version = kQrMinVersion;
+    while (!Holds(version, start, estimateBits))
+        ++version;
+    QrLevel level = start;
+    for (QrLevel higher : {QrLevel::M, QrLevel::Q, QrLevel::H})
+        if (Holds(version, higher, estimateBits))
+            level = higher;
+    return QrVersionChoice{version, level};
+}
+
+int EncodeQr(TQrSymbolData& symbol, std::span<const std::uint8_t> input)
+{
+    symbol.Size = 0;
+    symbol.Modules.clear();
+    symbol.ErrorText.clear();
+    symbol.Bars.reset();
+    symbol.Version = 0;
+    symbol.Level = 0;
+    symbol.Mask = -1;
+
+    const std::vector<QrSegment> segments = SplitQrSegments(input);
+    const std::optional<QrVersionChoice> choice =
+        ChooseQrVersion(QrEstimateBits(segments), symbol.EccOption);
+    if (!choice) {
+        symbol.ErrorText = kQrTooLongText;
+        return kQrEncodeTooLong;
+    }
+
+    const int version = choice->version;
+    const QrLevel level = choice->level;
+    const std::vector<std::uint8_t> data =
+        BuildQrDataCodewords(input, segments, version, QrDataCodewords(version, level));
+    const std::vector<std::uint8_t> codewords =
+        QrInterleave(data, QrBlockCount(version, level), QrTotalCodewords(version));
+
+    QrMatrix matrix(version);
+    matrix.DrawFunctionPatterns();
+    matrix.PlaceCodewords(codewords);
+    const int mask = ChooseMask(matrix);
+    matrix.ApplyMask(mask);
+    matrix.WriteFormatInformation(level, mask);
+    matrix.WriteVersionInformation();
+
+    symbol.Size = matrix.Size();
+    symbol.Modules = matrix.Modules();
+    symbol.Version = version;
+    symbol.Level = QrLevelLetter(level);
+    symbol.Mask = mask;
+    return kQrEncodeOk;
+}

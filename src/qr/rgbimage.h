@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// A plain 24-bit picture in memory, rows top to bottom.
+class RgbImage {
+public:
+    RgbImage(int width, int height, Rgb fill);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Rgb Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
+    void SetPixel(int x, int y, Rgb colour) { pixels_[Index(x, y)] = colour; }
+
+    // Fills [left, right) × [top, bottom), clipped to the picture.
+    void FillRect(int left, int top, int right, int bottom, Rgb colour);
+
+private:
+    std::size_t Index(int x, int y) const
+    {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+    }
+
+    int width_;
+    int height_;
+    std::vector<Rgb> pixels_;
+};
