@@ -1,0 +1,99 @@
+#include "access/passwordstore.h"
+
+#include "access/inidocument.h"
+#include "access/passwordcodec.h"
+#include "platform/textrules.h"
+
+#include <QFileInfo>
+
+#include <sodium.h>
+
+#include <array>
+
+namespace {
+
+const QByteArray kSection = "Accesso";
+const QByteArray kHashKey = "Impronta";
+const QByteArray kLegacyKey = "Valore";
+
+bool SodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+using HashBuffer = std::array<char, crypto_pwhash_STRBYTES>;
+
+// Copies a stored hash into libsodium's fixed, zero-terminated buffer; nothing when
+// it cannot be one of its hash strings.
+std::optional<HashBuffer> ParseHash(const QByteArray& stored) {
+    if (stored.isEmpty() || stored.size() >= qsizetype(crypto_pwhash_STRBYTES) || stored.contains('\0')) {
+        return std::nullopt;
+    }
+    HashBuffer buffer{};
+    std::copy(stored.begin(), stored.end(), buffer.begin());
+    if (crypto_pwhash_str_needs_rehash(buffer.data(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0) {
+        return std::nullopt;
+    }
+    return buffer;
+}
+
+}  // namespace
+
+QByteArray NormalizePassword(const QString& typed) {
+    return AsciiUpper(TrimBlanks(typed)).toUtf8();
+}
+
+std::optional<QByteArray> Impronta(const QByteArray& normalizedPassword) {
+    if (!SodiumReady()) return std::nullopt;
+    HashBuffer buffer{};
+    if (crypto_pwhash_str(buffer.data(), normalizedPassword.constData(),
+                          static_cast<unsigned long long>(normalizedPassword.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+        return std::nullopt;
+    }
+    return QByteArray(buffer.data());
+}
+
+PasswordStore::PasswordStore(QString filePath) : filePath_(std::move(filePath)) {}
+
+PasswordStore PasswordStore::InProgramFolder(const QString& programFolder) {
+    return PasswordStore(programFolder + QLatin1String(kFileName));
+}
+
+PasswordCheck PasswordStore::Check(const QString& typed) const {
+    IniDocument document;
+    if (LoadIniFile(filePath_, document) != IniFileError::None) return PasswordCheck::ReadFailure;
+    const QByteArray entered = NormalizePassword(typed);
+
+    if (const auto stored = document.Value(kSection, kHashKey)) {
+        const auto hash = ParseHash(*stored);
+        if (!hash || !SodiumReady()) return PasswordCheck::ReadFailure;
+        if (entered.isEmpty()) return PasswordCheck::Refused;
+        const bool match = crypto_pwhash_str_verify(hash->data(), entered.constData(),
+                                                    static_cast<unsigned long long>(entered.size())) == 0;
+        return match ? PasswordCheck::Accepted : PasswordCheck::Refused;
+    }
+
+    const auto decoded = DecodePassword(document.Value(kSection, kLegacyKey).value_or(QByteArray()));
+    if (!decoded) return PasswordCheck::ReadFailure;
+    // An empty stored password (no file, no key) must never open the program.
+    if (entered.isEmpty()) return PasswordCheck::Refused;
+    const std::string_view stored = TrimBlanks(std::string_view(decoded->constData(), decoded->size()));
+    return stored == std::string_view(entered.constData(), entered.size()) ? PasswordCheck::Accepted : PasswordCheck::Refused;
+}
+
+bool PasswordStore::Replace(const QString& newPassword) const {
+    IniDocument document;
+    if (LoadIniFile(filePath_, document) != IniFileError::None) return false;
+    const auto hash = Impronta(NormalizePassword(newPassword));
+    if (!hash) return false;
+    document.SetValue(kSection, kHashKey, *hash);
+    document.RemoveKey(kSection, kLegacyKey);
+    return SaveIniFile(filePath_, document) == IniFileError::None;
+}
+
+bool PasswordStore::InstallIfMissing(const QString& initialPassword) const {
+    if (QFileInfo::exists(filePath_)) return true;
+    return Replace(initialPassword);
+}

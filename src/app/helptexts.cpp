@@ -1,0 +1,133 @@
+#include "app/helptexts.h"
+
+QString HelpTopic::Text() const {
+    return paragraphs.join(QStringLiteral("\r\n\r\n"));
+}
+
+HelpTopic RegisterHelp() {
+    return {QStringLiteral("Applicazione Schedario Articoli."),
+            {
+                QStringLiteral("L'applicazione Schedario Articoli è il catalogo del magazzino: per ogni articolo si "
+                               "compila una scheda, e le schede si sfogliano una alla volta con le frecce in fondo alla "
+                               "finestra, dalla prima all'ultima. Il numero tra le frecce indica la posizione della "
+                               "scheda nell'archivio."),
+                QStringLiteral("Ogni scheda riporta il codice dell'articolo, la tipologia, la marca e il modello, "
+                               "l'ubicazione in magazzino, il fornitore con telefono, cellulare, e-mail e PEC, il "
+                               "codice fiscale e la partita IVA, la giacenza, la scorta minima, l'unità di misura, il "
+                               "costo unitario, il valore, la descrizione per il codice QR, sei righe di testo per "
+                               "l'etichetta e le note. Il codice fiscale e la partita IVA si possono verificare con "
+                               "le icone accanto alle caselle."),
+                QStringLiteral("La descrizione, lunga fino a 250 caratteri, è il testo che viene inserito nel codice "
+                               "QR della scheda. Dopo averla scritta, premere il pulsante \"Crea codice QR\": il codice "
+                               "appare nel riquadro accanto e accompagna la scheda anche nella stampa."),
+                QStringLiteral("Per inserire un nuovo articolo premere Nuovo: la finestra mostra una scheda vuota da "
+                               "compilare, che si aggiunge all'archivio premendo Salva. Per aggiornare un articolo "
+                               "basta richiamarne la scheda, modificare le caselle e premere di nuovo Salva. Con Stampa "
+                               "la scheda visualizzata, completa di codice QR, si stampa su un foglio A4 dopo "
+                               "un'anteprima."),
+                QStringLiteral("La giacenza indica quante unità dell'articolo sono presenti in magazzino. Non si "
+                               "scrive direttamente: i pulsanti \"+\" e \"-\" accanto alla casella aprono una piccola "
+                               "finestra in cui indicare la quantità caricata o scaricata, e la giacenza si aggiorna "
+                               "di conseguenza."),
+                QStringLiteral("Il pulsante \"Calcola valore\" moltiplica la giacenza per il costo unitario e scrive "
+                               "il risultato nella casella del valore. Il valore viene comunque ricalcolato a ogni "
+                               "salvataggio, così in archivio è sempre aggiornato."),
+                QStringLiteral("Nella casella della scorta minima si indica la quantità sotto la quale conviene "
+                               "riordinare l'articolo; quando la giacenza la raggiunge, lo schedario lo segnala. Il "
+                               "pulsante Sottoscorta elenca tutti gli articoli arrivati alla scorta minima o al di "
+                               "sotto, pronti da stampare come lista per gli ordini."),
+                QStringLiteral("Il pulsante Inventario elenca tutti gli articoli dell'archivio con la giacenza e il "
+                               "valore di ciascuno e calcola il valore totale del magazzino. Anche l'inventario si può "
+                               "stampare."),
+                QStringLiteral("Il campo delle note accoglie liberamente ogni informazione in più sull'articolo: "
+                               "condizioni di acquisto, ricambi compatibili, scadenze o qualsiasi altro promemoria."),
+                QStringLiteral("Il pulsante Duplica crea una nuova scheda che riprende i dati di quella visualizzata: è "
+                               "il modo più rapido per inserire articoli simili, cambiando solo le caselle che "
+                               "differiscono prima di premere Salva."),
+                QStringLiteral("Con Trova si cercano le schede scrivendo anche solo una parte delle parole, in più "
+                               "campi contemporaneamente: codice, tipologia, marca, modello, fornitore e altri. Le "
+                               "schede trovate compaiono in un elenco, e un doppio clic su una riga la apre nello "
+                               "schedario."),
+                QStringLiteral("A ogni scheda salvata è associata una cartella in cui conservare documenti, "
+                               "fotografie, manuali o fatture dell'articolo. Il pulsante Cartella la apre direttamente "
+                               "nella gestione file del computer."),
+                QStringLiteral("Il pulsante Esporta mostra l'archivio sotto forma di tabella e permette di salvarlo in "
+                               "un file per Microsoft Excel o per un altro foglio di calcolo, da usare per elaborazioni "
+                               "e stampe personalizzate."),
+            }};
+}
+
+HelpTopic LabelSheetHelp() {
+    return {QStringLiteral("Applicazione Stampa etichette su fogli A4."),
+            {
+                QStringLiteral("L'applicazione Stampa etichette su fogli A4 prepara le etichette da applicare agli "
+                               "articoli. I sei campi liberi sono le righe stampate in chiaro a destra del codice QR, "
+                               "mentre la descrizione è il testo che viene inserito nel codice QR."),
+                QStringLiteral("Il pulsante \"Importa etichetta\" compila i campi con i dati di un articolo dello "
+                               "Schedario Articoli, scelto con un doppio clic da un elenco. I campi si possono anche "
+                               "scrivere a mano, per esempio per un articolo che non ha una scheda. Il pulsante \"Crea "
+                               "codice QR\" genera il codice della descrizione, e l'icona della gomma svuota tutti i "
+                               "campi e cancella il codice visualizzato."),
+                QStringLiteral("Il pulsante \"Stampa su fogli A4\" stampa il numero desiderato di fogli A4, ognuno con "
+                               "dodici etichette uguali, pronte da ritagliare e da attaccare sui prodotti. Prima della "
+                               "stampa un'anteprima permette di controllare che nessuna riga sia troppo lunga e venga "
+                               "tagliata sulla carta."),
+                QStringLiteral("Una volta applicata al prodotto, l'etichetta si legge in qualsiasi momento: basta "
+                               "inquadrare il codice QR con uno smartphone per vedere la descrizione completa "
+                               "dell'articolo."),
+            }};
+}
+
+HelpTopic TableExportHelp() {
+    return {QStringLiteral("Esportazione archivio in Microsoft Excel"),
+            {
+                QStringLiteral("La tabella mostra tutte le schede dell'archivio, una per riga, e permette di "
+                               "esportarne i dati in un file per il foglio di calcolo: l'icona del foglio di calcolo "
+                               "scrive tutti i dati presenti nella tabella."),
+                QStringLiteral("Prima dell'esportazione si possono togliere le schede che non interessano: fare clic "
+                               "su una cella qualsiasi della scheda e poi sul cestino. Le schede tolte spariscono solo "
+                               "dalla tabella e non dall'archivio; in questo modo si preparano anche elenchi "
+                               "personalizzati da stampare."),
+                QStringLiteral("Per trovare una scheda, scrivere il codice dell'articolo nella casella di ricerca e "
+                               "premere \"Trova\"."),
+                QStringLiteral("L'icona della stampante stampa su carta i campi principali della tabella."),
+            }};
+}
+
+HelpTopic OverviewHelp() {
+    HelpTopic topic{QStringLiteral("Uno sguardo a Velmora."), {}};
+    topic.paragraphs
+        << QStringLiteral("Velmora è pensato per chi gestisce un magazzino di articoli di qualsiasi tipo e vuole "
+                          "riconoscere ogni articolo con un'etichetta stampata. Riunisce due applicazioni, Schedario "
+                          "Articoli e Stampa etichette su fogli A4, che si aprono dalla finestra iniziale con un clic "
+                          "sulla rispettiva immagine.")
+        << QStringLiteral("Un codice QR è un piccolo quadrato di moduli bianchi e neri che contiene un testo. Per "
+                          "leggerlo basta inquadrarlo con uno smartphone: le app gratuite per la lettura dei codici "
+                          "QR, e ormai la fotocamera stessa di molti telefoni, mostrano subito il testo contenuto.")
+        << QStringLiteral("Un'etichetta che unisce alcune righe di testo in chiaro a un codice QR è utile perché le "
+                          "righe stampate fanno riconoscere l'articolo a colpo d'occhio, mentre il codice QR custodisce "
+                          "una descrizione molto più ampia, fino a 250 caratteri, che chiunque può leggere con il "
+                          "telefono in ogni momento, senza aprire il programma.");
+    // The two applications are presented with the same paragraphs as their own help.
+    topic.paragraphs << RegisterHelp().paragraphs << LabelSheetHelp().paragraphs;
+    topic.paragraphs
+        << QStringLiteral("L'esportazione dello schedario crea il file Magazzino_Articoli.xls nella cartella del "
+                          "programma e lo apre con il foglio di calcolo installato sul computer. Prima di esportare "
+                          "si possono togliere dalla tabella le schede che non interessano, senza modificare "
+                          "l'archivio.")
+        << QStringLiteral("Velmora si può usare in una rete locale: se la cartella del programma si trova in una "
+                          "cartella condivisa, più postazioni possono avviarlo e consultare e aggiornare gli stessi "
+                          "archivi. Ogni postazione vede le schede salvate dalle altre alla sua operazione "
+                          "successiva.")
+        << QStringLiteral("Tutti i file del programma, archivi compresi, si trovano nella sua cartella. Velmora può "
+                          "quindi funzionare anche da una chiavetta USB, e per una copia di sicurezza dei dati basta "
+                          "copiare l'intera cartella del programma su un altro disco.")
+        << QStringLiteral("L'accesso al programma è protetto da una password, uguale per tutti gli utenti, che si "
+                          "scrive nella finestra di accesso senza badare a maiuscole e minuscole. Per cambiarla si "
+                          "preme \"Cambia password\" nella stessa finestra, si scrive la password attuale e poi due "
+                          "volte quella nuova, lunga almeno otto caratteri.")
+        << QStringLiteral("Per ogni altra informazione è disponibile la guida in formato PDF, che si apre dal "
+                          "collegamento in fondo a questa finestra; dalla finestra delle informazioni si può invece "
+                          "scrivere direttamente all'assistenza. Buon lavoro con Velmora!");
+    return topic;
+}

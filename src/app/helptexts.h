@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A topic of the help window: its title and its paragraphs, in order.
+struct HelpTopic {
+    QString title;
+    QStringList paragraphs;
+
+    // The text of the help box: paragraphs separated by one empty line (CR LF CR LF),
+    // nothing before the first or after the last.
+    QString Text() const;
+};
+
+HelpTopic OverviewHelp();     // the launcher: the whole program at a glance
+HelpTopic RegisterHelp();     // Schedario Articoli
+HelpTopic LabelSheetHelp();   // Stampa etichette su fogli A4
+HelpTopic TableExportHelp();  // the article table and its spreadsheet export

@@ -1,0 +1,44 @@
+#include "app/helptexts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HelpTexts, TitlesAndParagraphCounts) {
+    const struct {
+        HelpTopic topic;
+        const char* title;
+        int paragraphs;
+    } cases[] = {
+        {OverviewHelp(), "Uno sguardo a Velmora.", 25},
+        {RegisterHelp(), "Applicazione Schedario Articoli.", 13},
+        {LabelSheetHelp(), "Applicazione Stampa etichette su fogli A4.", 4},
+        {TableExportHelp(), "Esportazione archivio in Microsoft Excel", 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.topic.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(c.topic.paragraphs.size(), c.paragraphs) << c.title;
+
+        // One empty line between paragraphs, none before the first or after the last.
+        const QString text = c.topic.Text();
+        EXPECT_EQ(text.split(QStringLiteral("\r\n\r\n")), c.topic.paragraphs) << c.title;
+        EXPECT_FALSE(text.startsWith(u'\r') || text.startsWith(u'\n')) << c.title;
+        EXPECT_FALSE(text.endsWith(u'\r') || text.endsWith(u'\n')) << c.title;
+        for (const QString& paragraph : c.topic.paragraphs) {
+            EXPECT_FALSE(paragraph.trimmed().isEmpty()) << c.title;
+            EXPECT_EQ(paragraph, paragraph.trimmed()) << paragraph.toStdString();
+            EXPECT_FALSE(paragraph.contains(u'\r') || paragraph.contains(u'\n')) << paragraph.toStdString();
+        }
+    }
+}
+
+TEST(HelpTexts, OverviewPresentsTheApplicationsInTheirOrder) {
+    const QStringList overview = OverviewHelp().paragraphs;
+    EXPECT_EQ(overview.mid(3, 13), RegisterHelp().paragraphs);
+    EXPECT_EQ(overview.mid(16, 4), LabelSheetHelp().paragraphs);
+    EXPECT_TRUE(overview[21].contains(QStringLiteral("rete locale")));
+    EXPECT_TRUE(overview[22].contains(QStringLiteral("chiavetta USB")));
+    EXPECT_TRUE(overview[23].contains(QStringLiteral("Cambia password")));
+}
+
+}  // namespace
