@@ -1,6 +1,8 @@
 #include "qr/bmpfile.h"
 
-#include <QSaveFile>
+#include "platform/atomicfile.h"
+
+#include <QDir>
 
 #include <cstdint>
 #include <limits>
@@ -23,11 +25,6 @@ void PutLe32(char* at, std::uint32_t value)
 }
 
 } // namespace
-
-QString FileWriteError::Message() const
-{
-    return QStringLiteral("Impossibile scrivere il file \"%1\".\n\n%2").arg(fileName, reason);
-}
 
 std::optional<QByteArray> EncodeBmp24(const RgbImage& image)
 {
@@ -67,25 +64,14 @@ std::optional<QByteArray> EncodeBmp24(const RgbImage& image)
     return out;
 }
 
-std::optional<FileWriteError> WriteFileAtomically(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return FileWriteError{fileName, file.errorString()};
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return FileWriteError{fileName, reason};
-    }
-    if (!file.commit())
-        return FileWriteError{fileName, file.errorString()};
-    return std::nullopt;
-}
-
-std::optional<FileWriteError> WriteBmpFile(const QString& fileName, const RgbImage& image)
+bool WriteBmpFile(const QString& fileName, const RgbImage& image, QString* error)
 {
     const std::optional<QByteArray> bytes = EncodeBmp24(image);
-    if (!bytes)
-        return FileWriteError{fileName, QStringLiteral("Immagine troppo grande per il formato BMP.")};
-    return WriteFileAtomically(fileName, *bytes);
+    if (!bytes) {
+        if (error)
+            *error = QDir::toNativeSeparators(fileName)
+                     + QStringLiteral(": immagine troppo grande per il formato BMP");
+        return false;
+    }
+    return WriteFileAtomically(fileName, *bytes, error);
 }
