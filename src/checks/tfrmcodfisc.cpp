@@ -1,0 +1,49 @@
+#include "checks/tfrmcodfisc.h"
+#include "ui_tfrmcodfisc.h"
+
+#include "app/appcontext.h"
+#include "checks/codebox.h"
+#include "checks/fiscalcode.h"
+#include "platform/messages.h"
+#include "platform/textrules.h"
+
+namespace {
+constexpr int kFiscalCodeBytes = 16;
+}
+
+TfrmCodFisc::TfrmCodFisc(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmCodFisc>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    AttachCodeBox(ui->txtCodice, ui->cmdCodFisc,
+                  {.length = kFiscalCodeBytes, .upperCase = true, .refuseBlank = true});
+    connect(ui->cmdCodFisc, &QPushButton::clicked, this, &TfrmCodFisc::cmdCodFiscClick);
+}
+
+TfrmCodFisc::~TfrmCodFisc() = default;
+
+void TfrmCodFisc::setCode(const QString& code)
+{
+    PresetCode(ui->txtCodice, code);
+}
+
+void TfrmCodFisc::cmdCodFiscClick()
+{
+    const QByteArray code = AsciiUpper(ui->txtCodice->text()).toUtf8();
+    if (code.size() != kFiscalCodeBytes) {
+        m_ctx.messages->warning(this, QStringLiteral("Dati inesatti"),
+                                QStringLiteral("Attenzione: il codice fiscale deve essere composto da 16 caratteri "
+                                               "alfanumerici.\n\nAccertarsi di aver digitato i dati correttamente."));
+        ui->txtCodice->setFocus();
+        return;
+    }
+    const QString caption = QStringLiteral("Risultato controllo codice fiscale");
+    if (IsValidFiscalCode(std::string_view(code.constData(), code.size())))
+        m_ctx.messages->information(this, caption, QStringLiteral("Il codice fiscale digitato è VALIDO."));
+    else
+        m_ctx.messages->warning(this, caption, QStringLiteral("Attenzione: il codice fiscale digitato è ERRATO."));
+    accept();
+}
