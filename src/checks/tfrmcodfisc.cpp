@@ -4,6 +4,7 @@
 #include "app/appcontext.h"
 #include "checks/codebox.h"
 #include "checks/fiscalcode.h"
+#include "platform/dialogframe.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
 
@@ -15,9 +16,7 @@ TfrmCodFisc::TfrmCodFisc(AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmCodFisc>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(size());
+    UseFixedDialogFrame(this);
     AttachCodeBox(ui->txtCodice, ui->cmdCodFisc,
                   {.length = kFiscalCodeBytes, .upperCase = true, .refuseBlank = true});
     connect(ui->cmdCodFisc, &QPushButton::clicked, this, &TfrmCodFisc::cmdCodFiscClick);

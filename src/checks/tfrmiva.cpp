@@ -4,6 +4,7 @@
 #include "app/appcontext.h"
 #include "checks/codebox.h"
 #include "checks/vatnumber.h"
+#include "platform/dialogframe.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
 
@@ -16,9 +17,7 @@ TfrmIva::TfrmIva(AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmIva>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(size());
+    UseFixedDialogFrame(this);
     AttachCodeBox(ui->txtCodice, ui->cmdPartitaIva,
                   {.length = kVatNumberBytes, .upperCase = true, .digitsOnly = true});
     connect(ui->cmdPartitaIva, &QPushButton::clicked, this, &TfrmIva::cmdPartitaIvaClick);

@@ -3,6 +3,7 @@
 #include "checks/tfrmiva.h"
 #include "platform/colors.h"
 #include "support/guitest.h"
+#include "support/messagecheck.h"
 #include "support/testcontext.h"
 
 #include <QLabel>
@@ -100,9 +101,7 @@ void TestTfrmCodFisc::checkJudgesTheCode()
 
     QTest::mouseClick(button(dialog), Qt::LeftButton);
     QCOMPARE(t.messages.shown.size(), 1);
-    QCOMPARE(int(t.messages.last().kind), kind);
-    QCOMPARE(t.messages.last().caption, caption);
-    QCOMPARE(t.messages.last().text, text);
+    VELMORA_COMPARE_LAST_MESSAGE(t.messages, kind, caption, text);
     QCOMPARE(!dialog.isVisible(), closed);
     if (!closed)
         QTRY_VERIFY(box(dialog)->hasFocus());
