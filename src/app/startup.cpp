@@ -2,6 +2,9 @@
 #include "app/appcontext.h"
 #include "app/tfrmavvio.h"
 #include "app/windowregistry.h"
+#include "labels/tfrmimportaetichetta.h"
+#include "views/tfrmriepinventario.h"
+#include "views/tfrmriepsottoscorta.h"
 
 using Role = WindowRegistry::Role;
 
@@ -10,6 +13,9 @@ void CreateStartupWindows(AppContext& ctx)
     WindowRegistry& w = *ctx.windows;
     // Keep this list in the program's fixed start-up order.
     w.create<TfrmAvvio>(Role::MainLevel, ctx);
+    w.create<TfrmRiepInventario>(Role::Other, ctx);
+    w.create<TfrmRiepSottoscorta>(Role::Other, ctx);
+    w.create<TfrmImportaEtichetta>(Role::Other, ctx);
 }
 
 QWidget* FirstWindow(AppContext& ctx)

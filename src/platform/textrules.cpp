@@ -22,6 +22,27 @@ std::string_view TrimBlanks(std::string_view bytes)
     return bytes.substr(begin, end - begin);
 }
 
+namespace {
+
+bool isTrimmedByUnicodeTrim(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u <= 0x20 || (u >= 0x7F && u <= 0x9F) || c.isSpace();
+}
+
+}
+
+QString TrimUnicode(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmedByUnicodeTrim(text.at(begin)))
+        ++begin;
+    while (end > begin && isTrimmedByUnicodeTrim(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin).toString();
+}
+
 QString AsciiUpper(const QString& text)
 {
     QString result = text;

@@ -8,6 +8,10 @@
 QString TrimBlanks(const QString& text);
 std::string_view TrimBlanks(std::string_view bytes);
 
+// Removes blanks, control characters and every kind of space (no-break spaces included) at
+// both ends: the trim used for the summary lines of the list windows.
+QString TrimUnicode(QStringView text);
+
 // Upper case for the ASCII letters a–z only; every other character is kept as it is.
 QString AsciiUpper(const QString& text);
 std::string AsciiUpper(std::string_view bytes);

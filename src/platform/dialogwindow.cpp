@@ -1,0 +1,36 @@
+#include "platform/dialogwindow.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+class CentreOnScreen final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* dialog = static_cast<QWidget*>(watched);
+            QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+            if (screen) {
+                QRect frame = dialog->frameGeometry();
+                frame.moveCenter(screen->availableGeometry().center());
+                dialog->move(frame.topLeft());
+            }
+        }
+        return false;
+    }
+};
+
+}
+
+void SetUpFixedDialog(QDialog* dialog)
+{
+    dialog->setFixedSize(dialog->size());
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint);
+    dialog->installEventFilter(new CentreOnScreen(dialog));
+}

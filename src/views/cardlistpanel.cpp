@@ -1,0 +1,67 @@
+#include "views/cardlistpanel.h"
+#include "platform/fieldbehaviour.h"
+#include "views/findnext.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+
+CardListPanel::CardListPanel(QListView* list, QLineEdit* findBox, QAbstractButton* findButton,
+                             const QColor& listColour, const QColor& findBoxColour, QString& rememberedKey, Messages& messages)
+    : QObject(list), m_list(list), m_findBox(findBox), m_rememberedKey(rememberedKey), m_messages(messages)
+{
+    // The forms name the font families; the sizes are in pixels.
+    QFont listFont = m_list->font();
+    listFont.setPixelSize(13);
+    listFont.setStyleHint(QFont::TypeWriter);
+    m_list->setFont(listFont);
+    QFont boxFont = m_findBox->font();
+    boxFont.setPixelSize(11);
+    boxFont.setBold(true);
+    m_findBox->setFont(boxFont);
+    QPalette palette = m_list->palette();
+    palette.setColor(QPalette::Base, listColour);
+    palette.setColor(QPalette::Text, Qt::black);
+    m_list->setPalette(palette);
+
+    m_list->setModel(&m_model);
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
+    AttachHighlight(m_findBox, findBoxColour);
+    connect(findButton, &QAbstractButton::clicked, this, &CardListPanel::findNext);
+}
+
+int CardListPanel::selectedPosition() const
+{
+    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? 0 : m_model.positionAt(selected.first().row());
+}
+
+void CardListPanel::findNext()
+{
+    FindNextInList(m_list, m_findBox->text(), m_rememberedKey, m_messages);
+}
+
+bool CardListPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // On the list's whole area, also below the last line, where no line is under the mouse.
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        emit lineDoubleClicked(selectedPosition());
+        return true;
+    }
+    // Enter on a selected line does what the double-click does, for the keyboard.
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selectedPosition() > 0) {
+            emit lineDoubleClicked(selectedPosition());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

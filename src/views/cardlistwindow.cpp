@@ -1,0 +1,58 @@
+#include "views/cardlistwindow.h"
+#include "app/appcontext.h"
+#include "platform/dialogwindow.h"
+#include "views/cardlistpanel.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QShowEvent>
+
+CardListWindow::CardListWindow(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_target(RegisterCardTarget(ctx))
+{
+}
+
+CardListWindow::~CardListWindow() = default;
+
+void CardListWindow::setUpList(QString& findKey, const QColor& listColour, const QColor& findBoxColour)
+{
+    SetUpFixedDialog(this);
+    m_panel = new CardListPanel(findChild<QListView*>(QStringLiteral("lstRecords")),
+                                findChild<QLineEdit*>(QStringLiteral("txtTrova")),
+                                findChild<QPushButton*>(QStringLiteral("cmdTrova02")), listColour, findBoxColour,
+                                findKey, *m_ctx.messages);
+    connect(m_panel, &CardListPanel::lineDoubleClicked, this, &CardListWindow::lstRecordsDblClick);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdStampa")), &QPushButton::clicked, this,
+            &CardListWindow::cmdStampaClick);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdEsci")), &QPushButton::clicked, this,
+            &CardListWindow::cmdEsciClick);
+}
+
+void CardListWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        fillList();
+}
+
+void CardListWindow::cmdStampaClick()
+{
+    PrintCardList(m_ctx, this, printOut());
+}
+
+void CardListWindow::lstRecordsDblClick(int position)
+{
+    takeCard(position);
+    accept();
+}
+
+void CardListWindow::takeCard(int position)
+{
+    LoadCardIntoRegister(m_ctx.programFolder, position, m_target);
+}
+
+void CardListWindow::cmdEsciClick()
+{
+    reject();
+}

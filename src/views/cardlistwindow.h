@@ -1,0 +1,45 @@
+#pragma once
+#include "views/loadcard.h"
+#include "views/printcardlist.h"
+
+#include <QDialog>
+
+struct AppContext;
+class CardListPanel;
+class QColor;
+
+// A dialog that lists cards, one summary line each, built when it is shown: the find box and
+// its "Trova" button, "Stampa", "Chiudi" and the double-click on a line. The windows built on
+// it say which cards are listed, how the list prints and what a double-click does.
+class CardListWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~CardListWindow() override;
+
+    // Where a double-clicked card goes; the register unless a test says otherwise.
+    void setCardTarget(CardTarget target) { m_target = std::move(target); }
+
+public slots:
+    void cmdStampaClick();
+    void lstRecordsDblClick(int position);
+    void cmdEsciClick();
+
+protected:
+    CardListWindow(AppContext& ctx, QWidget* parent);
+
+    // Called once the form is set up: wires lstRecords, txtTrova, cmdTrova02, cmdStampa and
+    // cmdEsci. findKey is the last "Trova" key of the window class.
+    void setUpList(QString& findKey, const QColor& listColour, const QColor& findBoxColour);
+
+    // Builds the list (FormShow).
+    virtual void fillList() = 0;
+    virtual CardListPrint printOut() const = 0;
+    // The double-click; by default the card goes to the register.
+    virtual void takeCard(int position);
+
+    void showEvent(QShowEvent* event) override;
+
+    AppContext& m_ctx;
+    CardListPanel* m_panel = nullptr;
+    CardTarget m_target;
+};

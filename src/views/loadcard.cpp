@@ -1,0 +1,26 @@
+#include "views/loadcard.h"
+#include "app/appcontext.h"
+#include "app/windowregistry.h"
+#include "archive/archivio.h"
+
+CardTarget RegisterCardTarget(AppContext&)
+{
+    return {};
+}
+
+bool LoadCardIntoRegister(const QString& programFolder, int position, const CardTarget& target)
+{
+    if (position < 1)
+        return false;
+    TSchedaArticolo card;
+    try {
+        Archivio archivio = ApriArchivio(programFolder);
+        card = LeggiScheda(archivio, position);
+        ChiudiArchivio(archivio);
+    } catch (const ArchivioError&) {
+        return false;
+    }
+    if (target)
+        target(card, position);
+    return true;
+}

@@ -1,0 +1,31 @@
+#include "views/tfrmriepsottoscorta.h"
+#include "ui_tfrmriepsottoscorta.h"
+
+#include "app/appcontext.h"
+#include "platform/colors.h"
+#include "views/belowminimum.h"
+#include "views/cardlistpanel.h"
+
+namespace {
+// The last "Trova" key of this window, shared by every opening.
+QString findKey;
+}
+
+TfrmRiepSottoscorta::TfrmRiepSottoscorta(AppContext& ctx, QWidget* parent)
+    : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmRiepSottoscorta>())
+{
+    ui->setupUi(this);
+    setUpList(findKey, velmora::colors::GradientInactiveCaption, velmora::colors::GradientInactiveCaption);
+}
+
+TfrmRiepSottoscorta::~TfrmRiepSottoscorta() = default;
+
+void TfrmRiepSottoscorta::fillList()
+{
+    m_panel->setLines(BuildBelowMinimumList(m_ctx.programFolder));
+}
+
+CardListPrint TfrmRiepSottoscorta::printOut() const
+{
+    return {CardListVariant::Sottoscorta, m_panel->model().texts()};
+}
