@@ -1,7 +1,9 @@
 #include "cli/commands.h"
+#include "cli/qrcommand.h"
 
 std::vector<CliCommand> CliCommands()
 {
     return {
+        QrCommand(),
     };
 }

@@ -1,0 +1,5 @@
+#pragma once
+#include "cli/commands.h"
+
+// velmora-cli qr: writes the symbol of a text as the program's BMP file or prints its modules.
+CliCommand QrCommand();
