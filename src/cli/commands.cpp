@@ -1,9 +1,11 @@
 #include "cli/commands.h"
+#include "cli/esportacommand.h"
 #include "cli/qrcommand.h"
 
 std::vector<CliCommand> CliCommands()
 {
     return {
         QrCommand(),
+        EsportaCommand(),
     };
 }

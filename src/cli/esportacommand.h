@@ -1,0 +1,5 @@
+#pragma once
+#include "cli/commands.h"
+
+// velmora-cli esporta: writes the whole archive as the spreadsheet file, without a window.
+CliCommand EsportaCommand();

@@ -1,0 +1,99 @@
+#include "views/articletable.h"
+
+#include "archive/archivio.h"
+#include "platform/textrules.h"
+
+namespace {
+constexpr std::array<Campo, ArticleTable::Columns> kFields{
+    Campo::Codice, Campo::Tipologia, Campo::Marca, Campo::Collocazione, Campo::Fornitore,
+    Campo::CodFisc, Campo::Iva, Campo::Tel, Campo::Cel, Campo::Email, Campo::Pec,
+    Campo::Giacenza, Campo::UM, Campo::Costo, Campo::Valore, Campo::Descrizione,
+    Campo::Rigo01, Campo::Rigo02, Campo::Rigo03, Campo::Rigo04, Campo::Rigo05, Campo::Rigo06,
+    Campo::Note,
+};
+
+constexpr std::array<const char*, ArticleTable::Columns> kTitles{
+    "Codice articolo", "Tipologia", "Marca e modello", "Collocazione in magazzino", "Fornitore",
+    "Codice fiscale", "Partita IVA", "Tel.", "Cel.", "E-mail", "PEC", "Giacenza", "U.M.",
+    "Costo unitario", "Valore", "Descrizione in codice QR",
+    "Rigo 1", "Rigo 2", "Rigo 3", "Rigo 4", "Rigo 5", "Rigo 6", "Note",
+};
+}
+
+Campo ArticleTable::FieldOf(int column)
+{
+    return kFields[static_cast<std::size_t>(column - 1)];
+}
+
+QString ArticleTable::TitleOf(int column)
+{
+    return QString::fromLatin1(kTitles[static_cast<std::size_t>(column - 1)]);
+}
+
+bool ArticleTable::load(const QString& folder, QString* error)
+{
+    try {
+        Archivio archivio = ApriArchivio(folder);
+        const int count = NumeroSchede(archivio);
+        m_rows.reserve(m_rows.size() + static_cast<std::size_t>(count));
+        LeggiTutteLeSchede(archivio, [this](int position, const TSchedaArticolo& card) {
+            append(position, card);
+            return true;
+        });
+        ChiudiArchivio(archivio);
+        return true;
+    } catch (const ArchivioError& e) {
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+void ArticleTable::append(int position, const TSchedaArticolo& card)
+{
+    Row row;
+    row.position = position;
+    row.start = m_bytes.size();
+    std::uint16_t length = 0;
+    for (int c = 1; c <= Columns; ++c) {
+        const std::string_view text = TrimBlanks(card.bytes(FieldOf(c)));
+        m_bytes.append(text);
+        // A card is 1591 bytes, so a row's cells always fit in 16 bits.
+        length = static_cast<std::uint16_t>(length + text.size());
+        row.bounds[static_cast<std::size_t>(c)] = length;
+    }
+    m_rows.push_back(row);
+}
+
+std::string_view ArticleTable::cell(int row, int column) const
+{
+    const Row& r = m_rows[static_cast<std::size_t>(row)];
+    const std::size_t from = r.bounds[static_cast<std::size_t>(column - 1)];
+    const std::size_t to = r.bounds[static_cast<std::size_t>(column)];
+    return std::string_view(m_bytes).substr(r.start + from, to - from);
+}
+
+QString ArticleTable::cellText(int row, int column) const
+{
+    const std::string_view text = cell(row, column);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int ArticleTable::findCode(const QString& key) const
+{
+    const QByteArray wanted = key.toUtf8();
+    const std::string_view k(wanted.constData(), static_cast<std::size_t>(wanted.size()));
+    for (int r = 0; r < rowCount(); ++r) {
+        if (cell(r, 1) == k)
+            return r;
+    }
+    return -1;
+}
+
+void ArticleTable::removeRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    // The row's bytes stay in the buffer; the table lives only as long as its window.
+    m_rows.erase(m_rows.begin() + row);
+}
