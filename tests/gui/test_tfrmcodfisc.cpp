@@ -184,7 +184,7 @@ void TestTfrmCodFisc::registerButtonChoosesTheDialog()
     QWidget owner;
     QString seenClass, seenCaption, seenPreset, seenInfo, seenInfo02;
     bool seenEnabled = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &owner, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             return;

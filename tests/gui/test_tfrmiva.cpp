@@ -160,7 +160,7 @@ void TestTfrmIva::registerVatButtonSetsCaptionAndInstructions()
     TestContext t;
     QWidget owner;
     QString caption, info, info02, preset;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &owner, [&] {
         auto* modal = qobject_cast<TfrmIva*>(QApplication::activeModalWidget());
         if (!modal)
             return;
