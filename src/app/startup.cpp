@@ -5,6 +5,7 @@
 #include "labels/tfrmimportaetichetta.h"
 #include "views/tfrmriepinventario.h"
 #include "views/tfrmriepsottoscorta.h"
+#include "views/tfrmtrovamagazzino.h"
 
 using Role = WindowRegistry::Role;
 
@@ -16,6 +17,7 @@ void CreateStartupWindows(AppContext& ctx)
     w.create<TfrmRiepInventario>(Role::Other, ctx);
     w.create<TfrmRiepSottoscorta>(Role::Other, ctx);
     w.create<TfrmImportaEtichetta>(Role::Other, ctx);
+    w.create<TfrmTrovaMagazzino>(Role::Other, ctx);
 }
 
 QWidget* FirstWindow(AppContext& ctx)

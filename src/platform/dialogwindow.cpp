@@ -1,4 +1,5 @@
 #include "platform/dialogwindow.h"
+#include "platform/dialogframe.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -29,8 +30,6 @@ public:
 
 void SetUpFixedDialog(QDialog* dialog)
 {
-    dialog->setFixedSize(dialog->size());
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint);
+    UseFixedDialogFrame(dialog);
     dialog->installEventFilter(new CentreOnScreen(dialog));
 }

@@ -2,6 +2,5 @@
 
 class QDialog;
 
-// A dialog of fixed size (the size of its form), with only the close box in its title bar,
-// centred on the screen when it is shown.
+// The fixed dialog frame, and the dialog centred on the screen whenever it is shown.
 void SetUpFixedDialog(QDialog* dialog);

@@ -1,0 +1,98 @@
+#include "views/tfrmtrovamagazzino.h"
+#include "ui_tfrmtrovamagazzino.h"
+
+#include "app/appcontext.h"
+#include "platform/fieldbehaviour.h"
+#include "platform/messages.h"
+#include "views/cardlistpanel.h"
+#include "views/searchcriteria.h"
+
+namespace {
+// The last "Trova" key of this window, shared by every opening.
+QString findKey;
+
+const QColor kCriteriaColour(0xE8, 0xEC, 0xF9);
+const QColor kListColour(0xED, 0xE9, 0xFE);
+}
+
+TfrmTrovaMagazzino::TfrmTrovaMagazzino(AppContext& ctx, QWidget* parent)
+    : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmTrovaMagazzino>())
+{
+    ui->setupUi(this);
+    setUpList(findKey, kListColour, kListColour);
+
+    // In the order they are counted and tested; Enter moves on and the last goes back to the first.
+    m_criteria = {ui->txtCodice, ui->txtTipologia, ui->txtMarca, ui->txtFornitore, ui->txtCodFisc,
+                  ui->txtIva, ui->txtDescrizione, ui->txtCollocazione, ui->txtNote};
+    for (std::size_t i = 0; i < m_criteria.size(); ++i) {
+        QLineEdit* box = m_criteria[i];
+        QFont font = box->font();
+        font.setPixelSize(11);
+        box->setFont(font);
+        AttachHighlight(box, kCriteriaColour);
+        AttachEnterTarget(box, m_criteria[(i + 1) % m_criteria.size()], false);
+    }
+    ui->panRecords->hide();
+    ui->cmdIndietro->setEnabled(false);
+    ui->cmdStampa->setEnabled(false);
+    connect(ui->cmdTrova, &QPushButton::clicked, this, &TfrmTrovaMagazzino::cmdTrovaClick);
+    connect(ui->cmdIndietro, &QPushButton::clicked, this, &TfrmTrovaMagazzino::cmdIndietroClick);
+}
+
+TfrmTrovaMagazzino::~TfrmTrovaMagazzino() = default;
+
+void TfrmTrovaMagazzino::cmdTrovaClick()
+{
+    SearchCriteria criteria;
+    for (std::size_t i = 0; i < m_criteria.size(); ++i)
+        criteria[i] = m_criteria[i]->text();
+    const CardMatcher matcher(criteria);
+    ui->lblConta->setText(QString::number(matcher.filled()));
+    m_panel->clear();
+    try {
+        m_panel->setLines(SearchArchive(m_ctx.programFolder, matcher));
+    } catch (const ArchivioError&) {
+        m_ctx.messages->warning(
+            this, QStringLiteral("Accesso negato"),
+            QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
+                           "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
+        return;
+    }
+    ui->panIntestazione->hide();
+    ui->panRecords->show();
+    ui->cmdTrova->setEnabled(false);
+    ui->cmdIndietro->setEnabled(true);
+    ui->cmdStampa->setEnabled(true);
+    ui->txtTrova->clear();
+    ui->txtTrova->setFocus();
+}
+
+void TfrmTrovaMagazzino::showCriteria()
+{
+    m_panel->clear();
+    ui->lblConta->setText(QStringLiteral("0"));
+    ui->cmdIndietro->setEnabled(false);
+    ui->cmdStampa->setEnabled(false);
+    ui->cmdTrova->setEnabled(true);
+    ui->panRecords->hide();
+    ui->panIntestazione->show();
+}
+
+void TfrmTrovaMagazzino::cmdIndietroClick()
+{
+    showCriteria();
+    ui->txtCodice->setFocus();
+}
+
+void TfrmTrovaMagazzino::done(int result)
+{
+    showCriteria();
+    for (QLineEdit* box : m_criteria)
+        box->clear();
+    CardListWindow::done(result);
+}
+
+CardListPrint TfrmTrovaMagazzino::printOut() const
+{
+    return {CardListVariant::Ricerca, m_panel->model().texts()};
+}

@@ -1,0 +1,135 @@
+#include "views/tfrmriepinventario.h"
+#include "support/archivebuilder.h"
+#include "support/guitest.h"
+#include "support/listwindowdriver.h"
+#include "support/testcontext.h"
+
+#include <QFile>
+#include <QLabel>
+
+namespace {
+
+void writeCards(const QString& folder, const std::vector<std::pair<QString, QString>>& cards)
+{
+    ArchiveBuilder builder;
+    for (const auto& [code, value] : cards)
+        builder.add({{Campo::Codice, code}, {Campo::Tipologia, "Articolo"}, {Campo::Valore, value}});
+    builder.write(folder);
+}
+
+QString total(QWidget* w)
+{
+    return w->findChild<QLabel*>("lblTotale")->text();
+}
+
+}
+
+class TestTfrmRiepInventario : public QObject {
+    Q_OBJECT
+private slots:
+    void listAndTotal_data();
+    void listAndTotal();
+    void unreadableValuesAreReportedOnce();
+    void printsTheTotalBlock();
+    void doubleClickLoadsTheCard();
+};
+
+void TestTfrmRiepInventario::listAndTotal_data()
+{
+    QTest::addColumn<QStringList>("cards"); // code=value
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("empty archive") << QStringList{} << QStringList{} << "0,00";
+    QTest::newRow("three values") << QStringList{"C=10,00", "A=0,10", "B=0,20"} << QStringList{"A", "B", "C"} << "10,30";
+    QTest::newRow("blank code in the total, not listed") << QStringList{"A=1,00", " =5,00"} << QStringList{"A"} << "6,00";
+    QTest::newRow("one decimal") << QStringList{"A=1234,5"} << QStringList{"A"} << "1234,50";
+    QTest::newRow("three decimals kept") << QStringList{"A=12,345"} << QStringList{"A"} << "12,345";
+}
+
+void TestTfrmRiepInventario::listAndTotal()
+{
+    QFETCH(QStringList, cards);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, total);
+    TestContext t;
+    std::vector<std::pair<QString, QString>> rows;
+    for (const QString& c : cards)
+        rows.emplace_back(c.section(u'=', 0, 0), c.section(u'=', 1));
+    writeCards(t.folder(), rows);
+    TfrmRiepInventario w(t.ctx);
+    QCOMPARE(w.windowTitle(), QStringLiteral(" Inventario articoli in magazzino"));
+    QCOMPARE(w.size(), QSize(910, 580));
+    QCOMPARE(::total(&w), QStringLiteral("0,00"));
+    w.show();
+    QCOMPARE(listdriver::codes(&w), codes);
+    QCOMPARE(::total(&w), total);
+    QCoreApplication::processEvents();
+    QVERIFY(t.messages.shown.isEmpty());
+}
+
+void TestTfrmRiepInventario::unreadableValuesAreReportedOnce()
+{
+    TestContext t;
+    writeCards(t.folder(), {{"A", "10,00"}, {"B", ""}, {"C", "0,30"}, {"D", "1.5"}});
+    TfrmRiepInventario w(t.ctx);
+    w.show();
+    QCOMPARE(listdriver::codes(&w), (QStringList{"A", "B", "C", "D"}));
+    QCOMPARE(::total(&w), QStringLiteral("10,30"));
+    QTRY_COMPARE(t.messages.shown.size(), 1);
+    QCOMPARE(t.messages.last().kind, FakeMessages::Kind::Warning);
+    QCOMPARE(t.messages.last().caption, QStringLiteral("Inventario incompleto"));
+    QCOMPARE(t.messages.last().text,
+             QStringLiteral("Attenzione: per 2 schede il valore non è un numero valido e non è compreso nel totale."));
+    QCoreApplication::processEvents();
+    QCOMPARE(t.messages.shown.size(), 1);
+}
+
+void TestTfrmRiepInventario::printsTheTotalBlock()
+{
+    TestContext t;
+    writeCards(t.folder(), {{"A", "10,00"}, {"B", "0,10"}, {"C", "0,20"}});
+    TfrmRiepInventario w(t.ctx);
+    w.show();
+    listdriver::click(&w, "cmdStampa");
+    QCOMPARE(t.reports.jobs.size(), 1);
+    QCOMPARE(t.reports.jobs.front().title, QStringLiteral("Inventario articoli in magazzino"));
+
+    // The same print-out laid out: the lines, then the total block and the date line.
+    const CardListPrint print = [&] {
+        CardListPrint p(CardListVariant::Inventario, listdriver::lines(&w));
+        p.total = ::total(&w);
+        return p;
+    }();
+    QImage device = t.reports.jobs.front().pages.front();
+    const auto texts = LayOutCardList(print, t.clock.now(), &device, 1000);
+    QStringList printed;
+    for (const auto& text : texts)
+        printed << text.text;
+    QVERIFY(printed.contains(QStringLiteral("VALORE TOTALE:  Euro 10,30")));
+    QCOMPARE(printed.last(), QStringLiteral("Stampa eseguita in data 15/12/2026 alle ore 10:30:45"));
+
+    // An empty inventory is refused.
+    TestContext empty;
+    TfrmRiepInventario none(empty.ctx);
+    none.show();
+    listdriver::click(&none, "cmdStampa");
+    QCOMPARE(empty.messages.shown.size(), 1);
+    QCOMPARE(empty.messages.last().caption, QStringLiteral("Operazione non applicabile"));
+    QVERIFY(empty.reports.jobs.isEmpty());
+}
+
+void TestTfrmRiepInventario::doubleClickLoadsTheCard()
+{
+    TestContext t;
+    writeCards(t.folder(), {{"C", "1,00"}, {"B", "1,00"}, {"A", "1,00"}});
+    TfrmRiepInventario w(t.ctx);
+    int position = 0;
+    w.setCardTarget([&](const TSchedaArticolo&, int p) { position = p; });
+    w.show();
+    listdriver::doubleClick(&w, 0);
+    QCOMPARE(position, 3);
+    QVERIFY(!w.isVisible());
+}
+
+VELMORA_GUI_TEST_MAIN(TestTfrmRiepInventario)
+#include "test_tfrmriepinventario.moc"
