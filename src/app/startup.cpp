@@ -3,6 +3,7 @@
 #include "app/tfrmavvio.h"
 #include "app/windowregistry.h"
 #include "labels/tfrmimportaetichetta.h"
+#include "views/tfrmexpmagazzino.h"
 #include "views/tfrmriepinventario.h"
 #include "views/tfrmriepsottoscorta.h"
 #include "views/tfrmtrovamagazzino.h"
@@ -16,6 +17,7 @@ void CreateStartupWindows(AppContext& ctx)
     w.create<TfrmAvvio>(Role::MainLevel, ctx);
     w.create<TfrmRiepInventario>(Role::Other, ctx);
     w.create<TfrmRiepSottoscorta>(Role::Other, ctx);
+    w.create<TfrmExpMagazzino>(Role::Other, ctx);
     w.create<TfrmImportaEtichetta>(Role::Other, ctx);
     w.create<TfrmTrovaMagazzino>(Role::Other, ctx);
 }

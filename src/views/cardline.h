@@ -7,3 +7,6 @@
 // in 28 characters each, stock in 10, cost in 12, then the value. Each field is trimmed of
 // blanks, control characters and spaces first; widths count characters, not bytes.
 QString FormatCardLine(const TSchedaArticolo& card);
+
+// Appends text cut or padded with spaces to exactly width characters (code points).
+void AppendFitted(QString& out, QStringView text, int width);

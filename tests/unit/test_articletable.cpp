@@ -1,6 +1,7 @@
 #include "archive/archivio.h"
 #include "support/archivebuilder.h"
 #include "views/articletable.h"
+#include "views/tableprintline.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -115,6 +116,45 @@ TEST(ArticleTable, RemovingRowsKeepsPositions)
     EXPECT_EQ(table.rowCount(), 0);
     table.removeRow(0);
     EXPECT_EQ(table.rowCount(), 0);
+}
+
+TEST(TablePrintLine, PiecesStartUnderTheirHeadings)
+{
+    const QString heading = TablePrintHeading();
+    const struct { const char* word; int at; } words[] = {
+        {"Codice articolo", 1}, {"Tipologia", 31}, {"Marca e modello", 61}, {"Fornitore", 93},
+        {"Giacenza", 123}, {"Costo", 135}, {"Valore", 149},
+    };
+    for (const auto& w : words)
+        EXPECT_EQ(heading.indexOf(QLatin1String(w.word)) + 1, w.at) << w.word;
+
+    ArticleTable table;
+    table.append(1, ArchiveBuilder::card({
+        {Campo::Codice, QStringLiteral("CODICE-MOLTO-LUNGO-0123456789")}, // 29 characters
+        {Campo::Tipologia, QStringLiteral(" Vite ")},
+        {Campo::Marca, QStringLiteral("Perché")},
+        {Campo::Fornitore, QStringLiteral("Rossi")},
+        {Campo::Giacenza, QStringLiteral("-3")},
+        {Campo::Costo, QStringLiteral("1,50")},
+        {Campo::Valore, QStringLiteral("123456789012345")},
+        {Campo::Collocazione, QStringLiteral("not printed")},
+    }));
+    const QString line = TablePrintLine(table, 0);
+    const struct { const char* text; int at; } pieces[] = {
+        {"CODICE-MOLTO-LUNGO-012345678  ", 1}, // cut at 28
+        {"Vite ", 31},                          // no-break spaces trimmed
+        {"Perché ", 61},                        // widths count characters
+        {"Rossi ", 93}, {"-3 ", 123}, {"1,50 ", 135},
+    };
+    for (const auto& p : pieces)
+        EXPECT_EQ(line.indexOf(QString::fromUtf8(p.text)) + 1, p.at) << p.text;
+    EXPECT_TRUE(line.endsWith(QStringLiteral("  123456789012345"))); // the value in full
+    EXPECT_EQ(line.size(), 148 + 15);
+    EXPECT_FALSE(line.contains(QStringLiteral("not printed")));
+
+    table.append(2, ArchiveBuilder::card({}));
+    EXPECT_EQ(TablePrintLines(table), (QStringList{line, TablePrintLine(table, 1)}));
+    EXPECT_EQ(TablePrintLine(table, 1), QString(148, u' '));
 }
 
 }

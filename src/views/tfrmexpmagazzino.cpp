@@ -1,0 +1,254 @@
+#include "views/tfrmexpmagazzino.h"
+#include "ui_tfrmexpmagazzino.h"
+
+#include "app/appcontext.h"
+#include "platform/desktopshell.h"
+#include "platform/dialogwindow.h"
+#include "platform/fieldbehaviour.h"
+#include "platform/messages.h"
+#include "platform/textrules.h"
+#include "views/articletablemodel.h"
+#include "views/printcardlist.h"
+#include "views/spreadsheetexport.h"
+#include "views/tableprintline.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QShowEvent>
+
+namespace {
+
+// Widths of the table columns 1..23 in pixels; column 0, the position, is 50 wide.
+constexpr int kPositionWidth = 50;
+constexpr int kColumnWidths[] = {
+    250, 250, 300, 400, 400, 250, 200, 200, 200, 250, 250, 150, 250, 180, 180, 400,
+    250, 250, 250, 250, 250, 250, 400,
+};
+static_assert(std::size(kColumnWidths) == ArticleTable::Columns);
+
+// The grid's colours: white and #DEEBFA rows, #E4E4E4 fixed cells; after the first click on a
+// cell the selection is drawn in blue.
+QString GridStyle(bool clicked)
+{
+    QString style = QStringLiteral(
+        "QTableView { background-color: #FFFFFF; alternate-background-color: #DEEBFA; gridline-color: #C8D2E0; }"
+        "QHeaderView::section { background-color: #E4E4E4; color: #1B2533; border: none;"
+        " border-right: 1px solid #C8C8C8; border-bottom: 1px solid #C8C8C8; padding: 0 4px; }"
+        "QTableCornerButton::section { background-color: #E4E4E4; border: none;"
+        " border-right: 1px solid #C8C8C8; border-bottom: 1px solid #C8C8C8; }");
+    if (clicked)
+        style += QStringLiteral("QTableView { selection-background-color: #0000FF; selection-color: #FFFFFF; }");
+    return style;
+}
+
+// The wait cursor for as long as the object lives.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}
+
+TfrmExpMagazzino::TfrmExpMagazzino(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmExpMagazzino>()),
+      m_model(new ArticleTableModel(this))
+{
+    ui->setupUi(this);
+    SetUpFixedDialog(this);
+    setUpGrid();
+    setUpHints();
+    AttachHighlight(ui->txtChiave, Qt::white);
+
+    connect(ui->btnCerca, &QPushButton::clicked, this, &TfrmExpMagazzino::btnCercaClick);
+    connect(ui->txtChiave, &QLineEdit::returnPressed, this, &TfrmExpMagazzino::btnCercaClick);
+    connect(ui->cmdElimina, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdEliminaClick);
+    connect(ui->grdRecords, &QTableView::clicked, this, &TfrmExpMagazzino::grdRecordsClick);
+    connect(ui->cmdStampa, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdStampaClick);
+    connect(ui->cmdExcel, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdExcelClick);
+    connect(ui->cmdGuida, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdGuidaClick);
+    connect(ui->cmdEsci, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdEsciClick);
+}
+
+TfrmExpMagazzino::~TfrmExpMagazzino() = default;
+
+void TfrmExpMagazzino::setUpGrid()
+{
+    QTableView* grid = ui->grdRecords;
+    grid->setModel(m_model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setAlternatingRowColors(true);
+    grid->setWordWrap(false);
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    QFont titleFont(QStringLiteral("Verdana"));
+    titleFont.setPixelSize(11);
+    grid->horizontalHeader()->setFont(titleFont);
+    grid->verticalHeader()->setFont(titleFont);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->verticalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->horizontalHeader()->setMinimumSectionSize(20);
+    grid->setStyleSheet(GridStyle(false));
+    // A fixed row height and header width keep 100,000 rows as quick as a few.
+    QHeaderView* rows = grid->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(22);
+    rows->setDefaultAlignment(Qt::AlignCenter);
+    rows->setFixedWidth(kPositionWidth);
+    for (int c = 0; c < ArticleTable::Columns; ++c)
+        grid->setColumnWidth(c, kColumnWidths[c]);
+    connect(rows, &QHeaderView::sectionClicked, this, [this](int row) {
+        if (row >= 0 && row < m_model->rowCount())
+            showInInfo(QString::number(m_model->table().position(row)));
+    });
+}
+
+void TfrmExpMagazzino::setUpHints()
+{
+    m_hints = {
+        {ui->btnCerca, QStringLiteral(" Trova scheda in tabella in base alla chiave di ricerca utilizzata.")},
+        {ui->cmdElimina, QStringLiteral(" Cancella la scheda selezionata dalla tabella.")},
+        {ui->cmdStampa, QStringLiteral(" Stampa la tabella corrente.")},
+        {ui->cmdExcel, QStringLiteral(" Esporta la tabella corrente in Microsoft Excel.")},
+        {ui->cmdGuida, QStringLiteral(" Visualizza la guida in linea.")},
+        {ui->cmdEsci, QStringLiteral(" Esci dalla schermata di lavoro corrente.")},
+    };
+    const QList<QWidget*> emptying = {this, ui->panContainer, ui->panStampa1, ui->panExcel,
+                                      ui->panElimina, ui->panStampa, ui->panGuida, ui->panEsci};
+    for (QWidget* w : emptying)
+        m_hints.insert(w, QString());
+    for (auto it = m_hints.cbegin(); it != m_hints.cend(); ++it) {
+        auto* w = static_cast<QWidget*>(it.key());
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+}
+
+bool TfrmExpMagazzino::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        const auto hint = m_hints.constFind(watched);
+        // A move over a child reaches its parents too; only the control under the mouse counts.
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (hint != m_hints.cend() && !static_cast<QWidget*>(watched)->childAt(move->position().toPoint()))
+            ui->panInfo->setText(*hint);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmExpMagazzino::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        fillTable();
+}
+
+void TfrmExpMagazzino::fillTable()
+{
+    WaitCursor wait;
+    ArticleTable table;
+    // A failure ends the filling silently; the cards read so far are shown.
+    table.load(m_ctx.programFolder);
+    m_model->setTable(std::move(table));
+    if (m_model->rowCount() > 0)
+        ui->grdRecords->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void TfrmExpMagazzino::showInInfo(const QString& text)
+{
+    ui->panInfo->setText(QLatin1Char(' ') + TrimBlanks(text));
+}
+
+void TfrmExpMagazzino::btnCercaClick()
+{
+    const QString key = TrimBlanks(ui->txtChiave->text());
+    if (key.isEmpty()) {
+        m_ctx.messages->warning(this, QStringLiteral("Dati incompleti"),
+                                QStringLiteral("Attenzione: per effettuare la ricerca è necessario indicare il "
+                                               "codice articolo desiderato."));
+        ui->txtChiave->setFocus();
+        return;
+    }
+    const int row = m_model->table().findCode(key);
+    if (row < 0) {
+        m_ctx.messages->warning(this, QStringLiteral("Attenzione: scheda non trovata"),
+                                QStringLiteral("Il codice articolo indicato non è presente in archivio o è stato "
+                                               "digitato in maniera incompleta."));
+        return;
+    }
+    const QModelIndex current = ui->grdRecords->currentIndex();
+    const QModelIndex found = m_model->index(row, current.isValid() ? current.column() : 0);
+    ui->grdRecords->setCurrentIndex(found);
+    ui->grdRecords->scrollTo(found);
+}
+
+void TfrmExpMagazzino::cmdEliminaClick()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    if (!m_ctx.messages->confirm(this, QStringLiteral("Conferma cancellazione scheda"),
+                                 QStringLiteral("La rimozione della scheda selezionata dalla tabella ha lo scopo di "
+                                                "consentire la stampa di elenchi personalizzati e non cancella i "
+                                                "dati dall'archivio.\n\nSi conferma la rimozione della scheda "
+                                                "selezionata dalla tabella?")))
+        return;
+    const QModelIndex current = ui->grdRecords->currentIndex();
+    m_model->removeRows(current.isValid() ? current.row() : 0, 1);
+}
+
+void TfrmExpMagazzino::grdRecordsClick(const QModelIndex& index)
+{
+    if (!m_clicked) {
+        m_clicked = true;
+        ui->grdRecords->setStyleSheet(GridStyle(true));
+    }
+    if (index.isValid())
+        showInInfo(index.data().toString());
+}
+
+void TfrmExpMagazzino::cmdStampaClick()
+{
+    CardListPrint print(CardListVariant::Tabella, TablePrintLines(m_model->table()));
+    print.heading = TablePrintHeading();
+    PrintCardList(m_ctx, this, print);
+}
+
+void TfrmExpMagazzino::cmdExcelClick()
+{
+    if (!m_ctx.messages->confirm(this, QStringLiteral("Conferma esportazione dati"),
+                                 QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a "
+                                                "seconda del numero di schede presenti in archivio.\n\nSi vuole "
+                                                "esportare i dati adesso?")))
+        return;
+    const QString path = SpreadsheetPath(m_ctx.programFolder);
+    bool written;
+    {
+        WaitCursor wait;
+        written = WriteSpreadsheet(path, m_model->table());
+    }
+    if (!written) {
+        m_ctx.messages->plain(this, QString(),
+                              QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\n"
+                                             "Accertarsi che il file di Excel non sia già aperto."));
+        return;
+    }
+    if (m_ctx.messages->confirm(this, QStringLiteral("Conferma apertura file Excel"),
+                                QStringLiteral("Le schede in archivio sono state esportate con successo.\n\n"
+                                               "Si vuole aprire il file di Excel?")))
+        m_ctx.shell->openFile(path);
+}
+
+void TfrmExpMagazzino::cmdGuidaClick()
+{
+}
+
+void TfrmExpMagazzino::cmdEsciClick()
+{
+    reject();
+}
