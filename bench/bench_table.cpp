@@ -8,6 +8,7 @@
 #include "views/tfrmexpmagazzino.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
@@ -81,6 +82,7 @@ static void BM_ExportAllRows(benchmark::State& state)
         state.SkipWithError("the export failed");
     state.counters["file_MB"] =
         static_cast<double>(QFileInfo(SpreadsheetPath(c.t.ctx.programFolder)).size()) / (1024 * 1024);
+    QFile::remove(SpreadsheetPath(c.t.ctx.programFolder));
     ReportPeakMemory(state);
 }
 BENCHMARK(BM_ExportAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,99 @@
+#include "support/archivebuilder.h"
+#include "support/guitest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run RunCli(QStringList args)
+{
+    args.prepend(QStringLiteral("esporta"));
+    QProcess process;
+    process.start(QStringLiteral(VELMORA_CLI), args);
+    process.waitForFinished(30000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}
+
+class TestCliEsporta : public QObject {
+    Q_OBJECT
+private slots:
+    void exportsTheWholeArchive();
+    void refusesBadArguments_data();
+    void refusesBadArguments();
+    void reportsWhatCannotBeDone();
+};
+
+void TestCliEsporta::exportsTheWholeArchive()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/programma/");
+    QVERIFY(QDir().mkpath(folder));
+    ArchiveBuilder().addSamples(2).add({{Campo::Codice, QStringLiteral("<è>")}}).write(folder);
+    const QString file = dir.filePath(QStringLiteral("export.xls"));
+
+    const Run run = RunCli({file, QStringLiteral("--cartella"), folder});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("Schede esportate: 3\n"));
+    const QByteArray data = ReadFile(file);
+    QCOMPARE(data.count("\r\n"), 52 + 3 * 25 + 3);
+    QVERIFY(data.contains(">ART-00001<"));
+    QVERIFY(data.contains(">&lt;&#232;&gt;<"));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("Magazzino_Articoli.xls"))); // only the file asked for
+}
+
+void TestCliEsporta::refusesBadArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no file") << QStringList{};
+    QTest::newRow("two files") << QStringList{QStringLiteral("a.xls"), QStringLiteral("b.xls")};
+    QTest::newRow("folder missing") << QStringList{QStringLiteral("a.xls"), QStringLiteral("--cartella")};
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("a.xls"), QStringLiteral("--tutto")};
+}
+
+void TestCliEsporta::refusesBadArguments()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    const Run run = RunCli(args);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.err.contains("Uso: velmora-cli esporta FILE [--cartella DIR]"));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestCliEsporta::reportsWhatCannotBeDone()
+{
+    QTemporaryDir dir;
+    Run run = RunCli({dir.filePath(QStringLiteral("a.xls")), QStringLiteral("--cartella"),
+                      dir.filePath(QStringLiteral("manca"))});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains("non esiste"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.xls"))));
+
+    // The file's place is taken by a folder: nothing is written and the failure is said.
+    const QString taken = dir.filePath(QStringLiteral("occupato.xls"));
+    QVERIFY(QDir().mkpath(taken + QStringLiteral("/x")));
+    run = RunCli({taken, QStringLiteral("--cartella"), dir.path()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains("Impossibile scrivere il file"));
+}
+
+VELMORA_GUI_TEST_MAIN(TestCliEsporta)
+#include "test_cli_esporta.moc"
