@@ -73,5 +73,5 @@ bool WriteBmpFile(const QString& fileName, const RgbImage& image, QString* error
                      + QStringLiteral(": immagine troppo grande per il formato BMP");
         return false;
     }
-    return WriteFileAtomically(fileName, *bytes, error);
+    return WriteFileAtomicallyUnsynced(fileName, *bytes, error);
 }

@@ -1,12 +1,9 @@
 #include "qr/qrencoder.h"
 
 #include "qr/qrdatacodewords.h"
-#include "qr/qrmaskpenalty.h"
 #include "qr/qrmatrix.h"
 #include "qr/qrreedsolomon.h"
 #include "qr/qrsegments.h"
-
-#include <climits>
 
 namespace {
 
@@ -23,23 +20,6 @@ QrLevel StartingLevel(int eccOption)
 bool Holds(int version, QrLevel level, long estimateBits)
 {
     return 8L * QrDataCodewords(version, level) >= estimateBits;
-}
-
-// Lowest penalty wins; ties go to the lowest mask number.
-int ChooseMask(const QrMatrix& placed)
-{
-    int bestMask = 0;
-    int bestScore = INT_MAX;
-    for (int mask = 0; mask < 8; ++mask) {
-        QrMatrix candidate = placed;
-        candidate.ApplyMask(mask);
-        const int score = QrMaskPenalty(candidate.Modules(), candidate.Size());
-        if (score < bestScore) {
-            bestScore = score;
-            bestMask = mask;
-        }
-    }
-    return bestMask;
 }
 
 } // namespace
@@ -87,7 +67,7 @@ int EncodeQr(TQrSymbolData& symbol, std::span<const std::uint8_t> input)
     QrMatrix matrix(version);
     matrix.DrawFunctionPatterns();
     matrix.PlaceCodewords(codewords);
-    const int mask = ChooseMask(matrix);
+    const int mask = matrix.LowestPenaltyMask();
     matrix.ApplyMask(mask);
     matrix.WriteFormatInformation(level, mask);
     matrix.WriteVersionInformation();

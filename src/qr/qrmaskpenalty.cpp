@@ -1,55 +1,30 @@
 #include "qr/qrmaskpenalty.h"
 
-#include <cstddef>
+#include <vector>
 
-namespace {
-
-constexpr unsigned kFinderLikeWindow = 0b1011101; // dark, light, dark ×3, light, dark
-constexpr int kFinderLikePenalty = 40;
-constexpr int kMinPenalisedRun = 6;
-
-// Runs and finder-like windows of one line of `size` modules, `stride` apart.
-int LinePenalty(const std::uint8_t* first, std::ptrdiff_t stride, int size)
+int QrDarkProportionPenalty(long darkModules, int size)
 {
-    int penalty = 0;
-    std::uint8_t previous = first[0];
-    int run = 1;
-    unsigned window = previous;
-    for (int k = 1; k < size; ++k) {
-        const std::uint8_t value = first[k * stride];
-        if (value == previous) {
-            ++run;
-        } else {
-            if (run >= kMinPenalisedRun)
-                penalty += run + 3;
-            previous = value;
-            run = 1;
-        }
-        window = ((window << 1) | value) & 0x7FU;
-        if (k >= 6 && window == kFinderLikeWindow)
-            penalty += kFinderLikePenalty;
-    }
-    if (run >= kMinPenalisedRun)
-        penalty += run + 3;
-    return penalty;
+    const long percent = darkModules * 100 / (static_cast<long>(size) * size);
+    const long steps = percent <= 50 ? (50 - percent) / 5 : (percent - 50) / 5;
+    return static_cast<int>(10 * steps);
 }
-
-} // namespace
 
 int QrMaskPenalty(std::span<const std::uint8_t> modules, int size)
 {
-    int penalty = 0;
-    for (int column = 0; column < size; ++column)
-        penalty += LinePenalty(modules.data() + column, size, size);
+    std::vector<QrWideLine> rows(static_cast<std::size_t>(size));
+    std::vector<QrWideLine> columns(static_cast<std::size_t>(size));
     long dark = 0;
-    for (int row = 0; row < size; ++row) {
-        const std::uint8_t* line = modules.data() + static_cast<std::ptrdiff_t>(row) * size;
-        penalty += LinePenalty(line, 1, size);
-        for (int k = 0; k < size; ++k)
-            dark += line[k];
-    }
-
-    const long percent = dark * 100 / (static_cast<long>(size) * size);
-    const long steps = percent <= 50 ? (50 - percent) / 5 : (percent - 50) / 5;
-    return penalty + static_cast<int>(10 * steps);
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c)
+            if (modules[static_cast<std::size_t>(r * size + c)]) {
+                rows[static_cast<std::size_t>(r)].Set(c);
+                columns[static_cast<std::size_t>(c)].Set(r);
+                ++dark;
+            }
+    const QrWideLine starts7 = QrFirstBits<3>(size - 6);
+    const QrWideLine starts6 = QrFirstBits<3>(size - 5);
+    int penalty = 0;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        penalty += QrLinePenalty(rows[k], starts7, starts6) + QrLinePenalty(columns[k], starts7, starts6);
+    return penalty + QrDarkProportionPenalty(dark, size);
 }

@@ -1,7 +1,11 @@
 #include "qr/qrmatrix.h"
 
+#include "qr/qrmaskpenalty.h"
+
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <climits>
 #include <cstdlib>
 
 QrMatrix::QrMatrix(int version)
@@ -126,14 +130,122 @@ bool QrMaskInverts(int mask, int i, int j)
     }
 }
 
+namespace {
+
+// Every mask condition depends on the row only through row mod 2, 3, 4 or 6, and on the
+// column likewise, so lines repeat with period 12.
+constexpr int kMaskPeriod = 12;
+
+struct MaskPatterns {
+    // byRow[mask][row mod 12]: the modules of that row the mask inverts (bit = column).
+    std::array<std::array<QrWideLine, kMaskPeriod>, 8> byRow;
+    // byColumn[mask][column mod 12]: the modules of that column it inverts (bit = row).
+    std::array<std::array<QrWideLine, kMaskPeriod>, 8> byColumn;
+};
+
+const MaskPatterns& Patterns()
+{
+    static const MaskPatterns patterns = [] {
+        MaskPatterns p;
+        for (std::size_t mask = 0; mask < 8; ++mask)
+            for (std::size_t phase = 0; phase < kMaskPeriod; ++phase)
+                for (int k = 0; k < kQrMaxSize; ++k) {
+                    const int m = static_cast<int>(mask);
+                    const int f = static_cast<int>(phase);
+                    if (QrMaskInverts(m, f, k))
+                        p.byRow[mask][phase].Set(k);
+                    if (QrMaskInverts(m, k, f))
+                        p.byColumn[mask][phase].Set(k);
+                }
+        return p;
+    }();
+    return patterns;
+}
+
+template <int W>
+QrLine<W> Narrow(const QrWideLine& wide)
+{
+    QrLine<W> line;
+    for (std::size_t i = 0; i < W; ++i)
+        line.words[i] = wide.words[i];
+    return line;
+}
+
+// The 0/1 bytes first, first + stride, … as one line.
+template <int W>
+QrLine<W> GatherLine(const std::uint8_t* first, std::ptrdiff_t stride, int size)
+{
+    QrLine<W> line;
+    for (int k = 0; k < size; ++k)
+        line.words[static_cast<std::size_t>(k >> 6)] |= std::uint64_t{first[k * stride]} << (k & 63);
+    return line;
+}
+
+// Scores the eight candidates line by line, W words per line.
+template <int W>
+int LowestPenaltyMaskOf(const std::vector<std::uint8_t>& dark, const std::vector<std::uint8_t>& reserved,
+                        int size)
+{
+    const auto n = static_cast<std::size_t>(size);
+    const auto stride = static_cast<std::ptrdiff_t>(size);
+    const QrLine<W> inside = QrFirstBits<W>(size);
+    std::vector<QrLine<W>> rows(n), columns(n), freeRows(n), freeColumns(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t rowStart = k * n;
+        rows[k] = GatherLine<W>(dark.data() + rowStart, 1, size);
+        columns[k] = GatherLine<W>(dark.data() + k, stride, size);
+        freeRows[k] = ~GatherLine<W>(reserved.data() + rowStart, 1, size) & inside;
+        freeColumns[k] = ~GatherLine<W>(reserved.data() + k, stride, size) & inside;
+    }
+
+    const MaskPatterns& patterns = Patterns();
+    const QrLine<W> starts7 = QrFirstBits<W>(size - 6);
+    const QrLine<W> starts6 = QrFirstBits<W>(size - 5);
+    int bestMask = 0;
+    int bestScore = INT_MAX;
+    for (std::size_t mask = 0; mask < 8; ++mask) {
+        std::array<QrLine<W>, kMaskPeriod> byRow, byColumn;
+        for (std::size_t f = 0; f < kMaskPeriod; ++f) {
+            byRow[f] = Narrow<W>(patterns.byRow[mask][f]);
+            byColumn[f] = Narrow<W>(patterns.byColumn[mask][f]);
+        }
+        int score = 0;
+        long darkModules = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const QrLine<W> row = rows[k] ^ (byRow[k % kMaskPeriod] & freeRows[k]);
+            const QrLine<W> column = columns[k] ^ (byColumn[k % kMaskPeriod] & freeColumns[k]);
+            score += QrLinePenalty(row, starts7, starts6) + QrLinePenalty(column, starts7, starts6);
+            darkModules += row.Count();
+        }
+        score += QrDarkProportionPenalty(darkModules, size);
+        if (score < bestScore) {
+            bestScore = score;
+            bestMask = static_cast<int>(mask);
+        }
+    }
+    return bestMask;
+}
+
+} // namespace
+
 void QrMatrix::ApplyMask(int mask)
 {
-    for (int i = 0; i < size_; ++i)
+    const auto& byRow = Patterns().byRow[static_cast<std::size_t>(mask)];
+    for (int i = 0; i < size_; ++i) {
+        const QrWideLine& inverted = byRow[static_cast<std::size_t>(i % kMaskPeriod)];
         for (int j = 0; j < size_; ++j) {
             const std::size_t index = Index(i, j);
-            if (!reserved_[index] && QrMaskInverts(mask, i, j))
+            if (!reserved_[index] && inverted.Test(j))
                 dark_[index] ^= 1U;
         }
+    }
+}
+
+int QrMatrix::LowestPenaltyMask() const
+{
+    if (size_ <= 64)
+        return LowestPenaltyMaskOf<1>(dark_, reserved_, size_);
+    return LowestPenaltyMaskOf<3>(dark_, reserved_, size_);
 }
 
 void QrMatrix::WriteFormatInformation(QrLevel level, int mask)

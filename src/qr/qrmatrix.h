@@ -30,6 +30,10 @@ public:
     // Inverts the unreserved modules selected by the mask (0–7).
     void ApplyMask(int mask);
 
+    // The mask whose candidate (this matrix with the mask applied, information areas
+    // still light) scores the lowest penalty; the lowest mask number on ties.
+    int LowestPenaltyMask() const;
+
     void WriteFormatInformation(QrLevel level, int mask);
     void WriteVersionInformation();
 

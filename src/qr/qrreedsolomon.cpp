@@ -1,12 +1,14 @@
 #include "qr/qrreedsolomon.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
 namespace {
 
 struct GaloisTables {
-    std::array<std::uint8_t, 255> antilog{};
+    // Twice over, so that the sum of two logs needs no reduction modulo 255.
+    std::array<std::uint8_t, 510> antilog{};
     std::array<int, 256> log{};
 };
 
@@ -16,6 +18,7 @@ constexpr GaloisTables MakeGaloisTables()
     int value = 1;
     for (int power = 0; power < 255; ++power) {
         t.antilog[static_cast<std::size_t>(power)] = static_cast<std::uint8_t>(value);
+        t.antilog[static_cast<std::size_t>(power + 255)] = static_cast<std::uint8_t>(value);
         t.log[static_cast<std::size_t>(value)] = power;
         value <<= 1;
         if (value >= 256)
@@ -32,7 +35,7 @@ std::uint8_t QrGfMultiply(std::uint8_t a, std::uint8_t b)
 {
     if (a == 0 || b == 0)
         return 0;
-    return kGf.antilog[static_cast<std::size_t>((kGf.log[a] + kGf.log[b]) % 255)];
+    return kGf.antilog[static_cast<std::size_t>(kGf.log[a] + kGf.log[b])];
 }
 
 std::vector<std::uint8_t> QrGeneratorPolynomial(int degree)
@@ -52,13 +55,22 @@ std::vector<std::uint8_t> QrErrorCorrection(std::span<const std::uint8_t> data, 
 {
     const auto n = static_cast<std::size_t>(eccCount);
     const std::vector<std::uint8_t> g = QrGeneratorPolynomial(eccCount);
+    // Every coefficient of g is non-zero (a product of distinct roots); keep their logs.
+    std::vector<int> gLog(n + 1);
+    for (std::size_t k = 0; k <= n; ++k)
+        gLog[k] = kGf.log[g[k]];
+
     // Long division of d(x)·x^c by g(x); `rem` holds the running remainder, highest power first.
     std::vector<std::uint8_t> rem(n, 0);
     for (std::uint8_t d : data) {
         const std::uint8_t factor = static_cast<std::uint8_t>(d ^ rem[0]);
-        for (std::size_t k = 0; k + 1 < n; ++k)
-            rem[k] = static_cast<std::uint8_t>(rem[k + 1] ^ QrGfMultiply(g[k + 1], factor));
-        rem[n - 1] = QrGfMultiply(g[n], factor);
+        std::copy(rem.begin() + 1, rem.end(), rem.begin());
+        rem[n - 1] = 0;
+        if (factor == 0)
+            continue;
+        const int factorLog = kGf.log[factor];
+        for (std::size_t k = 0; k < n; ++k)
+            rem[k] ^= kGf.antilog[static_cast<std::size_t>(gLog[k + 1] + factorLog)];
     }
     return rem;
 }
