@@ -1,14 +1,7 @@
 #include "views/cardline.h"
 #include "platform/textrules.h"
 
-namespace {
-
-QString field(const TSchedaArticolo& card, Campo c)
-{
-    return TrimUnicode(card.testo(c));
-}
-
-}
+#include <algorithm>
 
 void AppendFitted(QString& out, QStringView text, int width)
 {
@@ -25,20 +18,57 @@ void AppendFitted(QString& out, QStringView text, int width)
         out.append(u' ');
 }
 
+namespace {
+
+bool isAsciiBlankOrControl(unsigned char c)
+{
+    return c <= 0x20 || c == 0x7F;
+}
+
+// Appends the field trimmed (Unicode-aware), cut or padded to width characters; width < 0
+// appends it whole. Fields of plain ASCII, the usual case, skip the conversions.
+void appendField(QString& out, const TSchedaArticolo& card, Campo c, int width)
+{
+    std::string_view bytes = card.bytes(c);
+    while (!bytes.empty() && isAsciiBlankOrControl(static_cast<unsigned char>(bytes.front())))
+        bytes.remove_prefix(1);
+    while (!bytes.empty() && isAsciiBlankOrControl(static_cast<unsigned char>(bytes.back())))
+        bytes.remove_suffix(1);
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+    if (!ascii) {
+        const QString text = TrimUnicode(card.testo(c));
+        if (width < 0)
+            out.append(text);
+        else
+            AppendFitted(out, text, width);
+        return;
+    }
+    const auto length = static_cast<qsizetype>(bytes.size());
+    if (width < 0) {
+        out.append(QLatin1StringView(bytes.data(), length));
+        return;
+    }
+    out.append(QLatin1StringView(bytes.data(), std::min<qsizetype>(length, width)));
+    for (qsizetype i = length; i < width; ++i)
+        out.append(u' ');
+}
+
+}
+
 QString FormatCardLine(const TSchedaArticolo& card)
 {
     QString line;
     line.reserve(176);
-    AppendFitted(line, field(card, Campo::Codice), 28);
+    appendField(line, card, Campo::Codice, 28);
     line.append(u"  Tipo: ");
-    AppendFitted(line, field(card, Campo::Tipologia), 28);
+    appendField(line, card, Campo::Tipologia, 28);
     line.append(u"  Marca: ");
-    AppendFitted(line, field(card, Campo::Marca), 28);
+    appendField(line, card, Campo::Marca, 28);
     line.append(u"  Giacenza: ");
-    AppendFitted(line, field(card, Campo::Giacenza), 10);
+    appendField(line, card, Campo::Giacenza, 10);
     line.append(u"  Costo: ");
-    AppendFitted(line, field(card, Campo::Costo), 12);
+    appendField(line, card, Campo::Costo, 12);
     line.append(u"  Valore: ");
-    line.append(field(card, Campo::Valore));
+    appendField(line, card, Campo::Valore, -1);
     return line;
 }

@@ -28,11 +28,11 @@ struct FoldedEqual {
     bool operator()(char16_t a, char16_t b) const { return asciiLower(a) == asciiLower(b); }
 };
 
-}
 
-int FindNextLine(const QStringList& lines, int selected, const QString& key, bool repeated)
+// The search over any list of lines, given their number and a way to read each.
+template <class LineAt>
+int findNextRow(int count, LineAt lineAt, int selected, const QString& key, bool repeated)
 {
-    const int count = static_cast<int>(lines.size());
     if (count == 0 || key.isEmpty())
         return -1; // an empty text is never found
     const auto* keyBegin = reinterpret_cast<const char16_t*>(key.constData());
@@ -40,13 +40,21 @@ int FindNextLine(const QStringList& lines, int selected, const QString& key, boo
     const int first = repeated ? selected + 1 : 0;
     for (int step = 0; step < count; ++step) {
         const int row = (first + step) % count;
-        const QString& line = lines.at(row);
+        const QString& line = lineAt(row);
         const auto* begin = reinterpret_cast<const char16_t*>(line.constData());
         const auto* end = begin + line.size();
         if (std::search(begin, end, searcher) != end)
             return row;
     }
     return -1;
+}
+
+}
+
+int FindNextLine(const QStringList& lines, int selected, const QString& key, bool repeated)
+{
+    return findNextRow(static_cast<int>(lines.size()), [&](int row) -> const QString& { return lines.at(row); },
+                       selected, key, repeated);
 }
 
 void WarnEmptyList(Messages& messages, QWidget* parent)
@@ -67,14 +75,19 @@ void FindNextInList(QListView* list, const QString& typed, QString& rememberedKe
 
     const QString key = asciiLower(typed);
     const bool repeated = key == rememberedKey;
-    QStringList lines;
+    const int selected = list->currentIndex().row();
+    int found;
     if (auto* cards = qobject_cast<CardLineModel*>(model)) {
-        lines = cards->texts();
+        const CardLines& lines = cards->lines();
+        found = findNextRow(static_cast<int>(lines.size()),
+                            [&](int row) -> const QString& { return lines[static_cast<std::size_t>(row)].text; },
+                            selected, key, repeated);
     } else {
+        QStringList lines;
         for (int row = 0; row < model->rowCount(); ++row)
             lines << model->index(row, 0).data().toString();
+        found = FindNextLine(lines, selected, key, repeated);
     }
-    const int found = FindNextLine(lines, list->currentIndex().row(), key, repeated);
     if (found >= 0) {
         const QModelIndex index = model->index(found, 0);
         list->setCurrentIndex(index);

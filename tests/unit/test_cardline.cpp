@@ -3,7 +3,9 @@
 #include "views/cardline.h"
 #include "views/cardlines.h"
 
+#include <QCollator>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -96,6 +98,38 @@ TEST(SortCardLines, AlphabeticalWithTiesByTextThenPosition)
     // lines keep the order of their cards.
     EXPECT_EQ(texts, (QStringList{"10", "ape", "ape", "Ape", "Àrea", "b", "B"}));
     EXPECT_EQ(positions, (std::vector<int>{6, 3, 5, 7, 2, 1, 4}));
+}
+
+}
+
+namespace {
+
+TEST(SortCardLines, PlainAsciiListsFollowTheCollator)
+{
+    // Lists of plain ASCII lines take a quicker way; it must give the collator's own order.
+    const QString alphabet = QStringLiteral(" -_.,;:!?'\"()[]{}@*/\\&#%`^+<=>|~$0123456789aAbBcCzZ");
+    std::mt19937 random(7);
+    for (const QLocale& locale : {QLocale(QLocale::Italian, QLocale::Italy), QLocale(QLocale::English)}) {
+        CardLines lines;
+        for (int i = 0; i < 3000; ++i) {
+            QString text;
+            const int length = 1 + int(random() % 6);
+            for (int k = 0; k < length; ++k)
+                text += alphabet.at(qsizetype(random() % alphabet.size()));
+            lines.push_back({text, i + 1});
+        }
+        CardLines expected = lines;
+        QCollator collator(locale);
+        std::stable_sort(expected.begin(), expected.end(), [&](const CardLine& a, const CardLine& b) {
+            if (const int c = collator.compare(a.text, b.text); c != 0)
+                return c < 0;
+            return a.text < b.text;
+        });
+        SortCardLines(lines, locale);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            ASSERT_EQ(lines[i].position, expected[i].position)
+                << i << ": " << lines[i].text.toStdString() << " / " << expected[i].text.toStdString();
+    }
 }
 
 }
