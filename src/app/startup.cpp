@@ -1,6 +1,11 @@
 #include "app/startup.h"
+#include "access/tfrmcambiapassword.h"
+#include "access/tfrmpassword.h"
 #include "app/appcontext.h"
 #include "app/tfrmavvio.h"
+#include "app/tfrmguida.h"
+#include "app/tfrminfo.h"
+#include "app/tfrmsplash.h"
 #include "app/windowregistry.h"
 #include "labels/tfrmimportaetichetta.h"
 #include "views/tfrmexpmagazzino.h"
@@ -14,7 +19,12 @@ void CreateStartupWindows(AppContext& ctx)
 {
     WindowRegistry& w = *ctx.windows;
     // Keep this list in the program's fixed start-up order.
+    w.create<TfrmPassword>(Role::MainLevel, ctx);
     w.create<TfrmAvvio>(Role::MainLevel, ctx);
+    w.create<TfrmCambiaPassword>(Role::MainLevel, ctx);
+    w.create<TfrmGuida>(Role::Other, ctx);
+    w.create<TfrmInfo>(Role::Other, ctx);
+    w.create<TfrmSplash>(Role::Other, ctx);
     w.create<TfrmRiepInventario>(Role::Other, ctx);
     w.create<TfrmRiepSottoscorta>(Role::Other, ctx);
     w.create<TfrmExpMagazzino>(Role::Other, ctx);

@@ -2,6 +2,10 @@
 #include "ui_tfrmavvio.h"
 
 #include "app/appcontext.h"
+#include "app/helptexts.h"
+#include "app/tfrmguida.h"
+#include "app/tfrminfo.h"
+#include "app/tfrmsplash.h"
 #include "app/windowregistry.h"
 #include "config/velmora_config.h"
 #include "platform/colors.h"
@@ -43,9 +47,22 @@ void TfrmAvvio::btnArticoliClick() { openMainLevel(QStringLiteral("TfrmArticoli"
 void TfrmAvvio::appEtichetteClick() { openMainLevel(QStringLiteral("TfrmEtichette_Medie")); }
 void TfrmAvvio::btnEtichetteClick() { openMainLevel(QStringLiteral("TfrmEtichette_Medie")); }
 
-void TfrmAvvio::btnInfoClick() {}
-void TfrmAvvio::btnCopyrightClick() {}
-void TfrmAvvio::btnGuidaClick() {}
+void TfrmAvvio::btnInfoClick()
+{
+    TfrmInfo window(m_ctx, this);
+    window.exec();
+}
+
+void TfrmAvvio::btnCopyrightClick()
+{
+    TfrmSplash window(m_ctx, this);
+    window.exec();
+}
+
+void TfrmAvvio::btnGuidaClick()
+{
+    TfrmGuida::ShowTopic(m_ctx, this, OverviewHelp());
+}
 
 void TfrmAvvio::barBottomClick()
 {

@@ -2,9 +2,10 @@
 
 #include <QDialog>
 
-void UseFixedDialogFrame(QDialog* dialog)
+void UseFixedDialogFrame(QWidget* dialog)
 {
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    const Qt::WindowType type = qobject_cast<QDialog*>(dialog) ? Qt::Dialog : Qt::Window;
+    dialog->setWindowFlags(type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     dialog->setFixedSize(dialog->size());
 }

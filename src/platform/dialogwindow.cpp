@@ -28,8 +28,16 @@ public:
 
 }
 
-void SetUpFixedDialog(QDialog* dialog)
+void SetUpFixedDialog(QWidget* dialog)
 {
     UseFixedDialogFrame(dialog);
     dialog->installEventFilter(new CentreOnScreen(dialog));
+}
+
+void SetWindowBackground(QWidget* window, const QColor& colour)
+{
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, colour);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
-class QDialog;
+class QColor;
+class QWidget;
 
-// The fixed dialog frame, and the dialog centred on the screen whenever it is shown.
-void SetUpFixedDialog(QDialog* dialog);
+// The fixed dialog frame, and the window centred on the screen whenever it is shown.
+void SetUpFixedDialog(QWidget* window);
+
+// The background of the whole window in the given colour.
+void SetWindowBackground(QWidget* window, const QColor& colour);

@@ -14,3 +14,9 @@ public:
     // Yes/No question; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& caption, const QString& text) = 0;
 };
+
+// The program's title: the caption of the messages that are about the program as a whole.
+inline QString ApplicationTitle()
+{
+    return QStringLiteral("Velmora");
+}

@@ -1,0 +1,121 @@
+#include "access/tfrmcambiapassword.h"
+#include "ui_tfrmcambiapassword.h"
+
+#include "access/passwordstore.h"
+#include "access/tfrmpassword.h"
+#include "app/appcontext.h"
+#include "app/windowregistry.h"
+#include "platform/colors.h"
+#include "platform/fieldbehaviour.h"
+#include "platform/dialogwindow.h"
+#include "platform/messages.h"
+#include "platform/textrules.h"
+
+#include <QCloseEvent>
+
+TfrmCambiaPassword::TfrmCambiaPassword(AppContext& ctx, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmCambiaPassword>())
+{
+    ui->setupUi(this);
+    SetUpFixedDialog(this);
+    SetWindowBackground(this, velmora::colors::InactiveCaption);
+
+    for (QLineEdit* box : {ui->txtPasswordOld, ui->txtPasswordNew, ui->txtConferma}) {
+        AttachHighlight(box, Qt::white);
+        connect(box, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtPasswordChange);
+    }
+    AttachEnterTarget(ui->txtPasswordOld, ui->txtPasswordNew);
+    AttachEnterTarget(ui->txtPasswordNew, ui->txtConferma);
+    connect(ui->txtConferma, &QLineEdit::returnPressed, this, &TfrmCambiaPassword::txtConfermaKeyPress);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
+    connect(ui->cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
+}
+
+TfrmCambiaPassword::~TfrmCambiaPassword() = default;
+
+void TfrmCambiaPassword::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ui->txtPasswordOld->clear();
+    ui->txtPasswordNew->clear();
+    ui->txtConferma->clear();
+    ui->txtPasswordOld->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCambiaPassword::txtPasswordChange()
+{
+    const bool filled = !TrimBlanks(ui->txtPasswordOld->text()).isEmpty()
+        && !TrimBlanks(ui->txtPasswordNew->text()).isEmpty() && !TrimBlanks(ui->txtConferma->text()).isEmpty();
+    ui->cmdOK->setEnabled(filled);
+}
+
+void TfrmCambiaPassword::txtConfermaKeyPress()
+{
+    if (ui->cmdOK->isEnabled())
+        ui->cmdOK->setFocus(Qt::TabFocusReason);
+    else
+        ui->txtPasswordOld->setFocus(Qt::TabFocusReason);
+}
+
+void TfrmCambiaPassword::refuse(const QString& text, std::initializer_list<QLineEdit*> emptied)
+{
+    m_ctx.messages->warning(this, QStringLiteral("Accesso negato"), text);
+    for (QLineEdit* box : emptied)
+        box->clear();
+    (*emptied.begin())->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCambiaPassword::reportFailure()
+{
+    m_ctx.messages->plain(this, ApplicationTitle(),
+                          QStringLiteral("Attenzione: si è verificato un errore durante la procedura di modifica "
+                                         "della password. Si consiglia di reinstallare il software."));
+}
+
+void TfrmCambiaPassword::cmdOKClick()
+{
+    const PasswordStore store = PasswordStore::InProgramFolder(m_ctx.programFolder);
+    switch (store.Check(ui->txtPasswordOld->text())) {
+    case PasswordCheck::ReadFailure:
+        reportFailure();
+        return;
+    case PasswordCheck::Refused:
+        refuse(QStringLiteral("Attenzione: vecchia password errata."), {ui->txtPasswordOld});
+        return;
+    case PasswordCheck::Accepted:
+        break;
+    }
+
+    const QString newPassword = TrimBlanks(ui->txtPasswordNew->text());
+    if (newPassword != TrimBlanks(ui->txtConferma->text())) {
+        refuse(QStringLiteral("Attenzione: la nuova password non è stata confermata correttamente. E' necessario "
+                              "reinserire entrambi i valori."),
+               {ui->txtPasswordNew, ui->txtConferma});
+        return;
+    }
+    if (newPassword.toUcs4().size() < kMinimumLength) {
+        refuse(QStringLiteral("Attenzione: la nuova password deve avere una lunghezza minima di otto caratteri."),
+               {ui->txtPasswordNew, ui->txtConferma});
+        return;
+    }
+
+    if (!store.Replace(newPassword)) {
+        reportFailure();
+        return;
+    }
+    m_ctx.messages->information(this, QStringLiteral("Modifica password completata"),
+                                QStringLiteral("La password è stata cambiata con successo."));
+    close();
+}
+
+void TfrmCambiaPassword::cmdEsciClick()
+{
+    close();
+}
+
+void TfrmCambiaPassword::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (auto* login = m_ctx.windows->find<TfrmPassword>())
+        login->ShowEmptied();
+}

@@ -1,0 +1,95 @@
+#include "access/tfrmpassword.h"
+#include "ui_tfrmpassword.h"
+
+#include "access/passwordstore.h"
+#include "access/tfrmcambiapassword.h"
+#include "app/appcontext.h"
+#include "app/tfrmavvio.h"
+#include "app/windowregistry.h"
+#include "platform/colors.h"
+#include "platform/fieldbehaviour.h"
+#include "platform/dialogwindow.h"
+#include "platform/messages.h"
+#include "platform/textrules.h"
+
+#include <QCloseEvent>
+
+TfrmPassword::TfrmPassword(AppContext& ctx, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmPassword>())
+{
+    ui->setupUi(this);
+    SetUpFixedDialog(this);
+    SetWindowBackground(this, velmora::colors::InactiveCaption);
+    AttachHighlight(ui->txtPassword, Qt::white);
+
+    connect(ui->txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
+    connect(ui->txtPassword, &QLineEdit::returnPressed, this, &TfrmPassword::txtPasswordKeyPress);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
+    connect(ui->cmdCambiaPW, &QPushButton::clicked, this, &TfrmPassword::cmdCambiaPWClick);
+    connect(ui->cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
+}
+
+TfrmPassword::~TfrmPassword() = default;
+
+void TfrmPassword::ShowEmptied()
+{
+    ui->txtPassword->clear();
+    m_ctx.windows->showMainLevel(this);
+    ui->txtPassword->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPassword::txtPasswordChange()
+{
+    ui->cmdOK->setEnabled(!TrimBlanks(ui->txtPassword->text()).isEmpty());
+}
+
+void TfrmPassword::txtPasswordKeyPress()
+{
+    if (!TrimBlanks(ui->txtPassword->text()).isEmpty())
+        cmdOKClick();
+}
+
+void TfrmPassword::cmdOKClick()
+{
+    const PasswordStore store = PasswordStore::InProgramFolder(m_ctx.programFolder);
+    switch (store.Check(ui->txtPassword->text())) {
+    case PasswordCheck::ReadFailure:
+        m_ctx.messages->plain(this, ApplicationTitle(),
+                              QStringLiteral("Attenzione: si è verificato un errore durante la procedura di lettura "
+                                             "della password. Si consiglia di reinstallare il software."));
+        return;
+    case PasswordCheck::Refused:
+        m_ctx.messages->warning(this, QStringLiteral("Accesso negato"), QStringLiteral("Attenzione: password errata."));
+        ui->txtPassword->clear();
+        ui->txtPassword->setFocus(Qt::OtherFocusReason);
+        return;
+    case PasswordCheck::Accepted:
+        if (auto* launcher = m_ctx.windows->find<TfrmAvvio>())
+            m_ctx.windows->showMainLevel(launcher);
+        return;
+    }
+}
+
+void TfrmPassword::cmdCambiaPWClick()
+{
+    if (auto* change = m_ctx.windows->find<TfrmCambiaPassword>())
+        m_ctx.windows->showMainLevel(change);
+}
+
+void TfrmPassword::cmdEsciClick()
+{
+    if (m_ctx.terminate)
+        m_ctx.terminate();
+}
+
+void TfrmPassword::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ui->txtPassword->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPassword::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    cmdEsciClick();
+}

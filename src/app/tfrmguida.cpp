@@ -1,0 +1,55 @@
+#include "app/tfrmguida.h"
+#include "ui_tfrmguida.h"
+
+#include "app/appcontext.h"
+#include "app/helplink.h"
+#include "app/helptexts.h"
+#include "platform/colors.h"
+#include "platform/desktopshell.h"
+#include "platform/dialogwindow.h"
+
+TfrmGuida::TfrmGuida(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmGuida>())
+{
+    ui->setupUi(this);
+    SetUpFixedDialog(this);
+    SetWindowBackground(this, velmora::colors::LightGrey);
+    AttachLink(ui->cmdPDF, ui->lblPDF, [this] { OpenGuide(); });
+    connect(ui->btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
+}
+
+TfrmGuida::~TfrmGuida() = default;
+
+void TfrmGuida::SetTopic(const HelpTopic& topic)
+{
+    ui->lblTitolo->setText(topic.title);
+    ui->memTesto->setPlainText(topic.Text());
+    ui->memTesto->moveCursor(QTextCursor::Start);
+}
+
+QString TfrmGuida::Title() const
+{
+    return ui->lblTitolo->text();
+}
+
+QString TfrmGuida::Text() const
+{
+    return ui->memTesto->toPlainText();
+}
+
+void TfrmGuida::ShowTopic(AppContext& ctx, QWidget* owner, const HelpTopic& topic)
+{
+    TfrmGuida window(ctx, owner);
+    window.SetTopic(topic);
+    window.exec();
+}
+
+void TfrmGuida::btnChiudiClick()
+{
+    close();
+}
+
+void TfrmGuida::OpenGuide()
+{
+    m_ctx.shell->openFile(m_ctx.programFolder + QStringLiteral("Guida.pdf"));
+}

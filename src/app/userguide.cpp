@@ -1,0 +1,181 @@
+#include "app/userguide.h"
+
+#include "app/appcontext.h"
+#include "app/helptexts.h"
+#include "app/startup.h"
+#include "app/tfrmguida.h"
+#include "app/windowregistry.h"
+#include "config/velmora_config.h"
+#include "platform/programfolder.h"
+#include "platform/qtdesktopshell.h"
+#include "platform/qtmessages.h"
+#include "platform/systemclock.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+// Widest picture on the page, in the document's pixels (A4 less the margins at 96 dpi).
+constexpr int kPageWidth = 640;
+
+struct Chapter {
+    QString title;
+    QStringList paragraphs;
+    QString window;   // class of the window pictured at the start, if any
+    QString caption;  // caption of that picture
+};
+
+QList<Chapter> Chapters()
+{
+    const QString site = QString::fromUtf8(velmora::config::kWebSite);
+    const QString mail = QString::fromUtf8(velmora::config::kSupportEmail);
+    QList<Chapter> chapters;
+    chapters << Chapter{QStringLiteral("Uno sguardo a Velmora"),
+                        ProductIntroParagraphs()
+                            << QStringLiteral("Nella finestra iniziale, le due grandi immagini aprono le "
+                                              "applicazioni. Le piccole icone agli angoli mostrano le informazioni "
+                                              "sul prodotto (in alto a sinistra), la guida in linea (in alto a "
+                                              "destra), i dati del produttore (in basso a sinistra) e chiudono il "
+                                              "programma (in basso a destra); la barra in basso apre il sito web "
+                                              "del produttore."),
+                        QStringLiteral("TfrmAvvio"), QStringLiteral("La finestra iniziale.")};
+    chapters << Chapter{QStringLiteral("Accesso e password"),
+                        {PasswordParagraph(),
+                         QStringLiteral("Dopo la prima installazione la password è quella indicata nella finestra "
+                                        "di accesso: conviene sostituirla subito con una password personale. Se la "
+                                        "password è sbagliata il programma lo segnala e si può riprovare."),
+                         QStringLiteral("Nella finestra \"Cambia password\" il pulsante OK si attiva quando tutte e "
+                                        "tre le caselle sono compilate. La nuova password distingue maiuscole e "
+                                        "minuscole solo nel confronto con la conferma: una volta salvata, "
+                                        "nell'accesso vale in qualsiasi combinazione.")},
+                        QStringLiteral("TfrmPassword"), QStringLiteral("La finestra di accesso.")};
+    chapters << Chapter{QStringLiteral("Cambiare la password"), {}, QStringLiteral("TfrmCambiaPassword"),
+                        QStringLiteral("La finestra per cambiare la password.")};
+    chapters << Chapter{RegisterHelp().title.chopped(1), RegisterHelp().paragraphs, QStringLiteral("TfrmArticoli"),
+                        QStringLiteral("Lo Schedario Articoli.")};
+    chapters << Chapter{LabelSheetHelp().title.chopped(1), LabelSheetHelp().paragraphs,
+                        QStringLiteral("TfrmEtichette_Medie"), QStringLiteral("La stampa delle etichette.")};
+    chapters << Chapter{TableExportHelp().title, TableExportHelp().paragraphs << SpreadsheetExportParagraph(),
+                        QStringLiteral("TfrmExpMagazzino"), QStringLiteral("La tabella dell'archivio.")};
+    chapters << Chapter{QStringLiteral("Rete locale, chiavetta USB e copie di sicurezza"), SharingParagraphs(), {},
+                        {}};
+    chapters << Chapter{QStringLiteral("Informazioni e assistenza"),
+                        {QStringLiteral("La finestra delle informazioni si apre con l'icona in alto a sinistra "
+                                        "della finestra iniziale. Un clic sull'indirizzo in fondo prepara un "
+                                        "messaggio di posta per l'assistenza (%1).")
+                             .arg(mail),
+                         QStringLiteral("Le novità sul programma si trovano sul sito del produttore, %1, che si apre "
+                                        "dalla barra in fondo alla finestra iniziale.")
+                             .arg(site)},
+                        QStringLiteral("TfrmInfo"), QStringLiteral("Le informazioni sul prodotto.")};
+    return chapters;
+}
+
+// Renders the start-up instance of each window class, offscreen, at the size of its form.
+class WindowPictures {
+public:
+    WindowPictures()
+    {
+        m_ctx.programFolder = WithTrailingSeparator(m_folder.path());
+        m_ctx.messages = &m_messages;
+        m_ctx.shell = &m_shell;
+        m_ctx.clock = &m_clock;
+        m_ctx.windows = &m_windows;
+        m_ctx.terminate = [] {};
+        CreateStartupWindows(m_ctx);
+        if (auto* help = m_windows.find<TfrmGuida>())
+            help->SetTopic(OverviewHelp());
+    }
+
+    QImage picture(const QString& windowClass)
+    {
+        QWidget* window = m_windows.findByName(windowClass);
+        if (!window)
+            return {};
+        if (window->windowState() & Qt::WindowMaximized) {
+            window->setWindowState(Qt::WindowNoState);
+            window->resize(1024, 740);
+        }
+        window->show();
+        const QImage image = window->grab().toImage();
+        window->hide();
+        return image;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QtMessages m_messages;
+    QtDesktopShell m_shell;
+    SystemClock m_clock;
+    WindowRegistry m_windows;
+    AppContext m_ctx;
+};
+
+QString Paragraph(const QString& text)
+{
+    return QStringLiteral("<p style=\"margin-bottom: 8px;\">%1</p>").arg(text.toHtmlEscaped());
+}
+
+}
+
+std::unique_ptr<QTextDocument> BuildUserGuide()
+{
+    auto guide = std::make_unique<QTextDocument>();
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(10);
+    guide->setDefaultFont(font);
+    guide->setDefaultStyleSheet(QStringLiteral(
+        "h1 { color: #1F4E8C; font-size: 22pt; } h2 { color: #1F4E8C; font-size: 15pt; margin-top: 18px; } "
+        "p.caption { color: #1B2533; font-style: italic; font-size: 9pt; }"));
+
+    QString html = QStringLiteral(
+        "<h1>Velmora</h1><p style=\"font-size: 13pt; color: #E8833A;\"><b>Guida all'utilizzo del software</b></p>"
+        "<p>Schedario articoli e stampa di etichette con codice QR su fogli A4.</p>");
+    WindowPictures pictures;
+    int number = 0;
+    for (const Chapter& chapter : Chapters()) {
+        html += QStringLiteral("<h2>%1. %2</h2>").arg(++number).arg(chapter.title.toHtmlEscaped());
+        const QImage image = chapter.window.isEmpty() ? QImage() : pictures.picture(chapter.window);
+        if (!image.isNull()) {
+            const QUrl name(QStringLiteral("finestra://") + chapter.window.toLower());
+            guide->addResource(QTextDocument::ImageResource, name, image);
+            const int width = std::min(image.width(), kPageWidth);
+            html += QStringLiteral("<p align=\"center\"><img src=\"%1\" width=\"%2\" height=\"%3\"></p>")
+                        .arg(name.toString())
+                        .arg(width)
+                        .arg(image.height() * width / image.width());
+            html += QStringLiteral("<p class=\"caption\" align=\"center\">%1</p>").arg(chapter.caption.toHtmlEscaped());
+        }
+        for (const QString& text : chapter.paragraphs)
+            html += Paragraph(text);
+    }
+    guide->setHtml(html);
+    return guide;
+}
+
+bool WriteUserGuidePdf(QTextDocument& guide, const QString& path, QString* error)
+{
+    {
+        // QPdfWriter does not report a file it could not create.
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            if (error)
+                *error = probe.fileName() + QStringLiteral(": ") + probe.errorString();
+            return false;
+        }
+    }
+    QPdfWriter writer(path);
+    writer.setTitle(QStringLiteral("Velmora - Guida all'utilizzo del software"));
+    writer.setCreator(QStringLiteral("Velmora"));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
+    guide.print(&writer);
+    return true;
+}

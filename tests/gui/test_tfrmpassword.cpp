@@ -1,0 +1,215 @@
+#include "access/passwordcodec.h"
+#include "access/passwordstore.h"
+#include "access/tfrmcambiapassword.h"
+#include "access/tfrmpassword.h"
+#include "app/tfrmavvio.h"
+#include "support/guitest.h"
+#include "support/testcontext.h"
+
+#include "config/velmora_config.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+const QString kReadFailure = QStringLiteral(
+    "Attenzione: si è verificato un errore durante la procedura di lettura della password. Si consiglia di "
+    "reinstallare il software.");
+
+// The login with the windows it hands the screen to, as the program creates them.
+struct LoginFixture {
+    LoginFixture()
+    {
+        login = t.windows.create<TfrmPassword>(WindowRegistry::Role::MainLevel, t.ctx);
+        launcher = t.windows.create<TfrmAvvio>(WindowRegistry::Role::MainLevel, t.ctx);
+        launcher->setWindowState(Qt::WindowNoState);
+        change = t.windows.create<TfrmCambiaPassword>(WindowRegistry::Role::MainLevel, t.ctx);
+        box = login->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        ok = login->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+        t.windows.showMainLevel(login);
+    }
+
+    void writePasswordFile(const QByteArray& bytes)
+    {
+        QFile file(t.file(QString::fromLatin1(PasswordStore::kFileName)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    void type(const QString& text)
+    {
+        box->clear();
+        QTest::keyClicks(box, text);
+    }
+
+    TestContext t;
+    TfrmPassword* login = nullptr;
+    TfrmAvvio* launcher = nullptr;
+    TfrmCambiaPassword* change = nullptr;
+    QLineEdit* box = nullptr;
+    QPushButton* ok = nullptr;
+};
+
+}
+
+class TestTfrmPassword : public QObject {
+    Q_OBJECT
+private slots:
+    void looksAsDesigned();
+    void okFollowsTheTypedText_data();
+    void okFollowsTheTypedText();
+    void wrongPasswordsAreRefusedWithoutLimit();
+    void legacyAndHashedFilesBothOpenTheLauncher_data();
+    void legacyAndHashedFilesBothOpenTheLauncher();
+    void damagedFileGivesTheReadFailure();
+    void missingFileRefusesEveryEntry();
+    void changePasswordHandsOverToItsWindow();
+    void exitAndCloseBoxEndTheProgram();
+};
+
+void TestTfrmPassword::looksAsDesigned()
+{
+    LoginFixture f;
+    QCOMPARE(f.login->windowTitle(), QStringLiteral(" Velmora - Autenticazione"));
+    QCOMPARE(f.login->size(), QSize(395, 460));
+    QCOMPARE(f.box->echoMode(), QLineEdit::Password);
+    QCOMPARE(f.box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, f.box), 0x25CF);
+    QCOMPARE(f.box->geometry(), QRect(40, 239, 224, 25));
+    QVERIFY(!f.ok->isEnabled());
+    QCOMPARE(f.ok->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(f.login->findChild<QWidget*>(QStringLiteral("Label1"))->property("text").toString(),
+             QStringLiteral("Immetti la password e premi OK."));
+    QTRY_COMPARE(QApplication::focusWidget(), f.box);
+
+    // The hint of the heading names the initial password this installation was built with.
+    QFile hint(QStringLiteral(":/access/password_intestazione.svg"));
+    QVERIFY(hint.open(QIODevice::ReadOnly));
+    QVERIFY(hint.readAll().contains(QString::fromUtf8(velmora::config::kInitialPassword).toHtmlEscaped().toUtf8()));
+}
+
+void TestTfrmPassword::okFollowsTheTypedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("blanks") << QStringLiteral("   ") << false;
+    QTest::newRow("one letter") << QStringLiteral("a") << true;
+    QTest::newRow("letter among blanks") << QStringLiteral("  a  ") << true;
+}
+
+void TestTfrmPassword::okFollowsTheTypedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, enabled);
+    LoginFixture f;
+    f.type(typed);
+    QCOMPARE(f.ok->isEnabled(), enabled);
+    QTest::keyClick(f.box, Qt::Key_Return);
+    if (!enabled)
+        QVERIFY(f.t.messages.shown.isEmpty());  // Enter on a blank entry does nothing
+    else
+        QCOMPARE(f.t.messages.shown.size(), 1);  // no password file: refused
+}
+
+void TestTfrmPassword::wrongPasswordsAreRefusedWithoutLimit()
+{
+    LoginFixture f;
+    f.writePasswordFile("[Accesso]\r\nValore=" + EncodePassword("SEGRETO1") + "\r\n");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        f.type(QStringLiteral("sbagliata%1").arg(attempt));
+        QTest::mouseClick(f.ok, Qt::LeftButton);
+        QCOMPARE(f.t.messages.shown.size(), attempt + 1);
+        QCOMPARE(f.t.messages.last().kind, FakeMessages::Kind::Warning);
+        QCOMPARE(f.t.messages.last().caption, QStringLiteral("Accesso negato"));
+        QCOMPARE(f.t.messages.last().text, QStringLiteral("Attenzione: password errata."));
+        QVERIFY(f.box->text().isEmpty());
+        QVERIFY(!f.ok->isEnabled());
+        QVERIFY(f.login->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), f.box);
+    }
+    f.type(QStringLiteral(" Segreto1 "));
+    QTest::keyClick(f.box, Qt::Key_Enter);
+    QCOMPARE(f.t.messages.shown.size(), 5);
+    QVERIFY(f.launcher->isVisible());
+    QVERIFY(!f.login->isVisible());
+}
+
+void TestTfrmPassword::legacyAndHashedFilesBothOpenTheLauncher_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("legacy, lower-case digits")
+        << QByteArray("[Accesso]\nValore=" + EncodePassword("SEGRETO1").toLower() + "\n") << QStringLiteral("segreto1");
+    QTest::newRow("legacy, odd last digit")
+        << QByteArray("[Accesso]\nValore=" + EncodePassword("SEGRETO1") + "7\n") << QStringLiteral("SEGRETO1");
+    QTest::newRow("hashed") << QByteArray("[Accesso]\nImpronta=" + *Impronta("SEGRETO1") + "\n")
+                            << QStringLiteral("\tsegreto1 ");
+}
+
+void TestTfrmPassword::legacyAndHashedFilesBothOpenTheLauncher()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typed);
+    LoginFixture f;
+    f.writePasswordFile(file);
+    f.type(typed);
+    QTest::mouseClick(f.ok, Qt::LeftButton);
+    QVERIFY(f.t.messages.shown.isEmpty());
+    QVERIFY(f.launcher->isVisible());
+    QVERIFY(!f.login->isVisible());
+}
+
+void TestTfrmPassword::damagedFileGivesTheReadFailure()
+{
+    LoginFixture f;
+    for (const QByteArray& bytes : {QByteArray("[Accesso]\nValore=69B5GG\n"), QByteArray("[Accesso]\nImpronta=xyz\n")}) {
+        f.t.messages.clear();
+        f.writePasswordFile(bytes);
+        f.type(QStringLiteral("SEGRETO1"));
+        QTest::mouseClick(f.ok, Qt::LeftButton);
+        QCOMPARE(f.t.messages.shown.size(), 1);
+        QCOMPARE(f.t.messages.last().kind, FakeMessages::Kind::Plain);
+        QCOMPARE(f.t.messages.last().caption, QStringLiteral("Velmora"));
+        QCOMPARE(f.t.messages.last().text, kReadFailure);
+        // The window stays as it was.
+        QCOMPARE(f.box->text(), QStringLiteral("SEGRETO1"));
+        QVERIFY(f.ok->isEnabled());
+        QVERIFY(f.login->isVisible());
+        QVERIFY(!f.launcher->isVisible());
+    }
+}
+
+void TestTfrmPassword::missingFileRefusesEveryEntry()
+{
+    LoginFixture f;
+    f.type(QStringLiteral("qualunque"));
+    QTest::mouseClick(f.ok, Qt::LeftButton);
+    QCOMPARE(f.t.messages.last().text, QStringLiteral("Attenzione: password errata."));
+    QVERIFY(!f.launcher->isVisible());
+}
+
+void TestTfrmPassword::changePasswordHandsOverToItsWindow()
+{
+    LoginFixture f;
+    QTest::mouseClick(f.login->findChild<QPushButton*>(QStringLiteral("cmdCambiaPW")), Qt::LeftButton);
+    QVERIFY(f.change->isVisible());
+    QVERIFY(!f.login->isVisible());
+    QVERIFY(f.change->parentWidget() == nullptr);  // a window of its own, not a modal dialog
+    QVERIFY(!f.change->isModal());
+}
+
+void TestTfrmPassword::exitAndCloseBoxEndTheProgram()
+{
+    LoginFixture f;
+    QTest::mouseClick(f.login->findChild<QPushButton*>(QStringLiteral("cmdEsci")), Qt::LeftButton);
+    QCOMPARE(f.t.terminateRequests, 1);
+    f.login->close();
+    QCOMPARE(f.t.terminateRequests, 2);
+    QVERIFY(f.t.messages.shown.isEmpty());
+}
+
+VELMORA_GUI_TEST_MAIN(TestTfrmPassword)
+#include "test_tfrmpassword.moc"
