@@ -5,6 +5,7 @@
 #include "platform/textrules.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sodium.h>
 
@@ -23,10 +24,13 @@ bool SodiumReady() {
 
 using HashBuffer = std::array<char, crypto_pwhash_STRBYTES>;
 
-// Copies a stored hash into libsodium's fixed, zero-terminated buffer; nothing when
-// it cannot be one of its hash strings.
+// Copies a stored hash into libsodium's fixed, zero-terminated buffer; nothing when it is
+// not a whole hash string as crypto_pwhash_str writes it (16-byte salt, 32-byte hash), so
+// that a cut or altered value is reported rather than taken for a different password.
 std::optional<HashBuffer> ParseHash(const QByteArray& stored) {
-    if (stored.isEmpty() || stored.size() >= qsizetype(crypto_pwhash_STRBYTES) || stored.contains('\0')) {
+    static const QRegularExpression kShape(QStringLiteral(
+        "^\\$argon2id\\$v=19\\$m=[0-9]{1,10},t=[0-9]{1,10},p=[0-9]{1,3}\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
+    if (stored.size() >= qsizetype(crypto_pwhash_STRBYTES) || !kShape.match(QString::fromLatin1(stored)).hasMatch()) {
         return std::nullopt;
     }
     HashBuffer buffer{};

@@ -217,7 +217,10 @@ TEST_F(PasswordStoreTest, MissingFileOrKeyRefusesEveryEntry) {
 TEST_F(PasswordStoreTest, DamagedStoredValueIsAReadFailure) {
     const QByteArray hash = *Impronta("SEGRETO1");
     const QByteArray cases[] = {
-        "[Accesso]\nImpronta=" + hash.left(hash.size() - 5) + "\n",
+        "[Accesso]\nImpronta=" + hash.chopped(1) + "\n",
+        "[Accesso]\nImpronta=" + hash.chopped(4) + "\n",
+        "[Accesso]\nImpronta=" + hash.chopped(5) + "\n",
+        "[Accesso]\nImpronta=" + hash + "AAAA\n",
         "[Accesso]\nImpronta=$argon2id$v=19$m=65536,t=2,p=1$corrotto\n",
         "[Accesso]\nImpronta=\n",
         "[Accesso]\nImpronta=" + QByteArray(400, 'A') + "\n",
