@@ -22,6 +22,7 @@ Rgb ToRgb(QRgb pixel)
 TBarcodeCustomBase::TBarcodeCustomBase(QWidget* parent)
     : QWidget(parent)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole control
     setGeometry(0, 0, kInitialSide, kInitialSide);
 }
 
