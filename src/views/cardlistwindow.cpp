@@ -3,6 +3,7 @@
 #include "platform/dialogwindow.h"
 #include "views/cardlistpanel.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -18,6 +19,18 @@ CardListWindow::~CardListWindow() = default;
 void CardListWindow::setUpList(QString& findKey, const QColor& listColour, const QColor& findBoxColour)
 {
     SetUpFixedDialog(this);
+    // Light grey window, white panels; colours through the palette so that the boxes' own
+    // highlight colours keep working.
+    QPalette window = palette();
+    window.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF2));
+    setPalette(window);
+    for (QFrame* panel : findChildren<QFrame*>()) {
+        if (panel->objectName().startsWith(QLatin1String("pan")) && !qobject_cast<QLabel*>(panel)) {
+            QPalette white = panel->palette();
+            white.setColor(QPalette::Window, Qt::white);
+            panel->setPalette(white);
+        }
+    }
     m_panel = new CardListPanel(findChild<QListView*>(QStringLiteral("lstRecords")),
                                 findChild<QLineEdit*>(QStringLiteral("txtTrova")),
                                 findChild<QPushButton*>(QStringLiteral("cmdTrova02")), listColour, findBoxColour,

@@ -3,9 +3,12 @@
 #include "support/guitest.h"
 #include "support/listwindowdriver.h"
 #include "support/testcontext.h"
+#include "views/openlistwindows.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -55,6 +58,7 @@ private slots:
     void identicalLinesEachImportTheirOwnCard();
     void silentFailures();
     void emptyListFindAndPrint();
+    void openedModallyByTheLabelWindow();
 };
 
 void TestTfrmImportaEtichetta::listsTheCardsWithADescription()
@@ -149,6 +153,24 @@ void TestTfrmImportaEtichetta::emptyListFindAndPrint()
     listdriver::click(w.get(), "cmdStampa");
     QCOMPARE(t.messages.shown.size(), 2);
     QCOMPARE(t.messages.last().text, QStringLiteral("Attenzione: la lista non contiene nessuna voce."));
+}
+
+void TestTfrmImportaEtichetta::openedModallyByTheLabelWindow()
+{
+    TestContext t;
+    QWidget* labels = addLabelWindow(t);
+    ArchiveBuilder().add({{Campo::Codice, "A"}, {Campo::Descrizione, "Vite"}, {Campo::Rigo02, "M4"}}).write(t.folder());
+    QPointer<QWidget> dialog;
+    QTimer::singleShot(0, [&] {
+        dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->parentWidget(), labels);
+        listdriver::doubleClick(dialog, 0);
+    });
+    OpenLabelImportWindow(t.ctx, labels);
+    QVERIFY(dialog.isNull()); // destroyed on return
+    QCOMPARE(boxText(labels, "txtRigo02"), QStringLiteral("M4"));
+    QCOMPARE(symbolText(labels), QStringLiteral("Vite"));
 }
 
 VELMORA_GUI_TEST_MAIN(TestTfrmImportaEtichetta)
