@@ -1,5 +1,6 @@
 #include "qr/qrdatacodewords.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -9,12 +10,16 @@ class BitWriter {
 public:
     void Append(std::uint32_t value, int bits)
     {
-        for (int k = bits - 1; k >= 0; --k) {
-            if (length_ % 8 == 0)
+        for (int k = bits - 1; k >= 0;) {
+            const int used = static_cast<int>(length_ % 8);
+            if (used == 0)
                 bytes_.push_back(0);
-            if ((value >> k) & 1U)
-                bytes_.back() = static_cast<std::uint8_t>(bytes_.back() | (0x80U >> (length_ % 8)));
-            ++length_;
+            // As many of the remaining bits as fit into the current byte.
+            const int take = std::min(8 - used, k + 1);
+            const auto chunk = static_cast<std::uint32_t>((value >> (k + 1 - take)) & ((1U << take) - 1));
+            bytes_.back() = static_cast<std::uint8_t>(bytes_.back() | (chunk << (8 - used - take)));
+            length_ += static_cast<std::size_t>(take);
+            k -= take;
         }
     }
 

@@ -73,7 +73,7 @@ int EncodeQr(TQrSymbolData& symbol, std::span<const std::uint8_t> input)
     matrix.WriteVersionInformation();
 
     symbol.Size = matrix.Size();
-    symbol.Modules = matrix.Modules();
+    symbol.Modules = std::move(matrix).TakeModules();
     symbol.Version = version;
     symbol.Level = QrLevelLetter(level);
     symbol.Mask = mask;

@@ -19,6 +19,7 @@ public:
     bool Dark(int row, int column) const { return dark_[Index(row, column)] != 0; }
     bool Reserved(int row, int column) const { return reserved_[Index(row, column)] != 0; }
     const std::vector<std::uint8_t>& Modules() const { return dark_; }
+    std::vector<std::uint8_t> TakeModules() && { return std::move(dark_); }
 
     // Lays out timing, finder, separator, alignment patterns, the format and version
     // areas and the dark module, in that order.

@@ -60,19 +60,18 @@ std::vector<std::uint8_t> QrErrorCorrection(std::span<const std::uint8_t> data, 
     for (std::size_t k = 0; k <= n; ++k)
         gLog[k] = kGf.log[g[k]];
 
-    // Long division of d(x)·x^c by g(x); `rem` holds the running remainder, highest power first.
-    std::vector<std::uint8_t> rem(n, 0);
-    for (std::uint8_t d : data) {
-        const std::uint8_t factor = static_cast<std::uint8_t>(d ^ rem[0]);
-        std::copy(rem.begin() + 1, rem.end(), rem.begin());
-        rem[n - 1] = 0;
+    // Long division of d(x)·x^c by g(x) in place: what is left after the data is the remainder.
+    std::vector<std::uint8_t> work(data.size() + n, 0);
+    std::copy(data.begin(), data.end(), work.begin());
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const std::uint8_t factor = work[i];
         if (factor == 0)
             continue;
         const int factorLog = kGf.log[factor];
-        for (std::size_t k = 0; k < n; ++k)
-            rem[k] ^= kGf.antilog[static_cast<std::size_t>(gLog[k + 1] + factorLog)];
+        for (std::size_t k = 1; k <= n; ++k)
+            work[i + k] ^= kGf.antilog[static_cast<std::size_t>(gLog[k] + factorLog)];
     }
-    return rem;
+    return {work.begin() + static_cast<std::ptrdiff_t>(data.size()), work.end()};
 }
 
 std::vector<std::uint8_t> QrInterleave(std::span<const std::uint8_t> data, int blocks,
