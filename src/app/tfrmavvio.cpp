@@ -8,6 +8,7 @@
 #include "app/tfrmsplash.h"
 #include "app/windowregistry.h"
 #include "config/velmora_config.h"
+#include "platform/centring.h"
 #include "platform/colors.h"
 #include "platform/desktopshell.h"
 
@@ -87,10 +88,7 @@ void TfrmAvvio::paintEvent(QPaintEvent*)
 void TfrmAvvio::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // Integer halves that drop the fraction; negative when the window is smaller than the panel.
-    const auto half = [](int v) { return v >= 0 ? v / 2 : -((-v) / 2); };
-    QWidget* panel = ui->panContainer;
-    panel->move(half(width()) - half(panel->width()), half(height()) - half(panel->height()));
+    CentrePanel(ui->panContainer, this);
 }
 
 void TfrmAvvio::closeEvent(QCloseEvent* event)

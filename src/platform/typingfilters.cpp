@@ -1,0 +1,88 @@
+#include "platform/typingfilters.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <functional>
+
+namespace {
+
+// What a filter decides for one key press.
+enum class Verdict { Pass, Refuse };
+
+class TypingFilter : public QObject {
+public:
+    using Rule = std::function<Verdict(QLineEdit*, const QKeyEvent&)>;
+
+    TypingFilter(QLineEdit* box, Rule rule) : QObject(box), m_box(box), m_rule(std::move(rule))
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        return m_rule(m_box, *static_cast<QKeyEvent*>(event)) == Verdict::Refuse;
+    }
+
+private:
+    QLineEdit* m_box;
+    Rule m_rule;
+};
+
+// The printable character a key press would insert, or a null QChar for editing keys,
+// shortcuts (copy, paste, undo...) and control characters, which are never filtered.
+QChar typedCharacter(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return {};
+    const QString text = key.text();
+    if (text.size() != 1 || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7F)
+        return {};
+    return text.at(0);
+}
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+}
+
+void AttachDigitsOnly(QLineEdit* box)
+{
+    new TypingFilter(box, [](QLineEdit*, const QKeyEvent& key) {
+        const QChar c = typedCharacter(key);
+        return c.isNull() || isDigit(c) ? Verdict::Pass : Verdict::Refuse;
+    });
+}
+
+void AttachNoSpace(QLineEdit* box)
+{
+    new TypingFilter(box, [](QLineEdit*, const QKeyEvent& key) {
+        return typedCharacter(key) == u' ' ? Verdict::Refuse : Verdict::Pass;
+    });
+}
+
+void AttachUpperCase(QLineEdit* box)
+{
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = box->cursorPosition();
+        box->setText(upper);
+        box->setCursorPosition(cursor);
+    });
+}
+
+void AttachAmountFilter(QLineEdit* box)
+{
+    new TypingFilter(box, [](QLineEdit* b, const QKeyEvent& key) {
+        // Backspace and Delete do not remove one character: they clear the amount.
+        if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) {
+            b->clear();
+            return Verdict::Refuse;
+        }
+        const QChar c = typedCharacter(key);
+        return c.isNull() || isDigit(c) || c == u',' ? Verdict::Pass : Verdict::Refuse;
+    });
+}
