@@ -7,6 +7,7 @@
 #include "app/tfrminfo.h"
 #include "app/tfrmsplash.h"
 #include "app/windowregistry.h"
+#include "archive/tfrmarticoli.h"
 #include "labels/tfrmimportaetichetta.h"
 #include "views/tfrmexpmagazzino.h"
 #include "views/tfrmriepinventario.h"
@@ -25,6 +26,7 @@ void CreateStartupWindows(AppContext& ctx)
     w.create<TfrmGuida>(Role::Other, ctx);
     w.create<TfrmInfo>(Role::Other, ctx);
     w.create<TfrmSplash>(Role::Other, ctx);
+    w.create<TfrmArticoli>(Role::MainLevel, ctx);
     w.create<TfrmRiepInventario>(Role::Other, ctx);
     w.create<TfrmRiepSottoscorta>(Role::Other, ctx);
     w.create<TfrmExpMagazzino>(Role::Other, ctx);

@@ -1,0 +1,336 @@
+#include "archive/tfrmarticoli.h"
+#include "ui_tfrmarticoli.h"
+
+#include "app/appcontext.h"
+#include "app/windowregistry.h"
+#include "archive/archivio.h"
+#include "archive/importi.h"
+#include "archive/lineainfo.h"
+#include "archive/regolecaselle.h"
+#include "platform/centring.h"
+#include "platform/messages.h"
+#include "platform/textrules.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QShowEvent>
+#include <QSvgRenderer>
+#include <stdexcept>
+
+namespace {
+
+const QString kBackground = QStringLiteral(":/register/sfondo.svg");
+
+QPixmap backgroundTile()
+{
+    QSvgRenderer svg(kBackground);
+    QPixmap tile(svg.defaultSize());
+    QPainter painter(&tile);
+    svg.render(&painter);
+    return tile;
+}
+
+// The boxes that must be filled before a card is saved, in the order they are checked.
+struct Obbligatoria {
+    Campo campo;
+    const char* messaggio;
+};
+constexpr Obbligatoria kObbligatorie[] = {
+    {Campo::Codice, "Attenzione: per salvare la scheda è necessario indicare il codice dell'articolo."},
+    {Campo::Tipologia, "Attenzione: per salvare la scheda è necessario indicare la tipologia di articolo."},
+    {Campo::Marca, "Attenzione: per salvare la scheda è necessario indicare la marca e il modello dell'articolo."},
+    {Campo::Descrizione, "Attenzione: per salvare la scheda è necessario indicare la descrizione dell'articolo per generare il codice QR."},
+};
+
+}
+
+TfrmArticoli::TfrmArticoli(AppContext& ctx, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmArticoli>())
+{
+    ui->setupUi(this);
+    setWindowState(Qt::WindowMaximized);
+    ui->barCodiceQR->setStyleSheet(QStringLiteral("background-color: #FFFFE1;"));
+    ui->barCodiceQR->setAttribute(Qt::WA_StyledBackground);
+    AttachRegoleCaselle(this);
+    AttachLineaInfo(this, ui->lblInfo);
+    connectCommands();
+}
+
+TfrmArticoli::~TfrmArticoli() = default;
+
+void TfrmArticoli::connectCommands()
+{
+    const std::pair<ClickablePicture*, void (TfrmArticoli::*)()> pictures[] = {
+        {ui->btnNuovo, &TfrmArticoli::btnNuovoClick},
+        {ui->btnDuplica, &TfrmArticoli::btnDuplicaClick},
+        {ui->btnSalva, &TfrmArticoli::btnSalvaClick},
+        {ui->btnCartella, &TfrmArticoli::btnCartellaClick},
+        {ui->btnTrova, &TfrmArticoli::btnTrovaClick},
+        {ui->btnStampa, &TfrmArticoli::btnStampaClick},
+        {ui->btnSottoscorta, &TfrmArticoli::btnSottoscortaClick},
+        {ui->btnEsporta, &TfrmArticoli::btnEsportaClick},
+        {ui->btnInventario, &TfrmArticoli::btnInventarioClick},
+        {ui->btnGuida, &TfrmArticoli::btnGuidaClick},
+        {ui->btnEsci, &TfrmArticoli::btnEsciClick},
+        {ui->cmdPrimo, &TfrmArticoli::cmdPrimoClick},
+        {ui->cmdIndietro, &TfrmArticoli::cmdIndietroClick},
+        {ui->cmdAvanti, &TfrmArticoli::cmdAvantiClick},
+        {ui->cmdUltimo, &TfrmArticoli::cmdUltimoClick},
+        {ui->cmdAggiungi, &TfrmArticoli::cmdAggiungiClick},
+        {ui->cmdSottrai, &TfrmArticoli::cmdSottraiClick},
+        {ui->cmdCodFisc, &TfrmArticoli::cmdCodFiscClick},
+        {ui->cmdIva, &TfrmArticoli::cmdIvaClick},
+        {ui->cmdEmail, &TfrmArticoli::cmdEmailClick},
+    };
+    for (const auto& [picture, slot] : pictures)
+        connect(picture, &ClickablePicture::clicked, this, slot);
+    connect(ui->btnValore, &QPushButton::clicked, this, &TfrmArticoli::btnValoreClick);
+    connect(ui->btnCreaQR, &QPushButton::clicked, this, &TfrmArticoli::btnCreaQRClick);
+}
+
+QLineEdit* TfrmArticoli::Casella(Campo campo) const
+{
+    return findChild<QLineEdit*>(QString::fromLatin1(InfoCampo(campo).box));
+}
+
+void TfrmArticoli::PulisciScheda()
+{
+    for (const CampoInfo& campo : CampiScheda())
+        findChild<QLineEdit*>(QString::fromLatin1(campo.box))->clear();
+    ui->txtGiacenza->setText(QStringLiteral("0"));
+    ui->txtAvviso->setText(QStringLiteral("0"));
+    ui->txtCosto->setText(QStringLiteral("0,00"));
+    ui->txtValore->setText(QStringLiteral("0,00"));
+    mostraCodiceQR(QString());
+    ui->lblPosizione->clear();
+}
+
+void TfrmArticoli::MostraScheda(const TSchedaArticolo& scheda, int posizione)
+{
+    for (int i = 0; i < NumeroCampi; ++i) {
+        const auto campo = static_cast<Campo>(i);
+        Casella(campo)->setText(TrimBlanks(scheda.testo(campo)));
+    }
+    mostraCodiceQR(TrimBlanks(ui->txtDescrizione->text()));
+    ui->lblPosizione->setText(QString::number(posizione));
+}
+
+TSchedaArticolo TfrmArticoli::schedaDalleCaselle() const
+{
+    TSchedaArticolo scheda;
+    for (int i = 0; i < NumeroCampi; ++i) {
+        const auto campo = static_cast<Campo>(i);
+        scheda.impostaTesto(campo, TrimBlanks(Casella(campo)->text()));
+    }
+    return scheda;
+}
+
+void TfrmArticoli::mostraCodiceQR(const QString& descrizione)
+{
+    ui->barCodiceQR->setProperty("Text", descrizione);
+}
+
+int TfrmArticoli::posizioneMostrata() const
+{
+    const QString text = TrimBlanks(ui->lblPosizione->text());
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int posizione = text.toInt(&ok);
+    if (!ok || posizione < 1)
+        throw std::invalid_argument("posizione della scheda non valida");
+    return posizione;
+}
+
+void TfrmArticoli::conGuardia(const std::function<void()>& azione)
+{
+    try {
+        azione();
+    } catch (const std::exception&) {
+        m_ctx.messages->warning(this, QStringLiteral("Archivio inaccessibile"),
+                                QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
+                                               "Accertarsi di possedere i privilegi di scrittura nella cartella "
+                                               "di installazione del programma."));
+    }
+}
+
+void TfrmArticoli::databaseVuoto()
+{
+    m_ctx.messages->information(this, QStringLiteral("Database vuoto"),
+                                QStringLiteral("L'archivio non contiene nessuna scheda."));
+}
+
+void TfrmArticoli::btnNuovoClick()
+{
+    PulisciScheda();
+    ui->txtCodice->setFocus();
+}
+
+void TfrmArticoli::btnDuplicaClick()
+{
+    if (TrimBlanks(ui->lblPosizione->text()).isEmpty()) {
+        m_ctx.messages->warning(this, QStringLiteral("Operazione non applicabile"),
+                                QStringLiteral("La duplicazione di una scheda può avvenire soltanto dopo che "
+                                               "questa è stata inserita in archivio."));
+        return;
+    }
+    // The data on screen stay: the next save appends them as a new card.
+    ui->lblPosizione->clear();
+    m_ctx.messages->information(this, QStringLiteral("Scheda pronta per la duplicazione"),
+                                QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\n"
+                                               "Al termine premere Salva per inserire la scheda in archivio."));
+    ui->txtCodice->setFocus();
+}
+
+void TfrmArticoli::btnSalvaClick()
+{
+    // Leaving the box being edited runs its leave rule before anything is read.
+    ui->panContainer->setFocus();
+    btnValoreClick();
+    for (const Obbligatoria& o : kObbligatorie) {
+        QLineEdit* box = Casella(o.campo);
+        if (TrimBlanks(box->text()).isEmpty()) {
+            m_ctx.messages->warning(this, QStringLiteral("Dati incompleti"), QString::fromUtf8(o.messaggio));
+            box->setFocus();
+            return;
+        }
+    }
+    conGuardia([this] {
+        Archivio archivio = ApriArchivio(m_ctx.programFolder);
+        const TSchedaArticolo scheda = schedaDalleCaselle();
+        mostraCodiceQR(TrimBlanks(ui->txtDescrizione->text()));
+        if (const int posizione = posizioneMostrata(); posizione > 0) {
+            ScriviScheda(archivio, posizione, scheda);
+            ChiudiArchivio(archivio);
+            m_ctx.messages->information(this, QStringLiteral("Aggiornamento scheda completato"),
+                                        QStringLiteral("Le modifiche apportate alla scheda corrente sono state "
+                                                       "salvate in archivio."));
+        } else {
+            ui->lblPosizione->setText(QString::number(AccodaScheda(archivio, scheda)));
+            ChiudiArchivio(archivio);
+            m_ctx.messages->information(this, QStringLiteral("Salvataggio scheda completato"),
+                                        QStringLiteral("La scheda corrente è stata inserita in archivio."));
+        }
+    });
+}
+
+void TfrmArticoli::btnEsciClick()
+{
+    close();
+}
+
+void TfrmArticoli::btnValoreClick()
+{
+    const ValoreCalcolato v = CalcolaValore(ui->txtCosto->text(), ui->txtGiacenza->text(), ui->txtValore->text());
+    ui->txtCosto->setText(v.costo);
+    ui->txtGiacenza->setText(v.giacenza);
+    ui->txtValore->setText(v.valore);
+}
+
+void TfrmArticoli::btnCreaQRClick()
+{
+    mostraCodiceQR(TrimBlanks(ui->txtDescrizione->text()));
+}
+
+// Navigation: each button opens the archive, reads at most one card, closes it, and only then
+// shows the card, so a failure leaves the boxes as they were.
+
+void TfrmArticoli::cmdPrimoClick()
+{
+    conGuardia([this] {
+        Archivio archivio = ApriArchivio(m_ctx.programFolder);
+        if (NumeroSchede(archivio) == 0) {
+            ChiudiArchivio(archivio);
+            databaseVuoto();
+            return;
+        }
+        const TSchedaArticolo scheda = LeggiScheda(archivio, 1);
+        ChiudiArchivio(archivio);
+        MostraScheda(scheda, 1);
+    });
+}
+
+void TfrmArticoli::cmdUltimoClick()
+{
+    conGuardia([this] {
+        Archivio archivio = ApriArchivio(m_ctx.programFolder);
+        const int count = NumeroSchede(archivio);
+        if (count == 0) {
+            ChiudiArchivio(archivio);
+            databaseVuoto();
+            return;
+        }
+        const TSchedaArticolo scheda = LeggiScheda(archivio, count);
+        ChiudiArchivio(archivio);
+        MostraScheda(scheda, count);
+    });
+}
+
+void TfrmArticoli::cmdAvantiClick()
+{
+    conGuardia([this] {
+        Archivio archivio = ApriArchivio(m_ctx.programFolder);
+        const int posizione = posizioneMostrata();
+        const int count = NumeroSchede(archivio);
+        if (count == 0) {
+            ui->lblPosizione->clear();
+            ChiudiArchivio(archivio);
+            databaseVuoto();
+            return;
+        }
+        if (posizione >= count) {
+            ChiudiArchivio(archivio);
+            return;
+        }
+        const TSchedaArticolo scheda = LeggiScheda(archivio, posizione + 1);
+        ChiudiArchivio(archivio);
+        MostraScheda(scheda, posizione + 1);
+    });
+}
+
+void TfrmArticoli::cmdIndietroClick()
+{
+    conGuardia([this] {
+        Archivio archivio = ApriArchivio(m_ctx.programFolder);
+        const int posizione = posizioneMostrata();
+        if (posizione == 1) {
+            ChiudiArchivio(archivio);
+            return;
+        }
+        if (NumeroSchede(archivio) == 0) {
+            ChiudiArchivio(archivio);
+            databaseVuoto();
+            return;
+        }
+        const int target = posizione == 0 ? 1 : posizione - 1;
+        const TSchedaArticolo scheda = LeggiScheda(archivio, target);
+        ChiudiArchivio(archivio);
+        MostraScheda(scheda, target);
+    });
+}
+
+void TfrmArticoli::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    QPalette background = palette();
+    background.setBrush(QPalette::Window, QBrush(backgroundTile()));
+    setPalette(background);
+    setAutoFillBackground(true);
+    PulisciScheda();
+    ui->txtCodice->setFocus();
+}
+
+void TfrmArticoli::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    CentrePanel(ui->panContainer, this);
+}
+
+void TfrmArticoli::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (QWidget* launcher = m_ctx.windows ? m_ctx.windows->findByName(QStringLiteral("TfrmAvvio")) : nullptr)
+        m_ctx.windows->showMainLevel(launcher);
+}

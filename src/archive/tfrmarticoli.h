@@ -1,0 +1,73 @@
+#pragma once
+#include "archive/schedaarticolo.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+struct AppContext;
+class QLineEdit;
+namespace Ui { class TfrmArticoli; }
+
+// The article register: one card of the archive at a time in 24 boxes, with its QR symbol,
+// browsing, new card, duplicate, save, and the commands that open the tools around it.
+class TfrmArticoli : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmArticoli(AppContext& ctx, QWidget* parent = nullptr);
+    ~TfrmArticoli() override;
+
+    // Shows a card read from the archive at the 1-based position; whatever was on screen,
+    // saved or not, is replaced. Focus and info line are not touched.
+    void MostraScheda(const TSchedaArticolo& scheda, int posizione);
+    // Empties the card on screen: a new card, not yet in the archive.
+    void PulisciScheda();
+
+    // The box of a field of the card.
+    QLineEdit* Casella(Campo campo) const;
+
+public slots:
+    void btnNuovoClick();
+    void btnDuplicaClick();
+    void btnSalvaClick();
+    void btnEsciClick();
+    void btnValoreClick();
+    void btnCreaQRClick();
+    void cmdPrimoClick();
+    void cmdIndietroClick();
+    void cmdAvantiClick();
+    void cmdUltimoClick();
+
+    // The tools around the register, each in the window of its own (tfrmarticoli_strumenti.cpp).
+    void btnCartellaClick();
+    void btnTrovaClick();
+    void btnStampaClick();
+    void btnSottoscortaClick();
+    void btnEsportaClick();
+    void btnInventarioClick();
+    void btnGuidaClick();
+    void cmdAggiungiClick();
+    void cmdSottraiClick();
+    void cmdCodFiscClick();
+    void cmdIvaClick();
+    void cmdEmailClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;     // FormShow
+    void resizeEvent(QResizeEvent* event) override; // FormResize
+    void closeEvent(QCloseEvent* event) override;   // FormClose
+
+private:
+    void connectCommands();
+    // Runs an action on the archive; any failure ends it with the "Archivio inaccessibile"
+    // message and leaves the window usable.
+    void conGuardia(const std::function<void()>& azione);
+    void databaseVuoto();
+    // The shown card's position in the archive; 0 for a card not yet saved.
+    int posizioneMostrata() const;
+    void mostraCodiceQR(const QString& descrizione);
+    TSchedaArticolo schedaDalleCaselle() const;
+
+    AppContext& m_ctx;
+    std::unique_ptr<Ui::TfrmArticoli> ui;
+};

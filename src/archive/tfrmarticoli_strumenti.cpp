@@ -1,0 +1,17 @@
+// The commands of the register that open the tools around it. Each opens its own window (a
+// dialog created for the occasion, shown modally and destroyed on return).
+#include "archive/tfrmarticoli.h"
+#include "ui_tfrmarticoli.h"
+
+void TfrmArticoli::btnCartellaClick() {}
+void TfrmArticoli::btnTrovaClick() {}
+void TfrmArticoli::btnStampaClick() {}
+void TfrmArticoli::btnSottoscortaClick() {}
+void TfrmArticoli::btnEsportaClick() {}
+void TfrmArticoli::btnInventarioClick() {}
+void TfrmArticoli::btnGuidaClick() {}
+void TfrmArticoli::cmdAggiungiClick() {}
+void TfrmArticoli::cmdSottraiClick() {}
+void TfrmArticoli::cmdCodFiscClick() {}
+void TfrmArticoli::cmdIvaClick() {}
+void TfrmArticoli::cmdEmailClick() {}

@@ -1,0 +1,200 @@
+#include "archive/tfrmarticoli.h"
+#include "platform/colors.h"
+#include "support/guitest.h"
+#include "support/testcontext.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+// The entry rules of the register's boxes, driven with real key events.
+class TestRegoleCaselle : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void enterWalksTheChain();
+    void enterOnlyMovesToTheButtons();
+    void typingAndLeaving_data();
+    void typingAndLeaving();
+    void backspaceAndDeleteClearTheAmount_data();
+    void backspaceAndDeleteClearTheAmount();
+    void pastedTextIsNotFiltered();
+    void normalisedAmountIsStable();
+    void negativeStockStays();
+    void highlightFollowsTheFocus();
+
+private:
+    QLineEdit* box(const QString& name) const { return m_window->findChild<QLineEdit*>(name); }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    void leave(QLineEdit* b) const { (b == box(QStringLiteral("txtNote")) ? box(QStringLiteral("txtUM")) : box(QStringLiteral("txtNote")))->setFocus(); }
+
+    TestContext* m_t = nullptr;
+    TfrmArticoli* m_window = nullptr;
+};
+
+void TestRegoleCaselle::init()
+{
+    m_t = new TestContext;
+    m_window = m_t->windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, m_t->ctx);
+    m_t->windows.showMainLevel(m_window);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void TestRegoleCaselle::cleanup()
+{
+    delete m_t;
+    m_t = nullptr;
+    m_window = nullptr;
+}
+
+void TestRegoleCaselle::enterWalksTheChain()
+{
+    // The four boxes whose Enter also reaches the box itself.
+    const QStringList passOn{"txtCodFisc", "txtIva", "txtEmail", "txtPec"};
+    const QStringList chains[] = {
+        {"txtCodice", "txtTipologia", "txtMarca", "txtCollocazione", "txtFornitore", "txtCodFisc", "txtIva",
+         "txtTel", "txtCel", "txtEmail", "txtPec", "txtGiacenza", "txtUM", "txtCosto", "txtAvviso", "txtValore",
+         "btnValore"},
+        {"txtDescrizione", "btnCreaQR"},
+        {"txtRigo01", "txtRigo02", "txtRigo03", "txtRigo04", "txtRigo05", "txtRigo06", "txtNote", "txtCodice"},
+    };
+    for (const QStringList& chain : chains) {
+        box(chain.first())->setFocus();
+        for (int i = 0; i + 1 < chain.size(); ++i) {
+            QCOMPARE(focused()->objectName(), chain[i]);
+            QSignalSpy returnPressed(box(chain[i]), &QLineEdit::returnPressed);
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QCOMPARE(focused()->objectName(), chain[i + 1]);
+            QCOMPARE(returnPressed.size(), passOn.contains(chain[i]) ? 1 : 0);
+        }
+    }
+}
+
+void TestRegoleCaselle::enterOnlyMovesToTheButtons()
+{
+    box(QStringLiteral("txtCosto"))->setText(QStringLiteral("2,00"));
+    box(QStringLiteral("txtGiacenza"))->setText(QStringLiteral("3"));
+    box(QStringLiteral("txtValore"))->setText(QStringLiteral("1"));
+    box(QStringLiteral("txtValore"))->setFocus();
+    QTest::keyClick(focused(), Qt::Key_Enter);
+    QCOMPARE(focused()->objectName(), QStringLiteral("btnValore"));
+    QCOMPARE(box(QStringLiteral("txtValore"))->text(), QStringLiteral("1,00")); // normalised, not computed
+}
+
+void TestRegoleCaselle::typingAndLeaving_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("full stop refused in the cost") << "txtCosto" << "12.5" << "125" << "125,00";
+    QTest::newRow("sign and letters refused") << "txtCosto" << "-4,5a" << "4,5" << "4,50";
+    QTest::newRow("cost rounded") << "txtCosto" << "0,125" << "0,125" << "0,13";
+    QTest::newRow("two commas") << "txtValore" << "1,2,3" << "1,2,3" << "0,00";
+    QTest::newRow("lone comma") << "txtValore" << "," << "," << "0,00";
+    QTest::newRow("empty value") << "txtValore" << "" << "" << "0,00";
+    QTest::newRow("value rounded up") << "txtValore" << "0,999" << "0,999" << "1,00";
+    QTest::newRow("stock digits only") << "txtGiacenza" << "a1-2 3" << "123" << "123";
+    QTest::newRow("empty stock") << "txtGiacenza" << " " << "" << "0";
+    QTest::newRow("empty warning level") << "txtAvviso" << "x" << "" << "0";
+    QTest::newRow("fiscal code") << "txtCodFisc" << "rss mra80a01" << "RSSMRA80A01" << "RSSMRA80A01";
+    QTest::newRow("VAT number") << "txtIva" << "12ab 345" << "12345" << "12345";
+    QTest::newRow("e-mail") << "txtEmail" << "mario rossi@example.it" << "mariorossi@example.it"
+                            << "mariorossi@example.it";
+    QTest::newRow("PEC") << "txtPec" << "a b@pec.it" << "ab@pec.it" << "ab@pec.it";
+    QTest::newRow("telephone takes anything") << "txtTel" << "06 12-34" << "06 12-34" << "06 12-34";
+    QTest::newRow("code stops at 30") << "txtCodice" << QString(35, u'x') << QString(30, u'x') << QString(30, u'x');
+    QTest::newRow("description stops at 250") << "txtDescrizione" << QString(300, u'd') << QString(250, u'd')
+                                              << QString(250, u'd');
+    QTest::newRow("VAT number stops at 11") << "txtIva" << "1234567890123" << "12345678901" << "12345678901";
+}
+
+void TestRegoleCaselle::typingAndLeaving()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, left);
+    QLineEdit* b = box(name);
+    b->clear();
+    b->setFocus();
+    QTest::keyClicks(b, typed);
+    QCOMPARE(b->text(), shown);
+    leave(b);
+    QCOMPARE(b->text(), left);
+}
+
+void TestRegoleCaselle::backspaceAndDeleteClearTheAmount_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("backspace at the end") << "txtCosto" << int(Qt::Key_Backspace) << 5;
+    QTest::newRow("backspace in the middle") << "txtValore" << int(Qt::Key_Backspace) << 2;
+    QTest::newRow("delete at the start") << "txtValore" << int(Qt::Key_Delete) << 0;
+    QTest::newRow("delete in the middle") << "txtCosto" << int(Qt::Key_Delete) << 3;
+}
+
+void TestRegoleCaselle::backspaceAndDeleteClearTheAmount()
+{
+    QFETCH(QString, name);
+    QFETCH(int, key);
+    QFETCH(int, caret);
+    QLineEdit* b = box(name);
+    b->clear();
+    b->setFocus();
+    QTest::keyClicks(b, QStringLiteral("123,4"));
+    b->setCursorPosition(caret);
+    QTest::keyClick(b, Qt::Key(key));
+    QCOMPARE(b->text(), QString());
+    leave(b);
+    QCOMPARE(b->text(), QStringLiteral("0,00"));
+}
+
+void TestRegoleCaselle::pastedTextIsNotFiltered()
+{
+    QLineEdit* b = box(QStringLiteral("txtCosto"));
+    b->clear();
+    b->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12.5"));
+    QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b->text(), QStringLiteral("12.5"));
+    leave(b);
+    QCOMPARE(b->text(), QStringLiteral("0,00"));
+}
+
+void TestRegoleCaselle::normalisedAmountIsStable()
+{
+    QLineEdit* b = box(QStringLiteral("txtValore"));
+    b->setText(QStringLiteral("1234,50"));
+    for (int i = 0; i < 3; ++i) {
+        b->setFocus();
+        leave(b);
+        QCOMPARE(b->text(), QStringLiteral("1234,50"));
+    }
+}
+
+void TestRegoleCaselle::negativeStockStays()
+{
+    QLineEdit* b = box(QStringLiteral("txtGiacenza"));
+    b->setText(QStringLiteral("-3")); // as the stock decrease writes it
+    b->setFocus();
+    leave(b);
+    QCOMPARE(b->text(), QStringLiteral("-3"));
+}
+
+void TestRegoleCaselle::highlightFollowsTheFocus()
+{
+    const auto colour = [](QLineEdit* b) { return b->palette().color(QPalette::Base); };
+    for (QLineEdit* b : m_window->findChildren<QLineEdit*>()) {
+        b->setFocus();
+        QCOMPARE(colour(b), velmora::colors::Focused);
+        leave(b);
+        QCOMPARE(colour(b), velmora::colors::GradientInactiveCaption);
+    }
+}
+
+VELMORA_GUI_TEST_MAIN(TestRegoleCaselle)
+#include "test_regolecaselle.moc"

@@ -1,0 +1,511 @@
+#include "archive/archivio.h"
+#include "archive/tfrmarticoli.h"
+#include "platform/textrules.h"
+#include "support/archivebuilder.h"
+#include "support/guitest.h"
+#include "support/testcontext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <unistd.h>
+
+using Kind = FakeMessages::Kind;
+
+namespace {
+
+const QString kInaccessibile = QStringLiteral("Archivio inaccessibile");
+const QString kInaccessibileText = QStringLiteral(
+    "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
+    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+
+// A register shown and active in its own program folder, as the launcher leaves it.
+struct Register {
+    Register()
+    {
+        window = t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx);
+        t.windows.showMainLevel(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+    QLineEdit* box(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QString text(const char* name) const { return box(name)->text(); }
+    QString position() const { return window->findChild<QLabel*>(QStringLiteral("lblPosizione"))->text(); }
+    QString qrText() const { return window->findChild<QWidget*>(QStringLiteral("barCodiceQR"))->property("Text").toString(); }
+    int cards() const
+    {
+        Archivio a = ApriArchivio(t.folder());
+        return NumeroSchede(a);
+    }
+    TSchedaArticolo card(int p) const
+    {
+        Archivio a = ApriArchivio(t.folder());
+        return LeggiScheda(a, p);
+    }
+    void click(const char* name) const
+    {
+        QTest::mouseClick(window->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+    // Fills the required boxes of a card with the given code.
+    void fillRequired(const QString& code) const
+    {
+        box("txtCodice")->setText(code);
+        box("txtTipologia")->setText(QStringLiteral("Trapano"));
+        box("txtMarca")->setText(QStringLiteral("Bosch"));
+        box("txtDescrizione")->setText(QStringLiteral("Trapano ") + code);
+    }
+
+    TestContext t;
+    TfrmArticoli* window = nullptr;
+};
+
+void runCommand(TfrmArticoli* w, const QString& command)
+{
+    QVERIFY(QMetaObject::invokeMethod(w, command.toLatin1().constData()));
+}
+
+}
+
+class TestTfrmArticoli : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithAnEmptyNewCard();
+    void showAndClearCard();
+    void navigationOnAnEmptyArchive_data();
+    void navigationOnAnEmptyArchive();
+    void navigationOnThreeCards_data();
+    void navigationOnThreeCards();
+    void newCardsAreAppended();
+    void updateKeepsPositionAndCount();
+    void duplicateThenSaveAppendsACopy();
+    void duplicateNeedsASavedCard();
+    void requiredBoxesInOrder_data();
+    void requiredBoxesInOrder();
+    void saveRunsTheLeaveRuleOfTheBoxBeingEdited();
+    void saveStoresTrimmedTextCutToTheField();
+    void qrSymbolFollowsTheDescription();
+    void guardKeepsTheCard_data();
+    void guardKeepsTheCard();
+    void guardWithoutWritePermission();
+    void infoLine();
+    void tabOrder();
+    void closingShowsTheLauncher();
+};
+
+void TestTfrmArticoli::opensWithAnEmptyNewCard()
+{
+    Register r;
+    QCOMPARE(r.window->windowTitle(), QStringLiteral(" Velmora - Schedario Articoli"));
+    QVERIFY(r.window->windowState() & Qt::WindowMaximized);
+    QCOMPARE(QApplication::focusWidget(), r.box("txtCodice"));
+    QCOMPARE(r.window->findChild<QLabel*>(QStringLiteral("lblInfo"))->text(),
+             QStringLiteral("Premere il pulsante Nuovo per compilare una nuova scheda..."));
+
+    // Re-opening from the launcher starts again from an empty new card.
+    r.window->MostraScheda(ArchiveBuilder::sampleCard(4), 4);
+    r.window->close();
+    r.t.windows.showMainLevel(r.window);
+    QCOMPARE(r.position(), QString());
+    QCOMPARE(r.text("txtCodice"), QString());
+    QCOMPARE(r.text("txtGiacenza"), QStringLiteral("0"));
+}
+
+void TestTfrmArticoli::showAndClearCard()
+{
+    Register r;
+    const TSchedaArticolo card = ArchiveBuilder::card({
+        {Campo::Codice, QStringLiteral("  A-1 \t")},
+        {Campo::Costo, QStringLiteral("3,5")},  // amounts are shown as stored
+        {Campo::Descrizione, QStringLiteral(" Vite M6 ")},
+        {Campo::Note, QStringLiteral("nota")},
+    });
+    r.window->MostraScheda(card, 12);
+    QCOMPARE(r.text("txtCodice"), QStringLiteral("A-1"));
+    QCOMPARE(r.text("txtCosto"), QStringLiteral("3,5"));
+    QCOMPARE(r.text("txtGiacenza"), QString());
+    QCOMPARE(r.text("txtNote"), QStringLiteral("nota"));
+    QCOMPARE(r.position(), QStringLiteral("12"));
+    QCOMPARE(r.qrText(), QStringLiteral("Vite M6"));
+
+    r.box("txtNote")->setFocus();
+    r.window->PulisciScheda();
+    for (const CampoInfo& campo : CampiScheda()) {
+        const QString name = QString::fromLatin1(campo.box);
+        const QString expected = name == u"txtGiacenza" || name == u"txtAvviso" ? QStringLiteral("0")
+                               : name == u"txtCosto" || name == u"txtValore"  ? QStringLiteral("0,00")
+                                                                               : QString();
+        QCOMPARE(r.box(campo.box)->text(), expected);
+    }
+    QCOMPARE(r.position(), QString());
+    QCOMPARE(r.qrText(), QString());
+    QCOMPARE(QApplication::focusWidget(), r.box("txtNote")); // focus is not touched
+}
+
+void TestTfrmArticoli::navigationOnAnEmptyArchive_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("first") << "cmdPrimoClick" << "" << "" << true;
+    QTest::newRow("last") << "cmdUltimoClick" << "" << "" << true;
+    QTest::newRow("next") << "cmdAvantiClick" << "" << "" << true;
+    QTest::newRow("previous") << "cmdIndietroClick" << "" << "" << true;
+    // A position left from an archive that is now empty.
+    QTest::newRow("first keeps the position") << "cmdPrimoClick" << "5" << "5" << true;
+    QTest::newRow("last keeps the position") << "cmdUltimoClick" << "5" << "5" << true;
+    QTest::newRow("previous keeps the position") << "cmdIndietroClick" << "5" << "5" << true;
+    QTest::newRow("next empties the position") << "cmdAvantiClick" << "5" << "" << true;
+    QTest::newRow("previous on card 1 says nothing") << "cmdIndietroClick" << "1" << "1" << false;
+}
+
+void TestTfrmArticoli::navigationOnAnEmptyArchive()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, reported);
+    Register r;
+    r.window->findChild<QLabel*>(QStringLiteral("lblPosizione"))->setText(before);
+    QVERIFY(!QFile::exists(PercorsoArchivio(r.t.folder())));
+
+    runCommand(r.window, command);
+
+    QCOMPARE(r.position(), after);
+    if (reported) {
+        QCOMPARE(r.t.messages.shown.size(), 1);
+        QCOMPARE(r.t.messages.last().kind, Kind::Information);
+        QCOMPARE(r.t.messages.last().caption, QStringLiteral("Database vuoto"));
+        QCOMPARE(r.t.messages.last().text, QStringLiteral("L'archivio non contiene nessuna scheda."));
+    } else {
+        QVERIFY(r.t.messages.shown.isEmpty());
+    }
+    // Browsing a fresh installation leaves an empty archive behind (also when nothing is read).
+    QCOMPARE(QFileInfo(PercorsoArchivio(r.t.folder())).size(), 0);
+}
+
+void TestTfrmArticoli::navigationOnThreeCards_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("from"); // 0: a new card
+    QTest::addColumn<int>("to");
+    QTest::newRow("first from a new card") << "cmdPrimoClick" << 0 << 1;
+    QTest::newRow("first from card 3") << "cmdPrimoClick" << 3 << 1;
+    QTest::newRow("last from a new card") << "cmdUltimoClick" << 0 << 3;
+    QTest::newRow("next from a new card") << "cmdAvantiClick" << 0 << 1;
+    QTest::newRow("next from card 2") << "cmdAvantiClick" << 2 << 3;
+    QTest::newRow("next on the last card") << "cmdAvantiClick" << 3 << 3;
+    QTest::newRow("previous from a new card") << "cmdIndietroClick" << 0 << 1;
+    QTest::newRow("previous from card 3") << "cmdIndietroClick" << 3 << 2;
+    QTest::newRow("previous on card 1") << "cmdIndietroClick" << 1 << 1;
+}
+
+void TestTfrmArticoli::navigationOnThreeCards()
+{
+    QFETCH(QString, command);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    Register r;
+    ArchiveBuilder().addSamples(3).write(r.t.folder());
+    if (from > 0)
+        r.window->MostraScheda(ArchiveBuilder::sampleCard(from), from);
+
+    runCommand(r.window, command);
+
+    QCOMPARE(r.position(), QString::number(to));
+    const TSchedaArticolo expected = ArchiveBuilder::sampleCard(to);
+    for (int i = 0; i < NumeroCampi; ++i) {
+        const auto campo = static_cast<Campo>(i);
+        QCOMPARE(r.window->Casella(campo)->text(), TrimBlanks(expected.testo(campo)));
+    }
+    QCOMPARE(r.qrText(), expected.testo(Campo::Descrizione));
+    QVERIFY(r.t.messages.shown.isEmpty());
+}
+
+void TestTfrmArticoli::newCardsAreAppended()
+{
+    Register r;
+    for (int n = 1; n <= 2; ++n) {
+        r.click("btnNuovo");
+        QCOMPARE(QApplication::focusWidget(), r.box("txtCodice"));
+        r.fillRequired(QStringLiteral("N%1").arg(n));
+        r.click("btnSalva");
+        QCOMPARE(r.position(), QString::number(n));
+        QCOMPARE(r.t.messages.last().kind, Kind::Information);
+        QCOMPARE(r.t.messages.last().caption, QStringLiteral("Salvataggio scheda completato"));
+        QCOMPARE(r.t.messages.last().text, QStringLiteral("La scheda corrente è stata inserita in archivio."));
+    }
+    QCOMPARE(r.cards(), 2);
+    QCOMPARE(r.card(1).testo(Campo::Codice), QStringLiteral("N1"));
+    QCOMPARE(r.card(2).testo(Campo::Codice), QStringLiteral("N2"));
+    // The numeric boxes of a new card are saved with their defaults.
+    QCOMPARE(r.card(2).testo(Campo::Giacenza), QStringLiteral("0"));
+    QCOMPARE(r.card(2).testo(Campo::Valore), QStringLiteral("0,00"));
+}
+
+void TestTfrmArticoli::updateKeepsPositionAndCount()
+{
+    Register r;
+    ArchiveBuilder().addSamples(3).write(r.t.folder());
+    r.click("cmdAvanti");
+    r.click("cmdAvanti");
+    r.box("txtMarca")->setText(QStringLiteral("Hilti TE 2"));
+    r.box("txtCosto")->setText(QStringLiteral("2,50"));
+    r.box("txtGiacenza")->setText(QStringLiteral("4"));
+    r.click("btnSalva");
+
+    QCOMPARE(r.position(), QStringLiteral("2"));
+    QCOMPARE(r.cards(), 3);
+    QCOMPARE(r.card(2).testo(Campo::Marca), QStringLiteral("Hilti TE 2"));
+    QCOMPARE(r.card(2).testo(Campo::Valore), QStringLiteral("10,00"));
+    QCOMPARE(r.card(1).dati(), ArchiveBuilder::sampleCard(1).dati());
+    QCOMPARE(r.card(3).dati(), ArchiveBuilder::sampleCard(3).dati());
+    QCOMPARE(r.t.messages.last().caption, QStringLiteral("Aggiornamento scheda completato"));
+    QCOMPARE(r.t.messages.last().text,
+             QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+}
+
+void TestTfrmArticoli::duplicateThenSaveAppendsACopy()
+{
+    Register r;
+    ArchiveBuilder().addSamples(3).write(r.t.folder());
+    r.click("cmdPrimo");
+    r.box("txtNote")->setFocus();
+    r.click("btnDuplica");
+    QCOMPARE(r.position(), QString());
+    QCOMPARE(r.text("txtCodice"), QStringLiteral("ART-00001")); // the data stay on screen
+    QCOMPARE(QApplication::focusWidget(), r.box("txtCodice"));
+    QCOMPARE(r.t.messages.last().kind, Kind::Information);
+    QCOMPARE(r.t.messages.last().caption, QStringLiteral("Scheda pronta per la duplicazione"));
+    QCOMPARE(r.t.messages.last().text,
+             QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\n"
+                            "Al termine premere Salva per inserire la scheda in archivio."));
+
+    r.box("txtCodice")->setText(QStringLiteral("ART-COPIA"));
+    r.click("btnSalva");
+    QCOMPARE(r.position(), QStringLiteral("4"));
+    QCOMPARE(r.cards(), 4);
+    QCOMPARE(r.card(4).testo(Campo::Codice), QStringLiteral("ART-COPIA"));
+    QCOMPARE(r.card(4).testo(Campo::Note), ArchiveBuilder::sampleCard(1).testo(Campo::Note));
+    QCOMPARE(r.card(1).dati(), ArchiveBuilder::sampleCard(1).dati());
+}
+
+void TestTfrmArticoli::duplicateNeedsASavedCard()
+{
+    Register r;
+    r.fillRequired(QStringLiteral("X"));
+    r.click("btnDuplica");
+    QCOMPARE(r.t.messages.shown.size(), 1);
+    QCOMPARE(r.t.messages.last().kind, Kind::Warning);
+    QCOMPARE(r.t.messages.last().caption, QStringLiteral("Operazione non applicabile"));
+    QCOMPARE(r.t.messages.last().text,
+             QStringLiteral("La duplicazione di una scheda può avvenire soltanto dopo che questa è stata inserita in archivio."));
+    QCOMPARE(r.text("txtCodice"), QStringLiteral("X"));
+    QCOMPARE(r.position(), QString());
+}
+
+void TestTfrmArticoli::requiredBoxesInOrder_data()
+{
+    QTest::addColumn<QStringList>("filled");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("message");
+    const QString start = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare ");
+    QTest::newRow("all empty") << QStringList{} << "txtCodice" << start + "il codice dell'articolo.";
+    QTest::newRow("code blank only") << QStringList{"txtTipologia", "txtMarca", "txtDescrizione"} << "txtCodice"
+                                     << start + "il codice dell'articolo.";
+    QTest::newRow("type") << QStringList{"txtCodice", "txtMarca"} << "txtTipologia"
+                          << start + "la tipologia di articolo.";
+    QTest::newRow("brand") << QStringList{"txtCodice", "txtTipologia"} << "txtMarca"
+                           << start + "la marca e il modello dell'articolo.";
+    QTest::newRow("description") << QStringList{"txtCodice", "txtTipologia", "txtMarca"} << "txtDescrizione"
+                                 << start + "la descrizione dell'articolo per generare il codice QR.";
+}
+
+void TestTfrmArticoli::requiredBoxesInOrder()
+{
+    QFETCH(QStringList, filled);
+    QFETCH(QString, focused);
+    QFETCH(QString, message);
+    Register r;
+    r.box("txtCodice")->setText(QStringLiteral("   ")); // blanks only count as empty
+    for (const QString& name : filled)
+        r.box(name.toLatin1().constData())->setText(QStringLiteral("x"));
+    r.box("txtCosto")->setText(QStringLiteral("2,50"));
+    r.box("txtGiacenza")->setText(QStringLiteral("4"));
+
+    r.click("btnSalva");
+
+    QCOMPARE(r.t.messages.shown.size(), 1);
+    QCOMPARE(r.t.messages.last().kind, Kind::Warning);
+    QCOMPARE(r.t.messages.last().caption, QStringLiteral("Dati incompleti"));
+    QCOMPARE(r.t.messages.last().text, message);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    QCOMPARE(r.text("txtValore"), QStringLiteral("10,00")); // recomputed all the same
+    QVERIFY(!QFile::exists(PercorsoArchivio(r.t.folder()))); // the archive is not opened
+}
+
+void TestTfrmArticoli::saveRunsTheLeaveRuleOfTheBoxBeingEdited()
+{
+    Register r;
+    r.fillRequired(QStringLiteral("C1"));
+    r.box("txtGiacenza")->setText(QStringLiteral("3"));
+    r.box("txtCosto")->setFocus();
+    r.box("txtCosto")->clear();
+    QTest::keyClicks(r.box("txtCosto"), QStringLiteral("0,333"));
+    r.click("btnSalva");
+    QCOMPARE(r.text("txtCosto"), QStringLiteral("0,33"));
+    QCOMPARE(r.text("txtValore"), QStringLiteral("0,99"));
+    QCOMPARE(r.card(1).testo(Campo::Costo), QStringLiteral("0,33"));
+    QCOMPARE(r.card(1).testo(Campo::Valore), QStringLiteral("0,99"));
+}
+
+void TestTfrmArticoli::saveStoresTrimmedTextCutToTheField()
+{
+    Register r;
+    r.fillRequired(QStringLiteral("  CODE  "));
+    // 30 characters of two bytes each do not fit the 30-byte code field.
+    r.box("txtCodice")->setText(QString(30, QChar(u'è')));
+    r.box("txtNote")->setText(QStringLiteral("\t nota finale \t"));
+    r.click("btnSalva");
+    QCOMPARE(r.card(1).testo(Campo::Note), QStringLiteral("nota finale"));
+    QCOMPARE(r.card(1).testo(Campo::Codice), QString(15, QChar(u'è')));
+
+    // After browsing back the box shows what was stored.
+    r.click("btnNuovo");
+    r.click("cmdPrimo");
+    QCOMPARE(r.text("txtCodice"), QString(15, QChar(u'è')));
+}
+
+void TestTfrmArticoli::qrSymbolFollowsTheDescription()
+{
+    Register r;
+    r.fillRequired(QStringLiteral("Q"));
+    r.box("txtDescrizione")->setText(QStringLiteral("  Vite inox, più corta  "));
+    QCOMPARE(r.qrText(), QString()); // typing alone does not change the symbol
+    r.click("btnCreaQR");
+    QCOMPARE(r.qrText(), QStringLiteral("Vite inox, più corta"));
+    r.box("txtDescrizione")->setText(QStringLiteral("Dado M8"));
+    r.click("btnSalva");
+    QCOMPARE(r.qrText(), QStringLiteral("Dado M8"));
+}
+
+void TestTfrmArticoli::guardKeepsTheCard_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("obstacle");
+    for (const char* obstacle : {"folder in place of the archive", "missing program folder"}) {
+        for (const char* command : {"cmdPrimoClick", "cmdUltimoClick", "cmdAvantiClick", "cmdIndietroClick", "btnSalvaClick"})
+            QTest::addRow("%s: %s", obstacle, command) << command << obstacle;
+    }
+    QTest::addRow("position beyond the archive: btnSalvaClick") << "btnSalvaClick" << "short archive";
+}
+
+void TestTfrmArticoli::guardKeepsTheCard()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, obstacle);
+    Register r;
+    if (obstacle == u"folder in place of the archive")
+        QVERIFY(QDir().mkdir(PercorsoArchivio(r.t.folder())));
+    else if (obstacle == u"missing program folder")
+        r.t.ctx.programFolder = r.t.folder() + QStringLiteral("assente/");
+    else
+        ArchiveBuilder().addSamples(2).write(r.t.folder());
+    r.window->MostraScheda(ArchiveBuilder::sampleCard(7), 7);
+    r.box("txtNote")->setText(QStringLiteral("modificata"));
+
+    runCommand(r.window, command);
+
+    QCOMPARE(r.t.messages.shown.size(), 1);
+    QCOMPARE(r.t.messages.last().kind, Kind::Warning);
+    QCOMPARE(r.t.messages.last().caption, kInaccessibile);
+    QCOMPARE(r.t.messages.last().text, kInaccessibileText);
+    QCOMPARE(r.position(), QStringLiteral("7"));
+    QCOMPARE(r.text("txtCodice"), QStringLiteral("ART-00007"));
+    QCOMPARE(r.text("txtNote"), QStringLiteral("modificata"));
+}
+
+void TestTfrmArticoli::guardWithoutWritePermission()
+{
+    if (::geteuid() == 0)
+        QSKIP("root writes into read-only files and folders");
+    Register r;
+    ArchiveBuilder().addSamples(1).write(r.t.folder());
+    const QString archive = PercorsoArchivio(r.t.folder());
+    QVERIFY(QFile::setPermissions(archive, QFile::ReadOwner));
+    r.click("cmdPrimo"); // a read-only archive cannot be browsed either
+    QCOMPARE(r.t.messages.last().caption, kInaccessibile);
+    QCOMPARE(r.position(), QString());
+
+    QVERIFY(QFile::remove(archive));
+    QVERIFY(QFile::setPermissions(r.t.folder(), QFile::ReadOwner | QFile::ExeOwner));
+    r.fillRequired(QStringLiteral("R"));
+    r.click("btnSalva");
+    QCOMPARE(r.t.messages.last().caption, kInaccessibile);
+    QCOMPARE(r.position(), QString());
+    QVERIFY(QFile::setPermissions(r.t.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void TestTfrmArticoli::infoLine()
+{
+    Register r;
+    // Large enough for the whole panel, which the small offscreen screen would cut.
+    r.window->setWindowState(Qt::WindowNoState);
+    r.window->resize(1100, 760);
+    QTRY_COMPARE(r.window->size(), QSize(1100, 760));
+    auto* info = r.window->findChild<QLabel*>(QStringLiteral("lblInfo"));
+    auto over = [&](const char* name) {
+        QWidget* w = r.window->findChild<QWidget*>(QString::fromLatin1(name));
+        QTest::mouseMove(w, QPoint(2, 2));
+        QCoreApplication::processEvents();
+    };
+    over("btnSalva");
+    QCOMPARE(info->text(), QStringLiteral("Salva o aggiorna la scheda."));
+    over("txtCodice");
+    over("lblPosizione");
+    over("barCodiceQR");
+    QCOMPARE(info->text(), QStringLiteral("Salva o aggiorna la scheda.")); // left alone
+    over("cmdUltimo");
+    QCOMPARE(info->text(), QStringLiteral("Visualizza l'ultima scheda in archivio"));
+    over("sfoSezione03");
+    QCOMPARE(info->text(), QString());
+    over("btnCreaQR");
+    QCOMPARE(info->text(), QStringLiteral("Crea il codice QR contenente il testo della descrizione."));
+    over("shpSfondo");
+    QCOMPARE(info->text(), QString());
+}
+
+void TestTfrmArticoli::tabOrder()
+{
+    Register r;
+    const QStringList expected{
+        "txtCodice", "txtTipologia", "txtMarca", "txtCollocazione", "txtFornitore", "txtCodFisc", "txtIva",
+        "txtTel", "txtCel", "txtEmail", "txtPec", "txtGiacenza", "txtUM", "txtCosto", "txtAvviso", "txtValore",
+        "btnValore", "txtDescrizione", "btnCreaQR", "txtRigo01", "txtRigo02", "txtRigo03", "txtRigo04",
+        "txtRigo05", "txtRigo06", "txtNote", "txtCodice"};
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestTfrmArticoli::closingShowsTheLauncher()
+{
+    Register r;
+    auto* launcher = r.t.windows.create<QWidget>(WindowRegistry::Role::MainLevel);
+    launcher->setObjectName(QStringLiteral("TfrmAvvio"));
+    r.click("btnEsci");
+    QVERIFY(launcher->isVisible());
+    QVERIFY(!r.window->isVisible());
+    r.t.windows.showMainLevel(r.window);
+    r.window->close(); // the close box does the same
+    QVERIFY(launcher->isVisible());
+    QVERIFY(!r.window->isVisible());
+}
+
+VELMORA_GUI_TEST_MAIN(TestTfrmArticoli)
+#include "test_tfrmarticoli.moc"
