@@ -49,8 +49,6 @@ TfrmArticoli::TfrmArticoli(AppContext& ctx, QWidget* parent)
 {
     ui->setupUi(this);
     setWindowState(Qt::WindowMaximized);
-    ui->barCodiceQR->setStyleSheet(QStringLiteral("background-color: #FFFFE1;"));
-    ui->barCodiceQR->setAttribute(Qt::WA_StyledBackground);
     AttachRegoleCaselle(this);
     AttachLineaInfo(this, ui->lblInfo);
     connectCommands();
@@ -127,7 +125,7 @@ TSchedaArticolo TfrmArticoli::schedaDalleCaselle() const
 
 void TfrmArticoli::mostraCodiceQR(const QString& descrizione)
 {
-    ui->barCodiceQR->setProperty("Text", descrizione);
+    ui->barCodiceQR->setText(descrizione);
 }
 
 int TfrmArticoli::posizioneMostrata() const

@@ -3,6 +3,8 @@
 #include "archive/tfrmarticoli.h"
 #include "ui_tfrmarticoli.h"
 
+#include "checks/opentaxcheck.h"
+
 void TfrmArticoli::btnCartellaClick() {}
 void TfrmArticoli::btnTrovaClick() {}
 void TfrmArticoli::btnStampaClick() {}
@@ -12,6 +14,14 @@ void TfrmArticoli::btnInventarioClick() {}
 void TfrmArticoli::btnGuidaClick() {}
 void TfrmArticoli::cmdAggiungiClick() {}
 void TfrmArticoli::cmdSottraiClick() {}
-void TfrmArticoli::cmdCodFiscClick() {}
-void TfrmArticoli::cmdIvaClick() {}
 void TfrmArticoli::cmdEmailClick() {}
+
+void TfrmArticoli::cmdCodFiscClick()
+{
+    OpenFiscalCodeCheck(m_ctx, ui->txtCodFisc->text(), this);
+}
+
+void TfrmArticoli::cmdIvaClick()
+{
+    OpenVatNumberCheck(m_ctx, ui->txtIva->text(), this);
+}

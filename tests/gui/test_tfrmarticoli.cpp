@@ -1,6 +1,8 @@
 #include "archive/archivio.h"
 #include "archive/tfrmarticoli.h"
 #include "platform/textrules.h"
+#include "platform/colors.h"
+#include "qr/barcodeqr.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/testcontext.h"
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <unistd.h>
 
 using Kind = FakeMessages::Kind;
@@ -33,7 +36,7 @@ struct Register {
     QLineEdit* box(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QString text(const char* name) const { return box(name)->text(); }
     QString position() const { return window->findChild<QLabel*>(QStringLiteral("lblPosizione"))->text(); }
-    QString qrText() const { return window->findChild<QWidget*>(QStringLiteral("barCodiceQR"))->property("Text").toString(); }
+    QString qrText() const { return window->findChild<TBarcodeQR*>(QStringLiteral("barCodiceQR"))->Text(); }
     int cards() const
     {
         Archivio a = ApriArchivio(t.folder());
@@ -92,6 +95,8 @@ private slots:
     void infoLine();
     void tabOrder();
     void closingShowsTheLauncher();
+    void taxChecksOpenTheirDialogs_data();
+    void taxChecksOpenTheirDialogs();
 };
 
 void TestTfrmArticoli::opensWithAnEmptyNewCard()
@@ -102,6 +107,10 @@ void TestTfrmArticoli::opensWithAnEmptyNewCard()
     QCOMPARE(QApplication::focusWidget(), r.box("txtCodice"));
     QCOMPARE(r.window->findChild<QLabel*>(QStringLiteral("lblInfo"))->text(),
              QStringLiteral("Premere il pulsante Nuovo per compilare una nuova scheda..."));
+    auto* qr = r.window->findChild<TBarcodeQR*>(QStringLiteral("barCodiceQR"));
+    QCOMPARE(qr->geometry(), QRect(16, 465, 124, 120));
+    QVERIFY(!qr->StrictSize());
+    QCOMPARE(qr->BackgroundColor(), velmora::colors::InfoBk);
 
     // Re-opening from the launcher starts again from an empty new card.
     r.window->MostraScheda(ArchiveBuilder::sampleCard(4), 4);
@@ -505,6 +514,38 @@ void TestTfrmArticoli::closingShowsTheLauncher()
     r.window->close(); // the close box does the same
     QVERIFY(launcher->isVisible());
     QVERIFY(!r.window->isVisible());
+}
+
+void TestTfrmArticoli::taxChecksOpenTheirDialogs_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("fiscal code") << "cmdCodFisc" << "txtCodFisc" << "RSSMRA80A01H501U" << "TfrmCodFisc";
+    QTest::newRow("numeric fiscal code") << "cmdCodFisc" << "txtCodFisc" << "01234567890 " << "TfrmIva";
+    QTest::newRow("VAT number") << "cmdIva" << "txtIva" << "0123" << "TfrmIva";
+}
+
+void TestTfrmArticoli::taxChecksOpenTheirDialogs()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, dialog);
+    Register r;
+    r.box(box.toLatin1().constData())->setText(text);
+    QString opened, code;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        opened = modal->objectName();
+        code = modal->findChild<QLineEdit*>(QStringLiteral("txtCodice"))->text();
+        modal->close();
+    });
+    r.click(button.toLatin1().constData());
+    QCOMPARE(opened, dialog);
+    QCOMPARE(code, TrimBlanks(text));
 }
 
 VELMORA_GUI_TEST_MAIN(TestTfrmArticoli)
