@@ -1,5 +1,6 @@
 #include "views/openlistwindows.h"
 #include "labels/tfrmimportaetichetta.h"
+#include "views/tfrmexpmagazzino.h"
 #include "views/tfrmriepinventario.h"
 #include "views/tfrmriepsottoscorta.h"
 #include "views/tfrmtrovamagazzino.h"
@@ -21,6 +22,12 @@ void OpenInventoryWindow(AppContext& ctx, QWidget* owner)
 void OpenBelowMinimumWindow(AppContext& ctx, QWidget* owner)
 {
     TfrmRiepSottoscorta window(ctx, owner);
+    window.exec();
+}
+
+void OpenTableWindow(AppContext& ctx, QWidget* owner)
+{
+    TfrmExpMagazzino window(ctx, owner);
     window.exec();
 }
 

@@ -8,6 +8,8 @@ class QWidget;
 void OpenSearchWindow(AppContext& ctx, QWidget* owner);
 void OpenInventoryWindow(AppContext& ctx, QWidget* owner);
 void OpenBelowMinimumWindow(AppContext& ctx, QWidget* owner);
+// The register's "Esporta": the article table window, the same way.
+void OpenTableWindow(AppContext& ctx, QWidget* owner);
 
 // The label sheet window's "Importa": the same for the label import, told who opened it.
 void OpenLabelImportWindow(AppContext& ctx, QWidget* owner);

@@ -5,6 +5,7 @@
 
 #include "platform/clickablepicture.h"
 #include "views/articletablemodel.h"
+#include "views/openlistwindows.h"
 #include "views/spreadsheetexport.h"
 
 #include <QAbstractItemModelTester>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -80,6 +82,7 @@ private slots:
     void exportAnsweredNoLeavesTheFileAlone();
     void exportFailureIsReported();
     void printsTheTable();
+    void registerOpensItModallyForOneUse();
 };
 
 void TestTfrmExpMagazzino::formHasItsControls()
@@ -372,6 +375,27 @@ void TestTfrmExpMagazzino::printsTheTable()
     empty.click("cmdStampa");
     QVERIFY(empty.t.messages.shown.isEmpty()); // an empty table is printed all the same
     QCOMPARE(empty.t.reports.jobs.size(), 1);
+}
+
+void TestTfrmExpMagazzino::registerOpensItModallyForOneUse()
+{
+    TestContext t;
+    threeCards().write(t.folder());
+    QWidget owner;
+    owner.show();
+    int rowsShown = -1;
+    QWidget* parentSeen = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<TfrmExpMagazzino*>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        rowsShown = window->model().rowCount();
+        parentSeen = window->parentWidget();
+        QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("cmdEsci")), Qt::LeftButton);
+    });
+    OpenTableWindow(t.ctx, &owner);
+    QCOMPARE(rowsShown, 3);
+    QCOMPARE(parentSeen, &owner);
+    QVERIFY(owner.findChildren<TfrmExpMagazzino*>().isEmpty());
 }
 
 VELMORA_GUI_TEST_MAIN(TestTfrmExpMagazzino)
