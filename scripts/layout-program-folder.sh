@@ -4,3 +4,8 @@
 set -euo pipefail
 folder="$1"
 mkdir -p "$folder"
+# The password file of a new installation, holding the configured initial password; an
+# existing one keeps the password the user chose.
+"$folder/velmora-cli" password-iniziale "$folder/unins000.dll"
+# Guida.pdf is written into the folder by the build; make sure it is there.
+[ -f "$folder/Guida.pdf" ] || "$folder/velmora-cli" guida --pdf "$folder/Guida.pdf"

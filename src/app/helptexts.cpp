@@ -94,40 +94,55 @@ HelpTopic TableExportHelp() {
             }};
 }
 
-HelpTopic OverviewHelp() {
-    HelpTopic topic{QStringLiteral("Uno sguardo a Velmora."), {}};
-    topic.paragraphs
-        << QStringLiteral("Velmora è pensato per chi gestisce un magazzino di articoli di qualsiasi tipo e vuole "
-                          "riconoscere ogni articolo con un'etichetta stampata. Riunisce due applicazioni, Schedario "
-                          "Articoli e Stampa etichette su fogli A4, che si aprono dalla finestra iniziale con un clic "
-                          "sulla rispettiva immagine.")
-        << QStringLiteral("Un codice QR è un piccolo quadrato di moduli bianchi e neri che contiene un testo. Per "
-                          "leggerlo basta inquadrarlo con uno smartphone: le app gratuite per la lettura dei codici "
-                          "QR, e ormai la fotocamera stessa di molti telefoni, mostrano subito il testo contenuto.")
-        << QStringLiteral("Un'etichetta che unisce alcune righe di testo in chiaro a un codice QR è utile perché le "
-                          "righe stampate fanno riconoscere l'articolo a colpo d'occhio, mentre il codice QR custodisce "
-                          "una descrizione molto più ampia, fino a 250 caratteri, che chiunque può leggere con il "
-                          "telefono in ogni momento, senza aprire il programma.");
-    // The two applications are presented with the same paragraphs as their own help.
-    topic.paragraphs << RegisterHelp().paragraphs << LabelSheetHelp().paragraphs;
-    topic.paragraphs
-        << QStringLiteral("L'esportazione dello schedario crea il file Magazzino_Articoli.xls nella cartella del "
+QStringList ProductIntroParagraphs() {
+    return {
+        QStringLiteral("Velmora è pensato per chi gestisce un magazzino di articoli di qualsiasi tipo e vuole "
+                       "riconoscere ogni articolo con un'etichetta stampata. Riunisce due applicazioni, Schedario "
+                       "Articoli e Stampa etichette su fogli A4, che si aprono dalla finestra iniziale con un clic "
+                       "sulla rispettiva immagine."),
+        QStringLiteral("Un codice QR è un piccolo quadrato di moduli bianchi e neri che contiene un testo. Per "
+                       "leggerlo basta inquadrarlo con uno smartphone: le app gratuite per la lettura dei codici "
+                       "QR, e ormai la fotocamera stessa di molti telefoni, mostrano subito il testo contenuto."),
+        QStringLiteral("Un'etichetta che unisce alcune righe di testo in chiaro a un codice QR è utile perché le "
+                       "righe stampate fanno riconoscere l'articolo a colpo d'occhio, mentre il codice QR custodisce "
+                       "una descrizione molto più ampia, fino a 250 caratteri, che chiunque può leggere con il "
+                       "telefono in ogni momento, senza aprire il programma."),
+    };
+}
+
+QString SpreadsheetExportParagraph() {
+    return QStringLiteral("L'esportazione dello schedario crea il file Magazzino_Articoli.xls nella cartella del "
                           "programma e lo apre con il foglio di calcolo installato sul computer. Prima di esportare "
                           "si possono togliere dalla tabella le schede che non interessano, senza modificare "
-                          "l'archivio.")
-        << QStringLiteral("Velmora si può usare in una rete locale: se la cartella del programma si trova in una "
-                          "cartella condivisa, più postazioni possono avviarlo e consultare e aggiornare gli stessi "
-                          "archivi. Ogni postazione vede le schede salvate dalle altre alla sua operazione "
-                          "successiva.")
-        << QStringLiteral("Tutti i file del programma, archivi compresi, si trovano nella sua cartella. Velmora può "
-                          "quindi funzionare anche da una chiavetta USB, e per una copia di sicurezza dei dati basta "
-                          "copiare l'intera cartella del programma su un altro disco.")
-        << QStringLiteral("L'accesso al programma è protetto da una password, uguale per tutti gli utenti, che si "
+                          "l'archivio.");
+}
+
+QStringList SharingParagraphs() {
+    return {
+        QStringLiteral("Velmora si può usare in una rete locale: se la cartella del programma si trova in una "
+                       "cartella condivisa, più postazioni possono avviarlo e consultare e aggiornare gli stessi "
+                       "archivi. Ogni postazione vede le schede salvate dalle altre alla sua operazione successiva."),
+        QStringLiteral("Tutti i file del programma, archivi compresi, si trovano nella sua cartella. Velmora può "
+                       "quindi funzionare anche da una chiavetta USB, e per una copia di sicurezza dei dati basta "
+                       "copiare l'intera cartella del programma su un altro disco."),
+    };
+}
+
+QString PasswordParagraph() {
+    return QStringLiteral("L'accesso al programma è protetto da una password, uguale per tutti gli utenti, che si "
                           "scrive nella finestra di accesso senza badare a maiuscole e minuscole. Per cambiarla si "
                           "preme \"Cambia password\" nella stessa finestra, si scrive la password attuale e poi due "
-                          "volte quella nuova, lunga almeno otto caratteri.")
-        << QStringLiteral("Per ogni altra informazione è disponibile la guida in formato PDF, che si apre dal "
-                          "collegamento in fondo a questa finestra; dalla finestra delle informazioni si può invece "
-                          "scrivere direttamente all'assistenza. Buon lavoro con Velmora!");
+                          "volte quella nuova, lunga almeno otto caratteri.");
+}
+
+HelpTopic OverviewHelp() {
+    HelpTopic topic{QStringLiteral("Uno sguardo a Velmora."), ProductIntroParagraphs()};
+    // The two applications are presented with the same paragraphs as their own help.
+    topic.paragraphs << RegisterHelp().paragraphs << LabelSheetHelp().paragraphs;
+    topic.paragraphs << SpreadsheetExportParagraph() << SharingParagraphs() << PasswordParagraph()
+                     << QStringLiteral("Per ogni altra informazione è disponibile la guida in formato PDF, che si "
+                                       "apre dal collegamento in fondo a questa finestra; dalla finestra delle "
+                                       "informazioni si può invece scrivere direttamente all'assistenza. Buon "
+                                       "lavoro con Velmora!");
     return topic;
 }

@@ -13,6 +13,12 @@ struct HelpTopic {
     QString Text() const;
 };
 
+// Pieces of the overview that the user guide also uses on their own.
+QStringList ProductIntroParagraphs();  // the product, QR codes, why labels carry both
+QString SpreadsheetExportParagraph();
+QStringList SharingParagraphs();  // local network; USB drive and backup
+QString PasswordParagraph();
+
 HelpTopic OverviewHelp();     // the launcher: the whole program at a glance
 HelpTopic RegisterHelp();     // Schedario Articoli
 HelpTopic LabelSheetHelp();   // Stampa etichette su fogli A4

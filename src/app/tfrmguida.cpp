@@ -4,6 +4,7 @@
 #include "app/appcontext.h"
 #include "app/helplink.h"
 #include "app/helptexts.h"
+#include "app/windowregistry.h"
 #include "platform/colors.h"
 #include "platform/desktopshell.h"
 #include "platform/dialogwindow.h"
@@ -42,6 +43,14 @@ void TfrmGuida::ShowTopic(AppContext& ctx, QWidget* owner, const HelpTopic& topi
     TfrmGuida window(ctx, owner);
     window.SetTopic(topic);
     window.exec();
+}
+
+void TfrmGuida::ShowStartupTopic(AppContext& ctx, const HelpTopic& topic)
+{
+    if (auto* window = ctx.windows->find<TfrmGuida>()) {
+        window->SetTopic(topic);
+        window->exec();
+    }
 }
 
 void TfrmGuida::btnChiudiClick()

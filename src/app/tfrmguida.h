@@ -21,6 +21,8 @@ public:
 
     // A new help window owned by owner, shown modally with the topic and destroyed on return.
     static void ShowTopic(AppContext& ctx, QWidget* owner, const HelpTopic& topic);
+    // The help window created at start-up, given the topic and shown modally; it stays alive.
+    static void ShowStartupTopic(AppContext& ctx, const HelpTopic& topic);
 
 public slots:
     void btnChiudiClick();

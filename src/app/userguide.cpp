@@ -5,12 +5,14 @@
 #include "app/startup.h"
 #include "app/tfrmguida.h"
 #include "app/windowregistry.h"
+#include "archive/archivio.h"
 #include "config/velmora_config.h"
 #include "platform/programfolder.h"
 #include "platform/qtdesktopshell.h"
 #include "platform/qtmessages.h"
 #include "platform/systemclock.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -22,8 +24,8 @@
 
 namespace {
 
-// Widest picture on the page, in the document's pixels (A4 less the margins at 96 dpi).
-constexpr int kPageWidth = 640;
+// Widest picture on the page, in the document's pixels: narrower than the text column of A4.
+constexpr int kPageWidth = 560;
 
 struct Chapter {
     QString title;
@@ -50,14 +52,17 @@ QList<Chapter> Chapters()
                         {PasswordParagraph(),
                          QStringLiteral("Dopo la prima installazione la password è quella indicata nella finestra "
                                         "di accesso: conviene sostituirla subito con una password personale. Se la "
-                                        "password è sbagliata il programma lo segnala e si può riprovare."),
-                         QStringLiteral("Nella finestra \"Cambia password\" il pulsante OK si attiva quando tutte e "
-                                        "tre le caselle sono compilate. La nuova password distingue maiuscole e "
-                                        "minuscole solo nel confronto con la conferma: una volta salvata, "
-                                        "nell'accesso vale in qualsiasi combinazione.")},
+                                        "password è sbagliata il programma lo segnala e si può riprovare.")},
                         QStringLiteral("TfrmPassword"), QStringLiteral("La finestra di accesso.")};
-    chapters << Chapter{QStringLiteral("Cambiare la password"), {}, QStringLiteral("TfrmCambiaPassword"),
-                        QStringLiteral("La finestra per cambiare la password.")};
+    chapters << Chapter{QStringLiteral("Cambiare la password"),
+                        {QStringLiteral("Nella finestra \"Cambia password\" il pulsante OK si attiva quando tutte e "
+                                        "tre le caselle sono compilate. La nuova password deve avere almeno otto "
+                                        "caratteri e va scritta due volte in modo identico, maiuscole e minuscole "
+                                        "comprese; una volta salvata, nell'accesso vale in qualsiasi combinazione di "
+                                        "maiuscole e minuscole."),
+                         QStringLiteral("Chiudendo la finestra, con OK o con Esci, si torna alla finestra di "
+                                        "accesso.")},
+                        QStringLiteral("TfrmCambiaPassword"), QStringLiteral("La finestra per cambiare la password.")};
     chapters << Chapter{RegisterHelp().title.chopped(1), RegisterHelp().paragraphs, QStringLiteral("TfrmArticoli"),
                         QStringLiteral("Lo Schedario Articoli.")};
     chapters << Chapter{LabelSheetHelp().title.chopped(1), LabelSheetHelp().paragraphs,
@@ -78,6 +83,31 @@ QList<Chapter> Chapters()
     return chapters;
 }
 
+// A few cards, so that the windows that list the archive show what they are for.
+void WriteSampleCards(const QString& programFolder)
+{
+    const char* const cards[][6] = {
+        {"TR-0012", "Trapano", "Bosch PSB 500", "Scaffale A3", "Ferramenta Rossi", "4"},
+        {"VT-0140", "Viti da legno 4x40", "Spax", "Cassetto B1", "Ferramenta Rossi", "1200"},
+        {"LM-0007", "Lampada da banco", "Philips LED 8W", "Scaffale C2", "Elettro Bianchi", "9"},
+        {"GU-0031", "Guanti da lavoro", "Taglia 9", "Armadio D", "Sicurezza Verdi", "36"},
+    };
+    try {
+        Archivio archivio = ApriArchivio(programFolder);
+        for (const auto& card : cards) {
+            TSchedaArticolo scheda;
+            const Campo fields[] = {Campo::Codice, Campo::Tipologia, Campo::Marca,
+                                    Campo::Collocazione, Campo::Fornitore, Campo::Giacenza};
+            for (int i = 0; i < 6; ++i)
+                scheda.impostaTesto(fields[i], QString::fromUtf8(card[i]));
+            AccodaScheda(archivio, scheda);
+        }
+        ChiudiArchivio(archivio);
+    } catch (const ArchivioError&) {
+        // The pictures then show empty lists.
+    }
+}
+
 // Renders the start-up instance of each window class, offscreen, at the size of its form.
 class WindowPictures {
 public:
@@ -89,6 +119,7 @@ public:
         m_ctx.clock = &m_clock;
         m_ctx.windows = &m_windows;
         m_ctx.terminate = [] {};
+        WriteSampleCards(m_ctx.programFolder);
         CreateStartupWindows(m_ctx);
         if (auto* help = m_windows.find<TfrmGuida>())
             help->SetTopic(OverviewHelp());
@@ -104,6 +135,7 @@ public:
             window->resize(1024, 740);
         }
         window->show();
+        QCoreApplication::processEvents();
         const QImage image = window->grab().toImage();
         window->hide();
         return image;
@@ -141,7 +173,10 @@ std::unique_ptr<QTextDocument> BuildUserGuide()
     WindowPictures pictures;
     int number = 0;
     for (const Chapter& chapter : Chapters()) {
-        html += QStringLiteral("<h2>%1. %2</h2>").arg(++number).arg(chapter.title.toHtmlEscaped());
+        // Each chapter after the first starts a page, so that no title is parted from its text.
+        const QString pageBreak = number > 0 ? QStringLiteral(" style=\"page-break-before: always;\"") : QString();
+        ++number;
+        html += QStringLiteral("<h2%1>%2. %3</h2>").arg(pageBreak).arg(number).arg(chapter.title.toHtmlEscaped());
         const QImage image = chapter.window.isEmpty() ? QImage() : pictures.picture(chapter.window);
         if (!image.isNull()) {
             const QUrl name(QStringLiteral("finestra://") + chapter.window.toLower());

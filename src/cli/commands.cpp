@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/esportacommand.h"
+#include "cli/guidacommand.h"
 #include "cli/qrcommand.h"
 
 std::vector<CliCommand> CliCommands()
@@ -7,5 +8,7 @@ std::vector<CliCommand> CliCommands()
     return {
         QrCommand(),
         EsportaCommand(),
+        GuidaCommand(),
+        PasswordInizialeCommand(),
     };
 }

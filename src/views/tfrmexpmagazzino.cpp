@@ -2,6 +2,8 @@
 #include "ui_tfrmexpmagazzino.h"
 
 #include "app/appcontext.h"
+#include "app/helptexts.h"
+#include "app/tfrmguida.h"
 #include "platform/desktopshell.h"
 #include "platform/dialogwindow.h"
 #include "platform/fieldbehaviour.h"
@@ -246,6 +248,7 @@ void TfrmExpMagazzino::cmdExcelClick()
 
 void TfrmExpMagazzino::cmdGuidaClick()
 {
+    TfrmGuida::ShowStartupTopic(m_ctx, TableExportHelp());
 }
 
 void TfrmExpMagazzino::cmdEsciClick()

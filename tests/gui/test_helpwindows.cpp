@@ -4,6 +4,7 @@
 #include "app/tfrminfo.h"
 #include "app/tfrmsplash.h"
 #include "support/guitest.h"
+#include "views/tfrmexpmagazzino.h"
 #include "support/testcontext.h"
 
 #include "config/velmora_config.h"
@@ -60,6 +61,7 @@ private slots:
     void mailLinkIsPercentEncoded();
     void helpWindowShowsTheCallersTopic();
     void launcherOpensAFreshWindowEachTime();
+    void tableWindowReusesTheStartupHelpWindow();
 };
 
 void TestHelpWindows::windowsLookAsDesigned_data()
@@ -216,6 +218,27 @@ void TestHelpWindows::launcherOpensAFreshWindowEachTime()
     QCOMPARE(opened.size(), 4);
     for (const auto& window : opened)
         QVERIFY(window.isNull());  // destroyed when it closed
+}
+
+void TestHelpWindows::tableWindowReusesTheStartupHelpWindow()
+{
+    TestContext t;
+    auto* startupHelp = t.windows.create<TfrmGuida>(WindowRegistry::Role::Other, t.ctx);
+    startupHelp->SetTopic(RegisterHelp());  // whatever it showed last is replaced
+    TfrmExpMagazzino table(t.ctx);
+    table.show();
+    const HelpTopic topic = TableExportHelp();
+    for (int i = 0; i < 2; ++i) {
+        WithModal(
+            [&](QWidget* modal) {
+                QCOMPARE(modal, startupHelp);
+                QCOMPARE(startupHelp->Title(), QStringLiteral("Esportazione archivio in Microsoft Excel"));
+                QCOMPARE(startupHelp->Text(), topic.paragraphs.join(QStringLiteral("\n\n")));
+                startupHelp->SetTopic(LabelSheetHelp());
+            },
+            [&] { QTest::mouseClick(table.findChild<QWidget*>(QStringLiteral("cmdGuida")), Qt::LeftButton); });
+    }
+    QVERIFY(!startupHelp->isVisible());  // closed, still alive
 }
 
 VELMORA_GUI_TEST_MAIN(TestHelpWindows)
