@@ -94,6 +94,7 @@ private slots:
     void guardWithoutWritePermission();
     void infoLine();
     void tabOrder();
+    void panelStaysCentred();
     void closingShowsTheLauncher();
     void taxChecksOpenTheirDialogs_data();
     void taxChecksOpenTheirDialogs();
@@ -484,6 +485,24 @@ void TestTfrmArticoli::infoLine()
     QCOMPARE(info->text(), QStringLiteral("Crea il codice QR contenente il testo della descrizione."));
     over("shpSfondo");
     QCOMPARE(info->text(), QString());
+}
+
+void TestTfrmArticoli::panelStaysCentred()
+{
+    Register r;
+    r.window->setWindowState(Qt::WindowNoState);
+    auto* panel = r.window->findChild<QWidget*>(QStringLiteral("panContainer"));
+    const struct { QSize window; QPoint panel; } rows[] = {
+        {{1600, 1000}, {800 - 497, 500 - 346}},
+        {{1017, 713}, {508 - 497, 356 - 346}},
+        {{801, 601}, {400 - 497, 300 - 346}}, // smaller than the panel: cut on both sides
+    };
+    for (const auto& row : rows) {
+        r.window->resize(row.window);
+        QTRY_COMPARE(r.window->size(), row.window);
+        QCOMPARE(panel->pos(), row.panel);
+        QCOMPARE(panel->size(), QSize(994, 692));
+    }
 }
 
 void TestTfrmArticoli::tabOrder()
