@@ -3,6 +3,8 @@
 #include "archive/tfrmarticoli.h"
 #include "ui_tfrmarticoli.h"
 
+#include "app/helptexts.h"
+#include "app/tfrmguida.h"
 #include "checks/opentaxcheck.h"
 
 void TfrmArticoli::btnCartellaClick() {}
@@ -11,7 +13,11 @@ void TfrmArticoli::btnStampaClick() {}
 void TfrmArticoli::btnSottoscortaClick() {}
 void TfrmArticoli::btnEsportaClick() {}
 void TfrmArticoli::btnInventarioClick() {}
-void TfrmArticoli::btnGuidaClick() {}
+void TfrmArticoli::btnGuidaClick()
+{
+    TfrmGuida::ShowTopic(m_ctx, this, RegisterHelp());
+}
+
 void TfrmArticoli::cmdAggiungiClick() {}
 void TfrmArticoli::cmdSottraiClick() {}
 void TfrmArticoli::cmdEmailClick() {}

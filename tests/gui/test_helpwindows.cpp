@@ -3,6 +3,7 @@
 #include "app/tfrmguida.h"
 #include "app/tfrminfo.h"
 #include "app/tfrmsplash.h"
+#include "archive/tfrmarticoli.h"
 #include "support/guitest.h"
 #include "views/tfrmexpmagazzino.h"
 #include "support/testcontext.h"
@@ -62,6 +63,7 @@ private slots:
     void helpWindowShowsTheCallersTopic();
     void launcherOpensAFreshWindowEachTime();
     void tableWindowReusesTheStartupHelpWindow();
+    void registerOpensItsOwnHelp();
 };
 
 void TestHelpWindows::windowsLookAsDesigned_data()
@@ -239,6 +241,26 @@ void TestHelpWindows::tableWindowReusesTheStartupHelpWindow()
             [&] { QTest::mouseClick(table.findChild<QWidget*>(QStringLiteral("cmdGuida")), Qt::LeftButton); });
     }
     QVERIFY(!startupHelp->isVisible());  // closed, still alive
+}
+
+void TestHelpWindows::registerOpensItsOwnHelp()
+{
+    TestContext t;
+    TfrmArticoli articles(t.ctx);
+    articles.show();
+    const HelpTopic topic = RegisterHelp();
+    QPointer<QWidget> opened;
+    WithModal(
+        [&](QWidget* modal) {
+            auto* help = qobject_cast<TfrmGuida*>(modal);
+            QVERIFY(help);
+            QCOMPARE(help->parentWidget(), &articles);
+            QCOMPARE(help->Title(), QStringLiteral("Applicazione Schedario Articoli."));
+            QCOMPARE(help->Text(), topic.paragraphs.join(QStringLiteral("\n\n")));
+            opened = modal;
+        },
+        [&] { QTest::mouseClick(articles.findChild<QWidget*>(QStringLiteral("btnGuida")), Qt::LeftButton); });
+    QVERIFY(opened.isNull());
 }
 
 VELMORA_GUI_TEST_MAIN(TestHelpWindows)

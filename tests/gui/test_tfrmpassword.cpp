@@ -2,6 +2,7 @@
 #include "access/passwordstore.h"
 #include "access/tfrmcambiapassword.h"
 #include "access/tfrmpassword.h"
+#include "app/startup.h"
 #include "app/tfrmavvio.h"
 #include "support/guitest.h"
 #include "support/testcontext.h"
@@ -68,6 +69,7 @@ private slots:
     void missingFileRefusesEveryEntry();
     void changePasswordHandsOverToItsWindow();
     void exitAndCloseBoxEndTheProgram();
+    void programStartsAtTheLoginWithTheInitialPassword();
 };
 
 void TestTfrmPassword::looksAsDesigned()
@@ -209,6 +211,46 @@ void TestTfrmPassword::exitAndCloseBoxEndTheProgram()
     f.login->close();
     QCOMPARE(f.t.terminateRequests, 2);
     QVERIFY(f.t.messages.shown.isEmpty());
+}
+
+void TestTfrmPassword::programStartsAtTheLoginWithTheInitialPassword()
+{
+    TestContext t;
+    QVERIFY(PasswordStore::InProgramFolder(t.folder()).InstallIfMissing(
+        QString::fromUtf8(velmora::config::kInitialPassword)));
+    CreateStartupWindows(t.ctx);
+    QStringList order;
+    for (QWidget* window : t.windows.windows())
+        order << QString::fromLatin1(window->metaObject()->className());
+    QCOMPARE(order.mid(0, 6), (QStringList{"TfrmPassword", "TfrmAvvio", "TfrmCambiaPassword", "TfrmGuida",
+                                           "TfrmInfo", "TfrmSplash"}));
+    auto* login = qobject_cast<TfrmPassword*>(FirstWindow(t.ctx));
+    QVERIFY(login);
+    t.windows.showMainLevel(login);
+    auto* box = login->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+    auto* launcher = t.windows.find<TfrmAvvio>();
+    auto* change = t.windows.find<TfrmCambiaPassword>();
+
+    // Change the initial password to a new one...
+    QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdCambiaPW")), Qt::LeftButton);
+    QVERIFY(change->isVisible());
+    const QString initial = QString::fromUtf8(velmora::config::kInitialPassword);
+    for (auto [name, text] : {std::pair{"txtPasswordOld", initial}, {"txtPasswordNew", QStringLiteral("Nuova-2026")},
+                              {"txtConferma", QStringLiteral("Nuova-2026")}})
+        QTest::keyClicks(change->findChild<QLineEdit*>(QString::fromLatin1(name)), text);
+    QTest::mouseClick(change->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QCOMPARE(t.messages.last().text, QStringLiteral("La password è stata cambiata con successo."));
+    QVERIFY(login->isVisible());
+
+    // ...after which the initial one is refused and the new one opens the launcher.
+    QTest::keyClicks(box, initial);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(t.messages.last().text, QStringLiteral("Attenzione: password errata."));
+    QVERIFY(!launcher->isVisible());
+    QTest::keyClicks(box, QStringLiteral("nuova-2026"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(launcher->isVisible());
+    QVERIFY(!login->isVisible());
 }
 
 VELMORA_GUI_TEST_MAIN(TestTfrmPassword)
