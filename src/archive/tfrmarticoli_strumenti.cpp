@@ -6,13 +6,26 @@
 #include "app/helptexts.h"
 #include "app/tfrmguida.h"
 #include "checks/opentaxcheck.h"
+#include "views/openlistwindows.h"
 
 void TfrmArticoli::btnCartellaClick() {}
-void TfrmArticoli::btnTrovaClick() {}
+void TfrmArticoli::btnTrovaClick()
+{
+    OpenSearchWindow(m_ctx, this);
+}
+
 void TfrmArticoli::btnStampaClick() {}
-void TfrmArticoli::btnSottoscortaClick() {}
+void TfrmArticoli::btnSottoscortaClick()
+{
+    OpenBelowMinimumWindow(m_ctx, this);
+}
+
 void TfrmArticoli::btnEsportaClick() {}
-void TfrmArticoli::btnInventarioClick() {}
+void TfrmArticoli::btnInventarioClick()
+{
+    OpenInventoryWindow(m_ctx, this);
+}
+
 void TfrmArticoli::btnGuidaClick()
 {
     TfrmGuida::ShowTopic(m_ctx, this, RegisterHelp());

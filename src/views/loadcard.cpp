@@ -2,10 +2,15 @@
 #include "app/appcontext.h"
 #include "app/windowregistry.h"
 #include "archive/archivio.h"
+#include "archive/tfrmarticoli.h"
 
-CardTarget RegisterCardTarget(AppContext&)
+CardTarget RegisterCardTarget(AppContext& ctx)
 {
-    return {};
+    WindowRegistry* windows = ctx.windows;
+    return [windows](const TSchedaArticolo& card, int position) {
+        if (TfrmArticoli* articoli = windows ? windows->find<TfrmArticoli>() : nullptr)
+            articoli->MostraScheda(card, position);
+    };
 }
 
 bool LoadCardIntoRegister(const QString& programFolder, int position, const CardTarget& target)

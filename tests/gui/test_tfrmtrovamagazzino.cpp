@@ -1,4 +1,5 @@
 #include "views/tfrmtrovamagazzino.h"
+#include "archive/tfrmarticoli.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/listwindowdriver.h"
@@ -6,6 +7,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -25,7 +28,7 @@ void writeFixture(const QString& folder)
         .add({{Campo::Codice, "ABC1"}, {Campo::Tipologia, "Dado M4"}, {Campo::Fornitore, "Rossini & C."},
               {Campo::Giacenza, "40"}, {Campo::Costo, "0,03"}, {Campo::Valore, "1,20"}})
         .add({{Campo::Codice, "ÀBC"}, {Campo::Tipologia, "Viteria mista"}, {Campo::Fornitore, "Bianchi"},
-              {Campo::Giacenza, "3"}, {Campo::Costo, "2,00"}, {Campo::Valore, "6,00"}})
+              {Campo::Giacenza, "3"}, {Campo::Avviso, "5"}, {Campo::Costo, "2,00"}, {Campo::Valore, "6,00"}})
         .add({{Campo::Codice, "TR-500"}, {Campo::Tipologia, "Trapano"}, {Campo::Marca, "Bosch PSB 500"},
               {Campo::Fornitore, "Rossi"}, {Campo::Note, "nessuna nota"}})
         .write(folder);
@@ -46,6 +49,7 @@ private slots:
     void identicalLinesEachLoadTheirOwnCard();
     void archiveNotAccessible();
     void printsTheResults();
+    void registerButtonsOpenTheListsAndShowTheChosenCard();
 };
 
 void TestTfrmTrovaMagazzino::opensOnTheCriteria()
@@ -282,6 +286,40 @@ void TestTfrmTrovaMagazzino::printsTheResults()
     QCOMPARE(t.reports.jobs.size(), 1);
     QCOMPARE(t.reports.jobs.front().title, QStringLiteral("Riepilogo articoli in magazzino"));
     QCOMPARE(t.reports.jobs.front().pages.size(), 1);
+}
+
+void TestTfrmTrovaMagazzino::registerButtonsOpenTheListsAndShowTheChosenCard()
+{
+    TestContext t;
+    writeFixture(t.folder());
+    auto* articoli = t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx);
+    articoli->show();
+    auto* position = articoli->findChild<QLabel*>("lblPosizione");
+    const struct { void (TfrmArticoli::*button)(); const char* windowClass; const char* searchCode; } rows[] = {
+        {&TfrmArticoli::btnTrovaClick, "TfrmTrovaMagazzino", "ÀBC"},
+        {&TfrmArticoli::btnInventarioClick, "TfrmRiepInventario", nullptr},
+        {&TfrmArticoli::btnSottoscortaClick, "TfrmRiepSottoscorta", nullptr},
+    };
+    for (const auto& row : rows) {
+        articoli->PulisciScheda();
+        QPointer<QWidget> dialog;
+        QTimer::singleShot(0, [&] {
+            dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->metaObject()->className(), row.windowClass);
+            QCOMPARE(dialog->parentWidget(), articoli);
+            if (row.searchCode) {
+                dialog->findChild<QLineEdit*>("txtCodice")->setText(QString::fromUtf8(row.searchCode));
+                listdriver::click(dialog, "cmdTrova");
+            }
+            const int line = int(listdriver::codes(dialog).indexOf(QStringLiteral("ÀBC")));
+            listdriver::doubleClick(dialog, line);
+        });
+        (articoli->*row.button)();
+        QVERIFY(dialog.isNull());
+        QCOMPARE(position->text(), QStringLiteral("3"));
+        QCOMPARE(articoli->Casella(Campo::Codice)->text(), QStringLiteral("ÀBC"));
+    }
 }
 
 VELMORA_GUI_TEST_MAIN(TestTfrmTrovaMagazzino)
