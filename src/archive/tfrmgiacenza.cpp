@@ -1,0 +1,137 @@
+#include "archive/tfrmgiacenza.h"
+#include "ui_tfrmgiacenza.h"
+
+#include "platform/colors.h"
+#include "platform/dialogframe.h"
+#include "platform/fieldbehaviour.h"
+#include "platform/numbers.h"
+#include "platform/textrules.h"
+#include "platform/typingfilters.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const QString kZero = QStringLiteral("0");
+
+struct Wording
+{
+    const char* picture;
+    const char* instruction;
+    const char* quantityLabel;
+    QColor quantityColour;
+};
+
+Wording WordingOf(TfrmGiacenza::Operazione operazione)
+{
+    if (operazione == TfrmGiacenza::Operazione::Carico)
+        return {":/archive/giacenza_carico.svg", "Indica la quantità da aggiungere e premi",
+                "Quantità da aggiungere:", QColor(0, 128, 0)};
+    return {":/archive/giacenza_scarico.svg", "Indica la quantità da sottrarre e premi", "Quantità da sottrarre:",
+            QColor(128, 0, 0)};
+}
+
+void ZeroIfEmpty(QLineEdit* box)
+{
+    if (TrimBlanks(box->text()).isEmpty())
+        box->setText(kZero);
+}
+
+} // namespace
+
+TfrmGiacenza::TfrmGiacenza(AppContext&, Operazione operazione, QWidget* parent)
+    : QDialog(parent), m_operazione(operazione), ui(std::make_unique<Ui::TfrmGiacenza>())
+{
+    ui->setupUi(this);
+    UseFixedDialogFrame(this);
+
+    const Wording wording = WordingOf(operazione);
+    ui->icoGiacenza->setPicture(QString::fromUtf8(wording.picture));
+    ui->lblIstruzioni01->setText(QString::fromUtf8(wording.instruction));
+    ui->lblQuant->setText(QString::fromUtf8(wording.quantityLabel));
+    QPalette quantity = ui->txtQuant->palette();
+    quantity.setColor(QPalette::Text, wording.quantityColour);
+    ui->txtQuant->setPalette(quantity);
+
+    for (QLineEdit* box : {ui->txtGiacenza, ui->txtQuant}) {
+        AttachHighlight(box, velmora::colors::GradientInactiveCaption);
+        AttachDigitsOnly(box);
+    }
+    AttachLeaveRule(ui->txtGiacenza, [box = ui->txtGiacenza] { ZeroIfEmpty(box); });
+    AttachEnterTarget(ui->txtGiacenza, ui->txtQuant);
+    AttachEnterTarget(ui->txtQuant, ui->btnCalcola);
+    AttachEnterTarget(ui->txtTotale, ui->btnApplica);
+
+    connect(ui->btnCalcola, &QPushButton::clicked, this, &TfrmGiacenza::btnCalcolaClick);
+    connect(ui->btnApplica, &QPushButton::clicked, this, &TfrmGiacenza::btnApplicaClick);
+    connect(ui->btnAnnulla, &QPushButton::clicked, this, &TfrmGiacenza::btnAnnullaClick);
+}
+
+TfrmGiacenza::~TfrmGiacenza() = default;
+
+void TfrmGiacenza::setGiacenzaRegistro(QLineEdit* box)
+{
+    m_giacenzaRegistro = box;
+    ui->txtGiacenza->setText(TrimBlanks(box->text()));
+}
+
+void TfrmGiacenza::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ui->txtQuant->setFocus();
+}
+
+void TfrmGiacenza::btnCalcolaClick()
+{
+    for (QLineEdit* box : {ui->txtGiacenza, ui->txtQuant, ui->txtTotale})
+        ZeroIfEmpty(box);
+    const std::optional<double> giacenza = TextToNumber(ui->txtGiacenza->text());
+    const std::optional<double> quantita = TextToNumber(ui->txtQuant->text());
+    if (!giacenza || !quantita) {
+        for (QLineEdit* box : {ui->txtGiacenza, ui->txtQuant, ui->txtTotale})
+            box->setText(kZero);
+        return;
+    }
+    const double totale = m_operazione == Operazione::Carico ? *giacenza + *quantita : *giacenza - *quantita;
+    ui->txtTotale->setText(NumberToText(totale));
+}
+
+void TfrmGiacenza::btnApplicaClick()
+{
+    // Taking the focus away first runs the leave rule of the box being edited.
+    ui->panIstruzioni->setFocus();
+    btnCalcolaClick();
+    if (m_giacenzaRegistro)
+        m_giacenzaRegistro->setText(TrimBlanks(ui->txtTotale->text()));
+    accept();
+}
+
+void TfrmGiacenza::btnAnnullaClick()
+{
+    reject();
+}
+
+TfrmGiacenzaCarico::TfrmGiacenzaCarico(AppContext& ctx, QWidget* parent)
+    : TfrmGiacenza(ctx, Operazione::Carico, parent)
+{
+    setObjectName(QStringLiteral("TfrmGiacenzaCarico"));
+}
+
+TfrmGiacenzaScarico::TfrmGiacenzaScarico(AppContext& ctx, QWidget* parent)
+    : TfrmGiacenza(ctx, Operazione::Scarico, parent)
+{
+    setObjectName(QStringLiteral("TfrmGiacenzaScarico"));
+}
+
+void ApriAggiornamentoGiacenza(AppContext& ctx, TfrmGiacenza::Operazione operazione, QLineEdit* giacenzaRegistro,
+                               QWidget* owner)
+{
+    ZeroIfEmpty(giacenzaRegistro);
+    std::unique_ptr<TfrmGiacenza> dialog;
+    if (operazione == TfrmGiacenza::Operazione::Carico)
+        dialog = std::make_unique<TfrmGiacenzaCarico>(ctx, owner);
+    else
+        dialog = std::make_unique<TfrmGiacenzaScarico>(ctx, owner);
+    dialog->setGiacenzaRegistro(giacenzaRegistro);
+    dialog->exec();
+}

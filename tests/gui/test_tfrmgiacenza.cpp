@@ -1,0 +1,266 @@
+#include "archive/tfrmgiacenza.h"
+#include "platform/colors.h"
+#include "support/guitest.h"
+#include "support/testcontext.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+using Operazione = TfrmGiacenza::Operazione;
+
+namespace {
+
+QLineEdit* edit(QWidget* dialog, const char* name) { return dialog->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+QPushButton* button(QWidget* dialog, const char* name)
+{
+    return dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// Opens the dialog as the register does, runs steps inside it and returns what the register's
+// stock box holds afterwards.
+QString runFromRegister(TestContext& t, Operazione operazione, const QString& registerStock,
+                        const std::function<void(QWidget*)>& steps)
+{
+    QWidget owner;
+    QLineEdit registerBox(&owner);
+    registerBox.setText(registerStock);
+    bool ran = false;
+    QTimer::singleShot(0, &owner, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ran = true;
+            modal->activateWindow();
+            if (QTest::qWaitForWindowActive(modal))
+                steps(modal);
+            if (modal->isVisible())
+                modal->close();
+        }
+    });
+    ApriAggiornamentoGiacenza(t.ctx, operazione, &registerBox, &owner);
+    if (!ran)
+        return QStringLiteral("<dialog not shown>");
+    if (!owner.findChildren<QDialog*>().isEmpty())
+        return QStringLiteral("<dialog not destroyed>");
+    return registerBox.text();
+}
+
+} // namespace
+
+class TestTfrmGiacenza : public QObject {
+    Q_OBJECT
+private slots:
+    void wordingOfEachOperation_data();
+    void wordingOfEachOperation();
+    void applyWritesTheResultIntoTheRegister_data();
+    void applyWritesTheResultIntoTheRegister();
+    void cancelAndCloseBoxChangeNothing();
+    void enterWalksToTheButtons();
+    void emptyBoxesAndBadTextFallBackToZero();
+};
+
+void TestTfrmGiacenza::wordingOfEachOperation_data()
+{
+    QTest::addColumn<int>("operazione");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("instruction");
+    QTest::addColumn<QString>("quantityLabel");
+    QTest::addColumn<QColor>("quantityColour");
+    QTest::newRow("increase") << int(Operazione::Carico) << "TfrmGiacenzaCarico"
+                              << "Indica la quantità da aggiungere e premi"
+                              << "Quantità da aggiungere:" << QColor(0, 128, 0);
+    QTest::newRow("decrease") << int(Operazione::Scarico) << "TfrmGiacenzaScarico"
+                              << "Indica la quantità da sottrarre e premi"
+                              << "Quantità da sottrarre:" << QColor(128, 0, 0);
+}
+
+void TestTfrmGiacenza::wordingOfEachOperation()
+{
+    QFETCH(int, operazione);
+    QFETCH(QString, className);
+    QFETCH(QString, instruction);
+    QFETCH(QString, quantityLabel);
+    QFETCH(QColor, quantityColour);
+
+    TestContext t;
+    std::unique_ptr<TfrmGiacenza> dialog;
+    if (Operazione(operazione) == Operazione::Carico)
+        dialog = std::make_unique<TfrmGiacenzaCarico>(t.ctx);
+    else
+        dialog = std::make_unique<TfrmGiacenzaScarico>(t.ctx);
+    QCOMPARE(dialog->objectName(), className);
+    QCOMPARE(QString::fromLatin1(dialog->metaObject()->className()), className);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral(" Aggiornamento giacenza"));
+    QCOMPARE(dialog->size(), QSize(468, 352));
+    QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+    QCOMPARE(dialog->palette().color(QPalette::Window), QColor(212, 212, 212));
+
+    QStringList texts;
+    for (const char* name : {"lblIstruzioni01", "lblIstruzioni02", "lblIstruzioni03", "lblGiacenza", "lblQuant"})
+        texts << dialog->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    QCOMPARE(texts, QStringList({instruction, QStringLiteral("Applica e chiudi, dopodiché aggiorna la"),
+                                 QStringLiteral("scheda dell'articolo premendo Salva."),
+                                 QStringLiteral("Giacenza attuale:"), quantityLabel}));
+    QCOMPARE(button(dialog.get(), "btnCalcola")->text(), QStringLiteral("Calcola totale  >>"));
+    QCOMPARE(button(dialog.get(), "btnApplica")->text(), QStringLiteral("Applica e chiudi"));
+    QCOMPARE(button(dialog.get(), "btnAnnulla")->text(), QStringLiteral("Annulla"));
+    QVERIFY(button(dialog.get(), "btnAnnulla")->x() < button(dialog.get(), "btnApplica")->x());
+
+    QCOMPARE(edit(dialog.get(), "txtQuant")->palette().color(QPalette::Text), quantityColour);
+    for (const char* name : {"txtGiacenza", "txtQuant", "txtTotale"}) {
+        QLineEdit* box = edit(dialog.get(), name);
+        QCOMPARE(box->maxLength(), QLatin1String(name) == QLatin1String("txtTotale") ? 15 : 10);
+        QVERIFY(box->alignment() & Qt::AlignRight);
+        QVERIFY(box->font().bold());
+    }
+    QVERIFY(edit(dialog.get(), "txtTotale")->isReadOnly());
+    QCOMPARE(edit(dialog.get(), "txtTotale")->palette().color(QPalette::Base), velmora::colors::InfoBk);
+}
+
+void TestTfrmGiacenza::applyWritesTheResultIntoTheRegister_data()
+{
+    QTest::addColumn<int>("operazione");
+    QTest::addColumn<QString>("registerStock");
+    QTest::addColumn<QString>("editedStock"); // empty: left as filled in
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<bool>("calculateFirst");
+    QTest::addColumn<QString>("result");
+
+    const int carico = int(Operazione::Carico);
+    const int scarico = int(Operazione::Scarico);
+    QTest::newRow("10 + 5") << carico << "10" << "" << "5" << true << "15";
+    QTest::newRow("3 - 5 goes negative") << scarico << "3" << "" << "5" << true << "-2";
+    QTest::newRow("without Calcola first") << carico << "10" << "" << "5" << false << "15";
+    QTest::newRow("empty quantity") << carico << "10" << "" << "" << false << "10";
+    QTest::newRow("blanks around the register stock") << scarico << "  8 " << "" << "2" << false << "6";
+    QTest::newRow("negative register stock") << scarico << "-3" << "" << "2" << false << "-5";
+    QTest::newRow("edited stock") << carico << "10" << "20" << "5" << false << "25";
+    QTest::newRow("two 10-digit numbers") << carico << "9999999999" << "" << "9999999999" << true << "19999999998";
+}
+
+void TestTfrmGiacenza::applyWritesTheResultIntoTheRegister()
+{
+    QFETCH(int, operazione);
+    QFETCH(QString, registerStock);
+    QFETCH(QString, editedStock);
+    QFETCH(QString, quantity);
+    QFETCH(bool, calculateFirst);
+    QFETCH(QString, result);
+
+    TestContext t;
+    bool focusOnQuantity = false;
+    const QString after = runFromRegister(t, Operazione(operazione), registerStock, [&](QWidget* dialog) {
+        focusOnQuantity = QApplication::focusWidget() == edit(dialog, "txtQuant");
+        if (!editedStock.isEmpty()) {
+            edit(dialog, "txtGiacenza")->setFocus();
+            edit(dialog, "txtGiacenza")->selectAll();
+            QTest::keyClicks(edit(dialog, "txtGiacenza"), editedStock);
+            edit(dialog, "txtQuant")->setFocus();
+        }
+        QTest::keyClicks(edit(dialog, "txtQuant"), quantity);
+        if (calculateFirst) {
+            QTest::mouseClick(button(dialog, "btnCalcola"), Qt::LeftButton);
+            QCOMPARE(edit(dialog, "txtTotale")->text(), result);
+        }
+        QTest::mouseClick(button(dialog, "btnApplica"), Qt::LeftButton);
+    });
+    QVERIFY(focusOnQuantity);
+    QCOMPARE(after, result);
+    QVERIFY(t.messages.shown.isEmpty());
+}
+
+void TestTfrmGiacenza::cancelAndCloseBoxChangeNothing()
+{
+    TestContext t;
+    const auto typeAndCalculate = [](QWidget* dialog) {
+        QTest::keyClicks(edit(dialog, "txtQuant"), QStringLiteral("5"));
+        QTest::mouseClick(button(dialog, "btnCalcola"), Qt::LeftButton);
+        QCOMPARE(edit(dialog, "txtTotale")->text(), QStringLiteral("15"));
+    };
+    QCOMPARE(runFromRegister(t, Operazione::Carico, QStringLiteral("10"),
+                             [&](QWidget* dialog) {
+                                 typeAndCalculate(dialog);
+                                 QTest::mouseClick(button(dialog, "btnAnnulla"), Qt::LeftButton);
+                             }),
+             QStringLiteral("10"));
+    QCOMPARE(runFromRegister(t, Operazione::Carico, QStringLiteral("10"),
+                             [&](QWidget* dialog) {
+                                 typeAndCalculate(dialog);
+                                 dialog->close();
+                             }),
+             QStringLiteral("10"));
+    // An empty register stock is made "0" before the dialog opens, and stays so.
+    QString preset;
+    QCOMPARE(runFromRegister(t, Operazione::Scarico, QStringLiteral("  "),
+                             [&](QWidget* dialog) {
+                                 preset = edit(dialog, "txtGiacenza")->text();
+                                 dialog->close();
+                             }),
+             QStringLiteral("0"));
+    QCOMPARE(preset, QStringLiteral("0"));
+}
+
+void TestTfrmGiacenza::enterWalksToTheButtons()
+{
+    TestContext t;
+    QStringList focusPath;
+    QString totale;
+    const QString after = runFromRegister(t, Operazione::Carico, QStringLiteral("4"), [&](QWidget* dialog) {
+        const auto focused = [] { return QApplication::focusWidget()->objectName(); };
+        edit(dialog, "txtGiacenza")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        focusPath << focused();
+        QTest::keyClicks(edit(dialog, "txtQuant"), QStringLiteral("3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        focusPath << focused();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // presses "Calcola totale"
+        totale = edit(dialog, "txtTotale")->text();
+        edit(dialog, "txtTotale")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        focusPath << focused();
+        QVERIFY(dialog->isVisible()); // no key so far closed the dialog
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // presses "Applica e chiudi"
+    });
+    QCOMPARE(focusPath, QStringList({QStringLiteral("txtQuant"), QStringLiteral("btnCalcola"),
+                                     QStringLiteral("btnApplica")}));
+    QCOMPARE(totale, QStringLiteral("7"));
+    QCOMPARE(after, QStringLiteral("7"));
+}
+
+void TestTfrmGiacenza::emptyBoxesAndBadTextFallBackToZero()
+{
+    TestContext t;
+    QString leftEmpty, quantityLeftEmpty, afterBadText;
+    QColor focusedColour, restingColour;
+    const QString after = runFromRegister(t, Operazione::Carico, QStringLiteral("6"), [&](QWidget* dialog) {
+        QLineEdit* giacenza = edit(dialog, "txtGiacenza");
+        QLineEdit* quant = edit(dialog, "txtQuant");
+        giacenza->setFocus();
+        focusedColour = giacenza->palette().color(QPalette::Base);
+        giacenza->clear();
+        quant->setFocus();
+        leftEmpty = giacenza->text();
+        restingColour = giacenza->palette().color(QPalette::Base);
+        giacenza->setFocus();
+        quantityLeftEmpty = quant->text();
+
+        // Pasted text is not filtered; a text that is not a number makes every box "0".
+        giacenza->setText(QStringLiteral("1,2,3"));
+        QTest::keyClicks(quant, QStringLiteral("4"));
+        QTest::mouseClick(button(dialog, "btnCalcola"), Qt::LeftButton);
+        afterBadText = giacenza->text() + QLatin1Char('|') + quant->text() + QLatin1Char('|')
+            + edit(dialog, "txtTotale")->text();
+        QTest::mouseClick(button(dialog, "btnApplica"), Qt::LeftButton);
+    });
+    QCOMPARE(focusedColour, velmora::colors::Focused);
+    QCOMPARE(restingColour, velmora::colors::GradientInactiveCaption);
+    QCOMPARE(leftEmpty, QStringLiteral("0"));
+    QCOMPARE(quantityLeftEmpty, QString());
+    QCOMPARE(afterBadText, QStringLiteral("0|0|0"));
+    QCOMPARE(after, QStringLiteral("0"));
+}
+
+VELMORA_GUI_TEST_MAIN(TestTfrmGiacenza)
+#include "test_tfrmgiacenza.moc"
