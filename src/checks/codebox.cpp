@@ -1,6 +1,7 @@
 #include "checks/codebox.h"
 
 #include "platform/fieldbehaviour.h"
+#include "platform/typingfilters.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -11,11 +12,12 @@
 
 namespace {
 
-// Filters what is typed into a code box and turns Enter into a press of the check button.
-class CodeBoxKeys : public QObject {
+// Enter presses the check button when the box holds exactly the code's length, and is always
+// consumed so that it never falls through to a default button of the dialog.
+class EnterPressesButton : public QObject {
 public:
-    CodeBoxKeys(QLineEdit* box, QAbstractButton* button, const CodeBoxRules& rules)
-        : QObject(box), m_box(box), m_button(button), m_rules(rules)
+    EnterPressesButton(QLineEdit* box, QAbstractButton* button, int length)
+        : QObject(box), m_box(box), m_button(button), m_length(length)
     {
         box->installEventFilter(this);
     }
@@ -24,32 +26,18 @@ public:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (m_button && m_button->isEnabled() && CodeLength(m_box) == m_rules.length)
-                m_button->click();
-            return true; // never falls through to a default button of the dialog
-        }
-        const QString typed = key->text();
-        if (typed.isEmpty() || !typed.front().isPrint())
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
-        if (m_rules.refuseBlank && typed.contains(QLatin1Char(' ')))
-            return true;
-        if (m_rules.digitsOnly && !std::all_of(typed.begin(), typed.end(), [](QChar c) {
-                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            }))
-            return true;
-        if (m_rules.upperCase) {
-            m_box->insert(typed.toUpper()); // insert() keeps to the box's length limit
-            return true;
-        }
-        return false;
+        if (m_button && m_button->isEnabled() && CodeLength(m_box) == m_length)
+            m_button->click();
+        return true;
     }
 
 private:
     QLineEdit* m_box;
     QPointer<QAbstractButton> m_button;
-    CodeBoxRules m_rules;
+    int m_length;
 };
 
 } // namespace
@@ -63,7 +51,13 @@ void AttachCodeBox(QLineEdit* box, QAbstractButton* checkButton, const CodeBoxRu
 {
     AttachHighlight(box, Qt::white);
     box->setMaxLength(rules.length);
-    new CodeBoxKeys(box, checkButton, rules);
+    new EnterPressesButton(box, checkButton, rules.length);
+    if (rules.upperCase)
+        AttachUpperCase(box);
+    if (rules.digitsOnly)
+        AttachDigitsOnly(box);
+    if (rules.refuseBlank)
+        AttachNoSpace(box);
 
     QObject::connect(box, &QLineEdit::textChanged, checkButton, [box, checkButton, rules] {
         checkButton->setEnabled(CodeLength(box) >= rules.length);

@@ -8,7 +8,7 @@ class QString;
 struct CodeBoxRules
 {
     int length = 0;            // the code's length in UTF-8 bytes; also the typing limit
-    bool upperCase = false;    // letters are turned to capitals as they are typed
+    bool upperCase = false;    // letters are shown in capitals
     bool digitsOnly = false;   // typed characters other than 0-9 are refused
     bool refuseBlank = false;  // a typed blank is refused
 };

@@ -101,7 +101,7 @@ void TestTfrmIva::checkJudgesTheNumber()
     dialog.setCode(preset);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(box(dialog)->text(), preset);
+    QCOMPARE(box(dialog)->text(), preset.toUpper()); // letters are shown in capitals
     QVERIFY(button(dialog)->isEnabled());
 
     QTest::mouseClick(button(dialog), Qt::LeftButton);
