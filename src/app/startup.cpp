@@ -8,6 +8,10 @@
 #include "app/tfrmsplash.h"
 #include "app/windowregistry.h"
 #include "archive/tfrmarticoli.h"
+#include "archive/tfrmcartella.h"
+#include "archive/tfrmgiacenza.h"
+#include "checks/tfrmcodfisc.h"
+#include "checks/tfrmiva.h"
 #include "labels/tfrmimportaetichetta.h"
 #include "views/tfrmexpmagazzino.h"
 #include "views/tfrmriepinventario.h"
@@ -27,6 +31,11 @@ void CreateStartupWindows(AppContext& ctx)
     w.create<TfrmInfo>(Role::Other, ctx);
     w.create<TfrmSplash>(Role::Other, ctx);
     w.create<TfrmArticoli>(Role::MainLevel, ctx);
+    w.create<TfrmCodFisc>(Role::Other, ctx);
+    w.create<TfrmIva>(Role::Other, ctx);
+    w.create<TfrmCartella>(Role::Other, ctx);
+    w.create<TfrmGiacenzaCarico>(Role::Other, ctx);
+    w.create<TfrmGiacenzaScarico>(Role::Other, ctx);
     w.create<TfrmRiepInventario>(Role::Other, ctx);
     w.create<TfrmRiepSottoscorta>(Role::Other, ctx);
     w.create<TfrmExpMagazzino>(Role::Other, ctx);

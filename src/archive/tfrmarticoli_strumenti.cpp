@@ -3,12 +3,21 @@
 #include "archive/tfrmarticoli.h"
 #include "ui_tfrmarticoli.h"
 
+#include "app/appcontext.h"
 #include "app/helptexts.h"
 #include "app/tfrmguida.h"
+#include "archive/maillink.h"
+#include "archive/tfrmcartella.h"
+#include "archive/tfrmgiacenza.h"
 #include "checks/opentaxcheck.h"
+#include "platform/desktopshell.h"
 #include "views/openlistwindows.h"
 
-void TfrmArticoli::btnCartellaClick() {}
+void TfrmArticoli::btnCartellaClick()
+{
+    ApriCartellaAssociata(m_ctx, ui->lblPosizione->text(), this);
+}
+
 void TfrmArticoli::btnTrovaClick()
 {
     OpenSearchWindow(m_ctx, this);
@@ -31,9 +40,20 @@ void TfrmArticoli::btnGuidaClick()
     TfrmGuida::ShowTopic(m_ctx, this, RegisterHelp());
 }
 
-void TfrmArticoli::cmdAggiungiClick() {}
-void TfrmArticoli::cmdSottraiClick() {}
-void TfrmArticoli::cmdEmailClick() {}
+void TfrmArticoli::cmdAggiungiClick()
+{
+    ApriAggiornamentoGiacenza(m_ctx, TfrmGiacenza::Operazione::Carico, ui->txtGiacenza, this);
+}
+
+void TfrmArticoli::cmdSottraiClick()
+{
+    ApriAggiornamentoGiacenza(m_ctx, TfrmGiacenza::Operazione::Scarico, ui->txtGiacenza, this);
+}
+
+void TfrmArticoli::cmdEmailClick()
+{
+    m_ctx.shell->open(MailtoUrl(ui->txtEmail->text()));
+}
 
 void TfrmArticoli::cmdCodFiscClick()
 {
