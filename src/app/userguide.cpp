@@ -8,8 +8,8 @@
 #include "archive/archivio.h"
 #include "config/velmora_config.h"
 #include "platform/programfolder.h"
-#include "platform/qtdesktopshell.h"
-#include "platform/qtmessages.h"
+#include "platform/desktopshell.h"
+#include "platform/messages.h"
 #include "platform/systemclock.h"
 
 #include <QCoreApplication>
@@ -108,6 +108,21 @@ void WriteSampleCards(const QString& programFolder)
     }
 }
 
+// The windows are only pictured: nothing they might say or open may wait for a user who is
+// not there (the guide is written during the build).
+class SilentMessages final : public Messages {
+public:
+    void warning(QWidget*, const QString&, const QString&) override {}
+    void information(QWidget*, const QString&, const QString&) override {}
+    void plain(QWidget*, const QString&, const QString&) override {}
+    bool confirm(QWidget*, const QString&, const QString&) override { return false; }
+};
+
+class SilentShell final : public DesktopShell {
+public:
+    void open(const QUrl&) override {}
+};
+
 // Renders the start-up instance of each window class, offscreen, at the size of its form.
 class WindowPictures {
 public:
@@ -143,8 +158,8 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    QtMessages m_messages;
-    QtDesktopShell m_shell;
+    SilentMessages m_messages;
+    SilentShell m_shell;
     SystemClock m_clock;
     WindowRegistry m_windows;
     AppContext m_ctx;
