@@ -29,7 +29,10 @@ void TfrmArticoli::btnSottoscortaClick()
     OpenBelowMinimumWindow(m_ctx, this);
 }
 
-void TfrmArticoli::btnEsportaClick() {}
+void TfrmArticoli::btnEsportaClick()
+{
+    OpenTableWindow(m_ctx, this);
+}
 void TfrmArticoli::btnInventarioClick()
 {
     OpenInventoryWindow(m_ctx, this);

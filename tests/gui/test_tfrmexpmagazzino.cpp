@@ -1,11 +1,11 @@
 #include "views/tfrmexpmagazzino.h"
+#include "archive/tfrmarticoli.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/testcontext.h"
 
 #include "platform/clickablepicture.h"
 #include "views/articletablemodel.h"
-#include "views/openlistwindows.h"
 #include "views/spreadsheetexport.h"
 
 #include <QAbstractItemModelTester>
@@ -381,8 +381,8 @@ void TestTfrmExpMagazzino::registerOpensItModallyForOneUse()
 {
     TestContext t;
     threeCards().write(t.folder());
-    QWidget owner;
-    owner.show();
+    auto* owner = t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx);
+    t.windows.showMainLevel(owner);
     int rowsShown = -1;
     QWidget* parentSeen = nullptr;
     QTimer::singleShot(0, [&] {
@@ -392,10 +392,10 @@ void TestTfrmExpMagazzino::registerOpensItModallyForOneUse()
         parentSeen = window->parentWidget();
         QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("cmdEsci")), Qt::LeftButton);
     });
-    OpenTableWindow(t.ctx, &owner);
+    QTest::mouseClick(owner->findChild<QWidget*>(QStringLiteral("btnEsporta")), Qt::LeftButton);
     QCOMPARE(rowsShown, 3);
-    QCOMPARE(parentSeen, &owner);
-    QVERIFY(owner.findChildren<TfrmExpMagazzino*>().isEmpty());
+    QCOMPARE(parentSeen, owner);
+    QVERIFY(owner->findChildren<TfrmExpMagazzino*>().isEmpty());
 }
 
 VELMORA_GUI_TEST_MAIN(TestTfrmExpMagazzino)
