@@ -4,7 +4,7 @@
 
 #include <QListView>
 #include <algorithm>
-#include <functional>
+#include <array>
 
 namespace {
 
@@ -21,13 +21,44 @@ QString asciiLower(const QString& text)
     return result;
 }
 
-struct FoldedHash {
-    std::size_t operator()(char16_t c) const { return asciiLower(c); }
-};
-struct FoldedEqual {
-    bool operator()(char16_t a, char16_t b) const { return asciiLower(a) == asciiLower(b); }
-};
+// Finds key (already folded) in lines with ASCII letters folded: Horspool's method with a
+// shift table indexed by the low byte of the character, conservative for characters that share
+// it, so one pass over each line suffices.
+class FoldedSearcher {
+public:
+    explicit FoldedSearcher(const QString& key)
+        : m_key(reinterpret_cast<const char16_t*>(key.constData())), m_length(key.size())
+    {
+        m_shift.fill(m_length);
+        for (qsizetype i = 0; i + 1 < m_length; ++i)
+            m_shift[m_key[i] & 0xFF] = std::min(m_shift[m_key[i] & 0xFF], m_length - 1 - i);
+    }
 
+    bool foundIn(const QString& line) const
+    {
+        const auto* text = reinterpret_cast<const char16_t*>(line.constData());
+        const qsizetype n = line.size();
+        const qsizetype last = m_length - 1;
+        qsizetype at = 0;
+        while (at + m_length <= n) {
+            const char16_t end = asciiLower(text[at + last]);
+            if (end == m_key[last]) {
+                qsizetype i = last;
+                while (i > 0 && asciiLower(text[at + i - 1]) == m_key[i - 1])
+                    --i;
+                if (i == 0)
+                    return true;
+            }
+            at += m_shift[end & 0xFF];
+        }
+        return false;
+    }
+
+private:
+    const char16_t* m_key;
+    qsizetype m_length;
+    std::array<qsizetype, 256> m_shift{};
+};
 
 // The search over any list of lines, given their number and a way to read each.
 template <class LineAt>
@@ -35,15 +66,11 @@ int findNextRow(int count, LineAt lineAt, int selected, const QString& key, bool
 {
     if (count == 0 || key.isEmpty())
         return -1; // an empty text is never found
-    const auto* keyBegin = reinterpret_cast<const char16_t*>(key.constData());
-    const std::boyer_moore_horspool_searcher searcher(keyBegin, keyBegin + key.size(), FoldedHash{}, FoldedEqual{});
+    const FoldedSearcher searcher(key);
     const int first = repeated ? selected + 1 : 0;
     for (int step = 0; step < count; ++step) {
         const int row = (first + step) % count;
-        const QString& line = lineAt(row);
-        const auto* begin = reinterpret_cast<const char16_t*>(line.constData());
-        const auto* end = begin + line.size();
-        if (std::search(begin, end, searcher) != end)
+        if (searcher.foundIn(lineAt(row)))
             return row;
     }
     return -1;
