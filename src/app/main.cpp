@@ -6,6 +6,7 @@
 #include "platform/qtdesktopshell.h"
 #include "platform/qtmessages.h"
 #include "platform/systemclock.h"
+#include "report/qtreportsink.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     QtMessages messages;
     QtDesktopShell shell;
     SystemClock clock;
+    QtReportSink reports(messages);
     WindowRegistry windows;
 
     AppContext ctx;
@@ -27,6 +29,7 @@ int main(int argc, char* argv[])
     ctx.messages = &messages;
     ctx.shell = &shell;
     ctx.clock = &clock;
+    ctx.reports = &reports;
     ctx.windows = &windows;
     ctx.terminate = [] { QCoreApplication::quit(); };
 

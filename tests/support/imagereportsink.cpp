@@ -7,7 +7,11 @@ namespace {
 class ImageCanvas final : public PageCanvas {
 public:
     ImageCanvas(const QPageLayout& layout, double dpi) : m_layout(layout), m_dpi(dpi) { startPage(); }
-    ~ImageCanvas() override { m_painter.end(); }
+    ~ImageCanvas() override
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+    }
 
     QPainter& painter() override { return m_painter; }
     QRectF paperRect() const override
@@ -25,7 +29,8 @@ public:
     }
     QList<QImage> take()
     {
-        m_painter.end();
+        if (m_painter.isActive())
+            m_painter.end();
         return m_pages;
     }
 

@@ -1,0 +1,27 @@
+#include "archive/schedastampata.h"
+
+#include "platform/textrules.h"
+#include "report/templateloader.h"
+
+#include <QFileInfo>
+
+TestiScheda TestiDaScheda(const TSchedaArticolo& scheda)
+{
+    TestiScheda testi;
+    for (std::size_t i = 0; i < CampiStampati.size(); ++i)
+        testi[i] = TrimBlanks(scheda.testo(CampiStampati[i]));
+    return testi;
+}
+
+ReportTemplate ModelloSchedaArticolo()
+{
+    return BuiltInTemplate(QStringLiteral(":/templates/scheda_articolo.json"));
+}
+
+void CompilaSchedaArticolo(ReportTemplate& modello, const TestiScheda& testi, const QString& percorsoBitmap)
+{
+    if (QFileInfo::exists(percorsoBitmap))
+        modello.loadPicture(QStringLiteral("bmpCodiceQR"), percorsoBitmap);
+    for (std::size_t i = 0; i < CampiStampati.size(); ++i)
+        modello.setText(QString::fromLatin1(InfoCampo(CampiStampati[i]).box), TrimBlanks(testi[i]));
+}

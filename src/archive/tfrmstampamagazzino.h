@@ -1,0 +1,29 @@
+#pragma once
+#include "archive/schedastampata.h"
+
+#include <QDialog>
+#include <memory>
+
+struct AppContext;
+namespace Ui { class TfrmStampaMagazzino; }
+
+// Print dialog of the article card: fills the card page with the register's texts and the
+// symbol bitmap and shows the preview, from which the user prints.
+class TfrmStampaMagazzino : public QDialog {
+    Q_OBJECT
+public:
+    TfrmStampaMagazzino(AppContext& ctx, const TestiScheda& testi, QWidget* parent = nullptr);
+    ~TfrmStampaMagazzino() override;
+
+    // The texts of the register's boxes named after the printed fields, as they are now.
+    static TestiScheda TestiDelRegistro(const QWidget& registro);
+
+public slots:
+    void btnAnnullaClick();
+    void btnStampaClick();
+
+private:
+    AppContext& m_ctx;
+    TestiScheda m_testi;
+    std::unique_ptr<Ui::TfrmStampaMagazzino> ui;
+};

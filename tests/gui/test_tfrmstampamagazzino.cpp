@@ -1,0 +1,131 @@
+#include "archive/tfrmstampamagazzino.h"
+#include "support/guitest.h"
+#include "support/pageink.h"
+#include "support/testcontext.h"
+
+#include "report/templateloader.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+// The card print dialog: what the user sees on the printed card.
+class TestTfrmStampaMagazzino : public QObject {
+    Q_OBJECT
+private slots:
+    void looksLikeItsForm();
+    void annullaPrintsNothing();
+    void eachValuePrintsBesideItsCaption();
+    void emptyBoxesPrintNothingNotEvenThePlaceholders();
+    void symbolComesFromTheBitmapOrStaysBlank();
+
+private:
+    static QRectF rectOf(const char* name)
+    {
+        static const ReportTemplate card = ModelloSchedaArticolo();
+        return card.find(QString::fromLatin1(name))->rect;
+    }
+    // Presses Stampa and returns the one page shown in the preview.
+    static QImage printed(TestContext& t, const TestiScheda& testi)
+    {
+        TfrmStampaMagazzino dialog(t.ctx, testi);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnStampa")), Qt::LeftButton);
+        if (t.reports.jobs.size() != 1 || t.reports.jobs[0].pages.size() != 1)
+            return {};
+        return t.reports.jobs[0].pages[0];
+    }
+};
+
+void TestTfrmStampaMagazzino::looksLikeItsForm()
+{
+    TestContext t;
+    TfrmStampaMagazzino dialog(t.ctx, {});
+    QCOMPARE(dialog.windowTitle(), QStringLiteral(" Stampa documento"));
+    QCOMPARE(dialog.size(), QSize(366, 300));
+    const struct { const char* name; QRect geometry; const char* text; } buttons[] = {
+        {"btnAnnulla", {24, 246, 126, 30}, "Annulla"}, {"btnStampa", {214, 246, 126, 30}, "Stampa"}};
+    for (const auto& b : buttons) {
+        auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(b.name));
+        QVERIFY(button);
+        QCOMPARE(button->geometry(), b.geometry);
+        QCOMPARE(button->text(), QString::fromLatin1(b.text));
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+    }
+    QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("imgInfo"))->geometry(), QRect(22, 24, 320, 196));
+}
+
+void TestTfrmStampaMagazzino::annullaPrintsNothing()
+{
+    TestContext t;
+    TfrmStampaMagazzino dialog(t.ctx, {});
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnAnnulla")), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(t.reports.jobs.isEmpty());
+}
+
+void TestTfrmStampaMagazzino::eachValuePrintsBesideItsCaption()
+{
+    // The register as it is on screen: edited, unsaved, with blanks around the texts. Each
+    // printed field gets a text of its own length, so a value in the wrong row shows.
+    QWidget registro;
+    for (const CampoInfo& info : CampiScheda()) {
+        auto* box = new QLineEdit(&registro);
+        box->setObjectName(QString::fromLatin1(info.box));
+    }
+    for (std::size_t i = 0; i < CampiStampati.size(); ++i) {
+        registro.findChild<QLineEdit*>(QString::fromLatin1(InfoCampo(CampiStampati[i]).box))
+            ->setText(QStringLiteral("  ") + QString(int(i) + 2, QLatin1Char('H')) + QStringLiteral(" "));
+    }
+    registro.findChild<QLineEdit*>(QStringLiteral("txtAvviso"))->setText(QStringLiteral("999"));
+
+    TestContext t;
+    const QImage page = printed(t, TfrmStampaMagazzino::TestiDelRegistro(registro));
+    QVERIFY(!page.isNull());
+    QCOMPARE(t.reports.jobs[0].title, QStringLiteral("Scheda articolo in magazzino"));
+    QVERIFY(t.reports.jobs[0].preview);
+    const PageInk ink(page, t.reports.dpi);
+
+    double previousWidth = 0;
+    for (Campo campo : CampiStampati) {
+        const char* name = InfoCampo(campo).box;
+        const QRectF box = rectOf(name);
+        const QRectF written = ink.inkIn(box.adjusted(-4, 0, 4, 0));
+        QVERIFY2(!written.isEmpty(), name);
+        // Trimmed: starts at the box's left edge, stays in its row, one character wider each time.
+        QVERIFY2(written.left() - box.left() < 2, name);
+        QVERIFY2(written.top() >= box.top() - 1 && written.bottom() <= box.bottom() + 1, name);
+        QVERIFY2(written.width() > previousWidth + 3, name);
+        previousWidth = written.width();
+    }
+    // The captions print too, and the minimum stock does not appear anywhere beside them.
+    QVERIFY(!ink.blank(rectOf("txtCampo13")));
+    QVERIFY(!ink.blank(rectOf("txtTitolo")));
+}
+
+void TestTfrmStampaMagazzino::emptyBoxesPrintNothingNotEvenThePlaceholders()
+{
+    TestContext t;
+    const QImage page = printed(t, TestiScheda{});
+    QVERIFY(!page.isNull());
+    const PageInk ink(page, t.reports.dpi);
+    for (Campo campo : CampiStampati)
+        QVERIFY2(ink.blank(rectOf(InfoCampo(campo).box)), InfoCampo(campo).box);
+    QVERIFY(ink.blank(rectOf("bmpCodiceQR")));
+    QVERIFY(!ink.blank(rectOf("txtCampo01")));
+}
+
+void TestTfrmStampaMagazzino::symbolComesFromTheBitmapOrStaysBlank()
+{
+    TestContext t;
+    QImage bitmap(124, 120, QImage::Format_RGB888);
+    bitmap.fill(Qt::black);
+    QVERIFY(bitmap.save(t.file(QStringLiteral("CodiceQR.bmp")), "BMP"));
+    const QImage page = printed(t, TestiScheda{});
+    const QRectF drawn = PageInk(page, t.reports.dpi).inkIn(rectOf("bmpCodiceQR"));
+    QVERIFY(std::abs(drawn.left() - 37) < 1 && std::abs(drawn.top() - 648) < 1);
+    QVERIFY(std::abs(drawn.width() - 120) < 1 && std::abs(drawn.height() - 116) < 1);
+}
+
+VELMORA_GUI_TEST_MAIN(TestTfrmStampaMagazzino)
+#include "test_tfrmstampamagazzino.moc"
