@@ -12,6 +12,8 @@
 #include "archive/tfrmgiacenza.h"
 #include "checks/tfrmcodfisc.h"
 #include "checks/tfrmiva.h"
+#include "archive/tfrmstampamagazzino.h"
+#include "labels/tfrmetichette_medie.h"
 #include "labels/tfrmimportaetichetta.h"
 #include "views/tfrmexpmagazzino.h"
 #include "views/tfrmriepinventario.h"
@@ -39,6 +41,8 @@ void CreateStartupWindows(AppContext& ctx)
     w.create<TfrmRiepInventario>(Role::Other, ctx);
     w.create<TfrmRiepSottoscorta>(Role::Other, ctx);
     w.create<TfrmExpMagazzino>(Role::Other, ctx);
+    w.create<TfrmStampaMagazzino>(Role::Other, ctx, TestiScheda{});
+    w.create<TfrmEtichette_Medie>(Role::MainLevel, ctx);
     w.create<TfrmImportaEtichetta>(Role::Other, ctx);
     w.create<TfrmTrovaMagazzino>(Role::Other, ctx);
 }

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/esportacommand.h"
 #include "cli/guidacommand.h"
+#include "cli/printcommands.h"
 #include "cli/qrcommand.h"
 
 std::vector<CliCommand> CliCommands()
@@ -10,5 +11,7 @@ std::vector<CliCommand> CliCommands()
         EsportaCommand(),
         GuidaCommand(),
         PasswordInizialeCommand(),
+        EtichetteCommand(),
+        SchedaCommand(),
     };
 }

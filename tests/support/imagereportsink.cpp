@@ -38,13 +38,14 @@ private:
     void startPage()
     {
         const QRect full = m_layout.fullRectPixels(static_cast<int>(m_dpi));
-        QImage image(full.size(), QImage::Format_RGB32);
+        // Built in place, so the painter draws on the list's own copy without detaching it.
+        m_pages.push_back(QImage(full.size(), QImage::Format_RGB32));
+        QImage& image = m_pages.back();
         image.fill(Qt::white);
         const int dpm = static_cast<int>(m_dpi / 0.0254 + 0.5);
         image.setDotsPerMeterX(dpm);
         image.setDotsPerMeterY(dpm);
-        m_pages.push_back(image);
-        m_painter.begin(&m_pages.back());
+        m_painter.begin(&image);
         // Like a printer, device coordinates start at the printable area.
         m_painter.translate(m_layout.paintRectPixels(static_cast<int>(m_dpi)).topLeft());
     }

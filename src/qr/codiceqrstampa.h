@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+struct AppContext;
+class QWidget;
+class TBarcodeQR;
+
+// Program folder + "CodiceQR.bmp": the symbol file that the print-outs load.
+QString PercorsoCodiceQR(const QString& programFolder);
+
+// Hands the description, trimmed of blanks, to the symbol control and writes its symbol at the
+// control's own size to the program's symbol file. When the file cannot be written the user is
+// told which file and why, and false is returned: no print-out may start then.
+bool ScriviCodiceQRPerStampa(AppContext& ctx, QWidget* parent, TBarcodeQR& simbolo, const QString& descrizione);

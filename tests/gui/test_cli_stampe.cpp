@@ -1,0 +1,122 @@
+#include "support/archivebuilder.h"
+#include "support/guitest.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+// velmora-cli etichette and scheda: the printed pages as PDF files, and clear refusals.
+class TestCliStampe : public QObject {
+    Q_OBJECT
+private slots:
+    void commandsWriteAnA4Pdf_data();
+    void commandsWriteAnA4Pdf();
+    void badRequestsAreRefused_data();
+    void badRequestsAreRefused();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QString err;
+    };
+    static Run run(const QStringList& args)
+    {
+        QProcess process;
+        process.start(QStringLiteral(VELMORA_CLI), args);
+        process.waitForFinished(60000);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    }
+    // A program folder with a two-card archive; {folder} in arguments stands for it.
+    static QStringList withFolder(QStringList args, const QString& folder)
+    {
+        for (QString& arg : args)
+            arg.replace(QStringLiteral("{folder}"), folder);
+        return args;
+    }
+};
+
+void TestCliStampe::commandsWriteAnA4Pdf_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("label sheet") << QStringList{QStringLiteral("etichette"), QStringLiteral("--pdf"),
+                                                QStringLiteral("{folder}out.pdf"), QStringLiteral("--descrizione"),
+                                                QStringLiteral("Vite M4"), QStringLiteral("--rigo1"),
+                                                QStringLiteral("ART-1"), QStringLiteral("--rigo6"),
+                                                QStringLiteral("Conf. 100")};
+    QTest::newRow("empty label sheet") << QStringList{QStringLiteral("etichette"), QStringLiteral("--pdf"),
+                                                      QStringLiteral("{folder}out.pdf")};
+    QTest::newRow("card") << QStringList{QStringLiteral("scheda"), QStringLiteral("--pdf"),
+                                         QStringLiteral("{folder}out.pdf"), QStringLiteral("--posizione"),
+                                         QStringLiteral("2"), QStringLiteral("--cartella"), QStringLiteral("{folder}")};
+}
+
+void TestCliStampe::commandsWriteAnA4Pdf()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    ArchiveBuilder().addSamples(2).write(folder);
+    const Run result = run(withFolder(args, folder));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QFile pdf(folder + QStringLiteral("out.pdf"));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QVERIFY(bytes.contains("/MediaBox [0 0 595.000000 842.000000]"));
+    // The symbol the page needed was written elsewhere: the program folder's file is untouched.
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("CodiceQR.bmp")));
+}
+
+void TestCliStampe::badRequestsAreRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");
+    const QString scheda = QStringLiteral("scheda");
+    const QString pdf = QStringLiteral("--pdf");
+    const QString out = QStringLiteral("{folder}out.pdf");
+    const QString cartella = QStringLiteral("--cartella");
+    const QString folder = QStringLiteral("{folder}");
+    const QString posizione = QStringLiteral("--posizione");
+    QTest::newRow("no pdf") << QStringList{QStringLiteral("etichette")} << 2 << QStringLiteral("--pdf");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("etichette"), pdf, out, QStringLiteral("--rigo7"),
+                                                   QStringLiteral("x")}
+                                    << 2 << QStringLiteral("rigo7");
+    QTest::newRow("no position") << QStringList{scheda, pdf, out, cartella, folder} << 1 << QStringLiteral("--posizione");
+    QTest::newRow("position 0") << QStringList{scheda, pdf, out, posizione, QStringLiteral("0"), cartella, folder} << 1
+                                << QStringLiteral("non valida");
+    QTest::newRow("position not a number")
+        << QStringList{scheda, pdf, out, posizione, QStringLiteral("due"), cartella, folder} << 1
+        << QStringLiteral("non valida");
+    QTest::newRow("position past the last card")
+        << QStringList{scheda, pdf, out, posizione, QStringLiteral("3"), cartella, folder} << 1
+        << QStringLiteral("2 schede");
+    QTest::newRow("no archive in the folder")
+        << QStringList{scheda, pdf, out, posizione, QStringLiteral("1"), cartella, QStringLiteral("{folder}vuota")}
+        << 1 << QStringLiteral("archivio non trovato");
+    QTest::newRow("pdf cannot be written")
+        << QStringList{scheda, pdf, QStringLiteral("{folder}manca/out.pdf"), posizione, QStringLiteral("1"), cartella,
+                       folder}
+        << 1 << QStringLiteral("out.pdf");
+}
+
+void TestCliStampe::badRequestsAreRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    ArchiveBuilder().addSamples(2).write(folder);
+    QVERIFY(QDir(folder).mkdir(QStringLiteral("vuota")));
+    const Run result = run(withFolder(args, folder));
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(says), qPrintable(result.err));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("out.pdf")));
+    // Reading never creates an archive.
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("vuota/Schedario_Articoli.edb")));
+}
+
+VELMORA_GUI_TEST_MAIN(TestCliStampe)
+#include "test_cli_stampe.moc"
