@@ -2,11 +2,13 @@
 
 #include "platform/printercanvas.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <cmath>
 
 namespace {
 
@@ -80,16 +82,43 @@ QRectF fitted(const QRectF& frame, const QSizeF& size)
     return QRectF(frame.topLeft(), scaled);
 }
 
-void drawPicture(QPainter& painter, const Placement& at, const ReportObject& object)
+// Pictures decoded and scaled once per page: the twelve labels of a sheet share one.
+class PictureCache {
+public:
+    // The picture scaled to size device pixels, every source pixel a sharp block, so that
+    // symbol modules keep clean edges in any viewer or printer.
+    QImage scaled(const QByteArray& bytes, const QSizeF& frame)
+    {
+        Entry& entry = m_entries[bytes];
+        if (!entry.decoded) {
+            entry.decoded = true;
+            entry.image.loadFromData(bytes);
+        }
+        if (entry.image.isNull())
+            return {};
+        const QSize size = entry.image.size().scaled(frame.toSize(), Qt::KeepAspectRatio);
+        if (entry.scaled.size() != size)
+            entry.scaled = entry.image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        return entry.scaled;
+    }
+
+private:
+    struct Entry {
+        bool decoded = false;
+        QImage image;
+        QImage scaled;
+    };
+    QHash<QByteArray, Entry> m_entries;
+};
+
+void drawPicture(QPainter& painter, const Placement& at, const ReportObject& object, PictureCache& pictures)
 {
     const QRectF frame = at.rect(object.rect);
-    QImage image;
-    if (!object.picture.isEmpty())
-        image.loadFromData(object.picture);
+    const QImage image = object.picture.isEmpty() ? QImage() : pictures.scaled(object.picture, frame.size());
     if (!image.isNull()) {
-        // Sharp module edges: every bitmap pixel becomes a block of device pixels.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(fitted(frame, image.size()), image);
+        // On whole device pixels, so no edge is blended with the page.
+        const QPointF corner(std::round(frame.left()), std::round(frame.top()));
+        painter.drawImage(QRectF(corner, image.size()), image);
         return;
     }
     if (object.placeholder.isEmpty())
@@ -126,11 +155,12 @@ void RenderReportPage(const ReportTemplate& report, PageCanvas& canvas)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const Placement at{canvas.paperRect().topLeft(), canvas.dpi() / ReportUnitsPerInch};
+    PictureCache pictures;
     for (const ReportObject& object : report.objects) {
         switch (object.kind) {
         case ReportObjectKind::Line: drawLine(painter, at, object); break;
         case ReportObjectKind::Text: drawText(painter, at, object); break;
-        case ReportObjectKind::Picture: drawPicture(painter, at, object); break;
+        case ReportObjectKind::Picture: drawPicture(painter, at, object, pictures); break;
         }
     }
     painter.restore();
