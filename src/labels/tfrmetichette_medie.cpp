@@ -2,17 +2,18 @@
 #include "ui_tfrmetichette_medie.h"
 
 #include "app/appcontext.h"
+#include "app/helptexts.h"
+#include "app/tfrmguida.h"
 #include "app/windowregistry.h"
 #include "labels/foglioetichette.h"
-#include "labels/tfrmimportaetichetta.h"
 #include "platform/colors.h"
 #include "platform/fieldbehaviour.h"
 #include "platform/textrules.h"
 #include "qr/codiceqrstampa.h"
 #include "report/reportrenderer.h"
+#include "views/openlistwindows.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QPainter>
 
 TfrmEtichette_Medie::TfrmEtichette_Medie(AppContext& ctx, QWidget* parent)
@@ -112,15 +113,14 @@ void TfrmEtichette_Medie::btnCancellaClick()
     svuotaEditor();
 }
 
-void TfrmEtichette_Medie::btnGuidaClick() {}
+void TfrmEtichette_Medie::btnGuidaClick()
+{
+    TfrmGuida::ShowTopic(m_ctx, this, LabelSheetHelp());
+}
 
 void TfrmEtichette_Medie::btnImportaClick()
 {
-    TfrmImportaEtichetta dialog(m_ctx, this);
-    // The dialog fills nothing unless it knows it was opened by this window.
-    if (auto* tag = dialog.findChild<QLabel*>(QStringLiteral("lblMemory")))
-        tag->setText(QStringLiteral("etichetta_media"));
-    dialog.exec();
+    OpenLabelImportWindow(m_ctx, this);
 }
 
 void TfrmEtichette_Medie::btnStampaClick()

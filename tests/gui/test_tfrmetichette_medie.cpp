@@ -5,6 +5,7 @@
 #include "support/testcontext.h"
 
 #include "labels/foglioetichette.h"
+#include "app/tfrmguida.h"
 #include "labels/tfrmimportaetichetta.h"
 #include "platform/clickablepicture.h"
 #include "qr/barcodeqr.h"
@@ -28,6 +29,8 @@ private slots:
     void closingShowsTheLauncher();
     void importFillsTheEditorAndTheSymbol();
     void importButtonOpensTheDialogForThisWindow();
+    void helpShowsTheLabelSheetTopic();
+    void boxesTurnYellowWhileTheyHaveTheFocus();
     void sheetCarriesTwelveIdenticalLabels();
     void emptyEditorPrintsNoPlaceholders();
     void longLineIsCutAtTheEdgeOfItsBox();
@@ -225,6 +228,44 @@ void TestTfrmEtichette_Medie::importButtonOpensTheDialogForThisWindow()
     f.press("btnImporta");
     QVERIFY(opened);
     QCOMPARE(tag, QStringLiteral("etichetta_media"));
+}
+
+void TestTfrmEtichette_Medie::helpShowsTheLabelSheetTopic()
+{
+    Fixture f;
+    f.window->show();
+    QString title;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* help = qobject_cast<TfrmGuida*>(QApplication::activeModalWidget());
+        if (!help)
+            return;
+        title = help->Title();
+        text = help->Text();
+        help->reject();
+    });
+    f.press("btnGuida");
+    QCOMPARE(title, QStringLiteral("Applicazione Stampa etichette su fogli A4."));
+    QVERIFY(text.contains(QStringLiteral("Stampa su fogli A4")));
+    // A fresh window for each use: none is left behind.
+    QVERIFY(f.window->findChildren<TfrmGuida*>().isEmpty());
+}
+
+void TestTfrmEtichette_Medie::boxesTurnYellowWhileTheyHaveTheFocus()
+{
+    Fixture f;
+    f.window->setWindowState(Qt::WindowNoState);
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window));
+    QTRY_VERIFY(f.rigo(1)->hasFocus());
+    // The colour a user sees: a pixel inside the box, away from the text.
+    auto colourOf = [](QLineEdit* box) { return QColor(box->grab().toImage().pixel(box->width() - 6, box->height() / 2)); };
+    QCOMPARE(colourOf(f.rigo(1)), QColor(255, 255, 0));
+    QCOMPARE(colourOf(f.rigo(2)), QColor(215, 228, 242));
+    QTest::keyClick(f.rigo(1), Qt::Key_Return);
+    QTRY_VERIFY(f.rigo(2)->hasFocus());
+    QCOMPARE(colourOf(f.rigo(1)), QColor(215, 228, 242));
+    QCOMPARE(colourOf(f.rigo(2)), QColor(255, 255, 0));
 }
 
 void TestTfrmEtichette_Medie::sheetCarriesTwelveIdenticalLabels()
