@@ -9,6 +9,7 @@
 #include "archive/maillink.h"
 #include "archive/tfrmcartella.h"
 #include "archive/tfrmgiacenza.h"
+#include "archive/tfrmstampamagazzino.h"
 #include "checks/opentaxcheck.h"
 #include "platform/desktopshell.h"
 #include "views/openlistwindows.h"
@@ -23,7 +24,11 @@ void TfrmArticoli::btnTrovaClick()
     OpenSearchWindow(m_ctx, this);
 }
 
-void TfrmArticoli::btnStampaClick() {}
+void TfrmArticoli::btnStampaClick()
+{
+    TfrmStampaMagazzino::StampaDalRegistro(m_ctx, *this, *ui->barCodiceQR, ui->txtDescrizione->text());
+}
+
 void TfrmArticoli::btnSottoscortaClick()
 {
     OpenBelowMinimumWindow(m_ctx, this);

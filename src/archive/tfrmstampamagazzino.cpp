@@ -2,6 +2,7 @@
 #include "ui_tfrmstampamagazzino.h"
 
 #include "app/appcontext.h"
+#include "qr/codiceqrstampa.h"
 #include "report/reportrenderer.h"
 
 #include <QLineEdit>
@@ -35,6 +36,15 @@ TestiScheda TfrmStampaMagazzino::TestiDelRegistro(const QWidget& registro)
     return testi;
 }
 
+void TfrmStampaMagazzino::StampaDalRegistro(AppContext& ctx, QWidget& registro, TBarcodeQR& simbolo,
+                                             const QString& descrizione)
+{
+    if (!ScriviCodiceQRPerStampa(ctx, &registro, simbolo, descrizione))
+        return;
+    TfrmStampaMagazzino dialog(ctx, TestiDelRegistro(registro), &registro);
+    dialog.exec();
+}
+
 void TfrmStampaMagazzino::btnAnnullaClick()
 {
     reject();
@@ -43,7 +53,7 @@ void TfrmStampaMagazzino::btnAnnullaClick()
 void TfrmStampaMagazzino::btnStampaClick()
 {
     ReportTemplate scheda = ModelloSchedaArticolo();
-    CompilaSchedaArticolo(scheda, m_testi, m_ctx.programFolder + QStringLiteral("CodiceQR.bmp"));
+    CompilaSchedaArticolo(scheda, m_testi, PercorsoCodiceQR(m_ctx.programFolder));
     PreviewReport(*m_ctx.reports, this, scheda);
     accept();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 struct AppContext;
+class TBarcodeQR;
 namespace Ui { class TfrmStampaMagazzino; }
 
 // Print dialog of the article card: fills the card page with the register's texts and the
@@ -17,6 +18,11 @@ public:
 
     // The texts of the register's boxes named after the printed fields, as they are now.
     static TestiScheda TestiDelRegistro(const QWidget& registro);
+
+    // The register's print: the description's symbol written to the symbol file, then this
+    // dialog, owned by the register, shown modally and destroyed on return. Nothing opens when
+    // the symbol file cannot be written.
+    static void StampaDalRegistro(AppContext& ctx, QWidget& registro, TBarcodeQR& simbolo, const QString& descrizione);
 
 public slots:
     void btnAnnullaClick();

@@ -6,6 +6,7 @@
 #include "app/tfrmguida.h"
 #include "app/windowregistry.h"
 #include "labels/foglioetichette.h"
+#include "platform/centring.h"
 #include "platform/colors.h"
 #include "platform/fieldbehaviour.h"
 #include "platform/textrules.h"
@@ -84,10 +85,7 @@ void TfrmEtichette_Medie::paintEvent(QPaintEvent*)
 void TfrmEtichette_Medie::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // Integer halves that drop the fraction; negative when the window is smaller than the panel.
-    const auto half = [](int v) { return v >= 0 ? v / 2 : -((-v) / 2); };
-    QWidget* panel = ui->panContainer;
-    panel->move(half(width()) - half(panel->width()), half(height()) - half(panel->height()));
+    CentrePanel(ui->panContainer, this);
 }
 
 void TfrmEtichette_Medie::closeEvent(QCloseEvent* event)

@@ -3,7 +3,12 @@
 #include "support/pageink.h"
 #include "support/testcontext.h"
 
+#include "archive/tfrmarticoli.h"
 #include "report/templateloader.h"
+#include "support/qrreader.h"
+
+#include <QDir>
+#include <QTimer>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +22,8 @@ private slots:
     void eachValuePrintsBesideItsCaption();
     void emptyBoxesPrintNothingNotEvenThePlaceholders();
     void symbolComesFromTheBitmapOrStaysBlank();
+    void registerPrintsWhatItShowsWithItsSymbol();
+    void registerPrintStopsWhenTheSymbolCannotBeWritten();
 
 private:
     static QRectF rectOf(const char* name)
@@ -125,6 +132,60 @@ void TestTfrmStampaMagazzino::symbolComesFromTheBitmapOrStaysBlank()
     const QRectF drawn = PageInk(page, t.reports.dpi).inkIn(rectOf("bmpCodiceQR"));
     QVERIFY(std::abs(drawn.left() - 37) < 1 && std::abs(drawn.top() - 648) < 1);
     QVERIFY(std::abs(drawn.width() - 120) < 1 && std::abs(drawn.height() - 116) < 1);
+}
+
+void TestTfrmStampaMagazzino::registerPrintsWhatItShowsWithItsSymbol()
+{
+    TestContext t;
+    TfrmArticoli registro(t.ctx);
+    registro.show();
+    // Typed, never saved.
+    registro.findChild<QLineEdit*>(QStringLiteral("txtCodice"))->setText(QStringLiteral("ART-9"));
+    const QString description = QStringLiteral("Tassello nylon 8 mm, però grigio");
+    registro.findChild<QLineEdit*>(QStringLiteral("txtDescrizione"))->setText(QStringLiteral("  ") + description);
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmStampaMagazzino*>(QApplication::activeModalWidget());
+        dialogShown = dialog != nullptr;
+        if (dialog)
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnStampa")), Qt::LeftButton);
+    });
+    QTest::mouseClick(registro.findChild<QWidget*>(QStringLiteral("btnStampa")), Qt::LeftButton, {}, QPoint(40, 16));
+    QVERIFY(dialogShown);
+    QCOMPARE(t.reports.jobs.size(), 1);
+    QVERIFY(registro.findChildren<TfrmStampaMagazzino*>().isEmpty());
+
+    const PageInk ink(t.reports.jobs[0].pages[0], t.reports.dpi);
+    QVERIFY(!ink.blank(rectOf("txtCodice")));
+    const QImage grey = ink.crop(rectOf("bmpCodiceQR")).convertToFormat(QImage::Format_Grayscale8);
+    GreyPicture picture{grey.width(), grey.height(), {}};
+    for (int y = 0; y < grey.height(); ++y)
+        picture.pixels.insert(picture.pixels.end(), grey.constScanLine(y), grey.constScanLine(y) + grey.width());
+    const std::optional<std::string> read = ReadQrSymbol(picture);
+    QVERIFY(read);
+    QCOMPARE(QString::fromStdString(*read), description);
+}
+
+void TestTfrmStampaMagazzino::registerPrintStopsWhenTheSymbolCannotBeWritten()
+{
+    TestContext t;
+    QVERIFY(QDir(t.folder()).mkdir(QStringLiteral("CodiceQR.bmp")));
+    TfrmArticoli registro(t.ctx);
+    registro.show();
+    registro.findChild<QLineEdit*>(QStringLiteral("txtDescrizione"))->setText(QStringLiteral("Vite"));
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<TfrmStampaMagazzino*>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dialog->reject();
+        }
+    });
+    QTest::mouseClick(registro.findChild<QWidget*>(QStringLiteral("btnStampa")), Qt::LeftButton, {}, QPoint(40, 16));
+    QVERIFY(!dialogShown);
+    QVERIFY(t.reports.jobs.isEmpty());
+    QCOMPARE(t.messages.shown.size(), 1);
+    QCOMPARE(t.messages.last().kind, FakeMessages::Kind::Warning);
+    QVERIFY(t.messages.last().text.contains(QStringLiteral("CodiceQR.bmp")));
 }
 
 VELMORA_GUI_TEST_MAIN(TestTfrmStampaMagazzino)
