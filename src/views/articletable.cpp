@@ -3,7 +3,14 @@
 #include "archive/archivio.h"
 #include "platform/textrules.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+
 namespace {
+constexpr std::size_t kBlockSize = std::size_t(4) << 20;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
 constexpr std::array<Campo, ArticleTable::Columns> kFields{
     Campo::Codice, Campo::Tipologia, Campo::Marca, Campo::Collocazione, Campo::Fornitore,
     Campo::CodFisc, Campo::Iva, Campo::Tel, Campo::Cel, Campo::Email, Campo::Pec,
@@ -51,14 +58,32 @@ bool ArticleTable::load(const QString& folder, QString* error)
 
 void ArticleTable::append(int position, const TSchedaArticolo& card)
 {
+    std::array<std::string_view, Columns> cells;
+    std::size_t total = 0;
+    for (int c = 1; c <= Columns; ++c) {
+        cells[static_cast<std::size_t>(c - 1)] = TrimBlanks(card.bytes(FieldOf(c)));
+        total += cells[static_cast<std::size_t>(c - 1)].size();
+    }
+    // A card is 1591 bytes, so a row always fits in a block and its bounds in 16 bits.
+    if (m_blocks.empty() || m_blocks.back().size + total > kBlockSize) {
+        void* memory = std::aligned_alloc(kHugePage, kBlockSize);
+        if (!memory)
+            throw std::bad_alloc();
+        // Large pages: the table is written once, page after page, and a fault per small page
+        // costs more than the copying itself.
+        madvise(memory, kBlockSize, MADV_HUGEPAGE);
+        m_blocks.push_back({{static_cast<char*>(memory), std::free}, 0});
+    }
+    Block& block = m_blocks.back();
     Row row;
     row.position = position;
-    row.start = m_bytes.size();
+    row.block = static_cast<std::uint32_t>(m_blocks.size() - 1);
+    row.start = static_cast<std::uint32_t>(block.size);
     std::uint16_t length = 0;
     for (int c = 1; c <= Columns; ++c) {
-        const std::string_view text = TrimBlanks(card.bytes(FieldOf(c)));
-        m_bytes.append(text);
-        // A card is 1591 bytes, so a row's cells always fit in 16 bits.
+        const std::string_view text = cells[static_cast<std::size_t>(c - 1)];
+        std::memcpy(block.bytes.get() + block.size, text.data(), text.size());
+        block.size += text.size();
         length = static_cast<std::uint16_t>(length + text.size());
         row.bounds[static_cast<std::size_t>(c)] = length;
     }
@@ -70,7 +95,7 @@ std::string_view ArticleTable::cell(int row, int column) const
     const Row& r = m_rows[static_cast<std::size_t>(row)];
     const std::size_t from = r.bounds[static_cast<std::size_t>(column - 1)];
     const std::size_t to = r.bounds[static_cast<std::size_t>(column)];
-    return std::string_view(m_bytes).substr(r.start + from, to - from);
+    return {m_blocks[r.block].bytes.get() + r.start + from, to - from};
 }
 
 QString ArticleTable::cellText(int row, int column) const
@@ -94,6 +119,6 @@ void ArticleTable::removeRow(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
-    // The row's bytes stay in the buffer; the table lives only as long as its window.
+    // The row's bytes stay in their block; the table lives only as long as its window.
     m_rows.erase(m_rows.begin() + row);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +44,15 @@ public:
 private:
     struct Row {
         int position = 0;
-        std::size_t start = 0;                 // first byte of the row's cells in m_bytes
+        std::uint32_t block = 0;  // the block holding the row's cells
+        std::uint32_t start = 0;  // first byte of the row's cells in that block
         std::array<std::uint16_t, Columns + 1> bounds{}; // cell c spans bounds[c-1]..bounds[c]
     };
     std::vector<Row> m_rows;
-    std::string m_bytes;
+    // The cells' bytes, in blocks that are filled and never moved: a growing table copies nothing.
+    struct Block {
+        std::unique_ptr<char, void (*)(void*)> bytes{nullptr, nullptr};
+        std::size_t size = 0;
+    };
+    std::vector<Block> m_blocks;
 };
