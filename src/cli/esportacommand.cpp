@@ -1,11 +1,13 @@
 #include "cli/esportacommand.h"
 
+#include "archive/archivio.h"
 #include "platform/programfolder.h"
 #include "views/articletable.h"
 #include "views/spreadsheetexport.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -49,6 +51,12 @@ int Esporta(const QStringList& args)
         return Usage("Manca il file da scrivere.");
     if (!QDir(folder).exists()) {
         PrintError(QStringLiteral("La cartella %1 non esiste.").arg(QDir::toNativeSeparators(folder)));
+        return kExitFailed;
+    }
+    // Reading must not leave an empty archive behind in a folder named by mistake.
+    const QString archive = PercorsoArchivio(folder);
+    if (!QFileInfo::exists(archive)) {
+        PrintError(QStringLiteral("Archivio non trovato: %1").arg(QDir::toNativeSeparators(archive)));
         return kExitFailed;
     }
 

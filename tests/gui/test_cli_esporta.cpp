@@ -87,9 +87,16 @@ void TestCliEsporta::reportsWhatCannotBeDone()
     QVERIFY(run.err.contains("non esiste"));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.xls"))));
 
+    // A folder without an archive: said, and no empty archive is left behind.
+    run = RunCli({dir.filePath(QStringLiteral("a.xls")), QStringLiteral("--cartella"), dir.path()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains("Archivio non trovato"));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
     // The file's place is taken by a folder: nothing is written and the failure is said.
     const QString taken = dir.filePath(QStringLiteral("occupato.xls"));
     QVERIFY(QDir().mkpath(taken + QStringLiteral("/x")));
+    ArchiveBuilder().addSamples(1).write(dir.path() + QLatin1Char('/'));
     run = RunCli({taken, QStringLiteral("--cartella"), dir.path()});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("Impossibile scrivere il file"));
