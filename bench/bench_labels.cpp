@@ -1,12 +1,11 @@
 // Filling and rendering the A4 label sheet at printer resolution (300 dpi): the work done
 // between "Stampa su fogli A4" and the page being ready for the preview or the printer.
+#include "benchsupport.h"
 #include "labels/foglioetichette.h"
-#include "platform/appsetup.h"
 #include "platform/colors.h"
 #include "qr/barcodeqr.h"
 #include "report/reportrenderer.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -87,12 +86,5 @@ BENCHMARK(BM_FillAndRenderLabelSheet300Dpi)->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char** argv)
 {
-    // Text is laid out with the program's fonts: a GUI application without a screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetUpApplication(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithGui(argc, argv);
 }

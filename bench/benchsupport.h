@@ -18,3 +18,7 @@ void MeasureAgainstRawRead(benchmark::State& state, const std::function<void()>&
 
 // Peak resident memory of this process in bytes.
 long long PeakMemoryBytes();
+
+// main() of a benchmark program that lays out text or draws widgets: a GUI application
+// without a screen, set up like the program, then every registered benchmark.
+int RunBenchmarksWithGui(int argc, char** argv);
