@@ -1,4 +1,6 @@
 #include "labels/tfrmimportaetichetta.h"
+#include "labels/tfrmetichette_medie.h"
+#include "qr/barcodeqr.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/listwindowdriver.h"
@@ -15,18 +17,13 @@ namespace {
 const char* const kBoxes[] = {"txtRigo01", "txtRigo02", "txtRigo03", "txtRigo04", "txtRigo05", "txtRigo06",
                               "txtDescrizione"};
 
-// Stands in for the label sheet window: its seven boxes and its QR symbol.
+// The label sheet window, with text in its boxes before the import.
 QWidget* addLabelWindow(TestContext& t)
 {
-    auto* window = t.windows.create<QWidget>(WindowRegistry::Role::MainLevel);
-    window->setObjectName("TfrmEtichette_Medie");
-    for (const char* name : kBoxes) {
-        auto* box = new QLineEdit(window);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setText("vecchio testo");
-    }
-    auto* symbol = new QObject(window);
-    symbol->setObjectName("barCodiceQR");
+    auto* window = t.windows.create<TfrmEtichette_Medie>(WindowRegistry::Role::MainLevel, t.ctx);
+    window->CompilaEtichetta({"vecchio testo", "vecchio testo", "vecchio testo", "vecchio testo", "vecchio testo",
+                              "vecchio testo"},
+                             "vecchio testo");
     return window;
 }
 
@@ -37,7 +34,7 @@ QString boxText(QWidget* window, const char* name)
 
 QString symbolText(QWidget* window)
 {
-    return window->findChild<QObject*>("barCodiceQR")->property("Text").toString();
+    return window->findChild<TBarcodeQR*>("barCodiceQR")->Text();
 }
 
 std::unique_ptr<TfrmImportaEtichetta> openImport(TestContext& t)
