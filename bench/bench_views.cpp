@@ -1,7 +1,6 @@
 #include "archive/archivio.h"
 #include "benchsupport.h"
 #include "labels/tfrmimportaetichetta.h"
-#include "platform/appsetup.h"
 #include "support/testcontext.h"
 #include "views/cardlinemodel.h"
 #include "views/findnext.h"
@@ -140,11 +139,5 @@ BENCHMARK(BM_PeakMemory)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetUpApplication(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithGui(argc, argv);
 }
