@@ -11,9 +11,10 @@
 ReportPreviewWindow::ReportPreviewWindow(Messages& messages, const QString& title, const QPageLayout& layout,
                                          PaintJob job, QWidget* parent)
     : QDialog(parent), m_messages(messages), m_title(title), m_layout(layout), m_job(std::move(job)),
-      m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution)), ui(std::make_unique<Ui::ReportPreviewWindow>())
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)), ui(std::make_unique<Ui::ReportPreviewWindow>())
 {
-    // The preview widget needs its printer before it is built.
+    // The pages are laid out at a printer's resolution, so a line cut on paper is cut here too;
+    // the preview widget needs its printer before it is built.
     m_printer->setPageLayout(m_layout);
     m_printer->setFullPage(m_layout.mode() == QPageLayout::FullPageMode);
     ui->setupUi(this);
