@@ -35,7 +35,8 @@ void installFontSubstitutes()
     const QStringList sans{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
     const QStringList mono{QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
     substitute(QStringLiteral("Verdana"), sans);
-    substitute(QStringLiteral("Tahoma"), sans);
+    // Tahoma is narrower than Verdana: Liberation Sans keeps captions inside their boxes.
+    substitute(QStringLiteral("Tahoma"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     substitute(QStringLiteral("Courier New"), mono);
     substitute(QStringLiteral("Consolas"), mono);
 }
