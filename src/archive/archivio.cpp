@@ -69,6 +69,22 @@ off_t fileSize(int fd)
     return st.st_size;
 }
 
+// Reads exactly size bytes at offset; a short read means the file ended inside a card.
+void readAll(int fd, unsigned char* data, std::size_t size, off_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(QStringLiteral("Lettura dell'archivio non riuscita"), errno);
+        if (n == 0)
+            throw ArchivioError("scheda incompleta nell'archivio");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
 void writeAll(int fd, const TSchedaArticolo& card, off_t offset)
 {
     const auto* data = card.dati().data();
@@ -151,19 +167,7 @@ TSchedaArticolo LeggiScheda(Archivio& a, int p)
     if (p < 1 || p > NumeroSchede(a))
         throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(p));
     TSchedaArticolo card;
-    auto* data = card.dati().data();
-    const off_t offset = static_cast<off_t>(p - 1) * kRecord;
-    std::size_t done = 0;
-    while (done < static_cast<std::size_t>(kRecord)) {
-        const ssize_t n = pread(a.m_fd, data + done, kRecord - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail(QStringLiteral("Lettura dell'archivio non riuscita"), errno);
-        if (n == 0)
-            throw ArchivioError("scheda incompleta nell'archivio");
-        done += static_cast<std::size_t>(n);
-    }
+    readAll(a.m_fd, card.dati().data(), kRecord, static_cast<off_t>(p - 1) * kRecord);
     a.m_posizione = p;
     return card;
 }
@@ -209,19 +213,8 @@ void LeggiTutteLeSchede(Archivio& a, const std::function<bool(int, const TScheda
     while (position < count) {
         const int wanted = std::min(kChunk, count - position);
         const std::size_t bytes = static_cast<std::size_t>(wanted) * kRecord;
-        auto* data = reinterpret_cast<unsigned char*>(buffer.data());
-        std::size_t done = 0;
-        while (done < bytes) {
-            const ssize_t n = pread(a.m_fd, data + done, bytes - done,
-                                    static_cast<off_t>(position) * kRecord + static_cast<off_t>(done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                fail(QStringLiteral("Lettura dell'archivio non riuscita"), errno);
-            if (n == 0)
-                throw ArchivioError("scheda incompleta nell'archivio");
-            done += static_cast<std::size_t>(n);
-        }
+        readAll(a.m_fd, reinterpret_cast<unsigned char*>(buffer.data()), bytes,
+                static_cast<off_t>(position) * kRecord);
         for (int i = 0; i < wanted; ++i) {
             ++position;
             a.m_posizione = position;
