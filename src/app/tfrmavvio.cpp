@@ -39,8 +39,7 @@ TfrmAvvio::~TfrmAvvio() = default;
 
 void TfrmAvvio::openMainLevel(const QString& windowClass)
 {
-    if (QWidget* window = m_ctx.windows->findByName(windowClass))
-        m_ctx.windows->showMainLevel(window);
+    m_ctx.windows->showMainLevel(windowClass);
 }
 
 void TfrmAvvio::appArticoliClick() { openMainLevel(QStringLiteral("TfrmArticoli")); }

@@ -50,3 +50,9 @@ QWidget* WindowRegistry::findByName(const QString& className) const
     }
     return nullptr;
 }
+
+void WindowRegistry::showMainLevel(const QString& className)
+{
+    if (QWidget* window = findByName(className))
+        showMainLevel(window);
+}

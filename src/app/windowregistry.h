@@ -46,6 +46,8 @@ public:
 
     // Shows target (a main-level window) first, then hides every other main-level window.
     void showMainLevel(QWidget* target);
+    // The same for the start-up window of class className; nothing when there is none.
+    void showMainLevel(const QString& className);
 
 private:
     struct Entry {

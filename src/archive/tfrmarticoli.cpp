@@ -329,6 +329,6 @@ void TfrmArticoli::resizeEvent(QResizeEvent* event)
 void TfrmArticoli::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (QWidget* launcher = m_ctx.windows ? m_ctx.windows->findByName(QStringLiteral("TfrmAvvio")) : nullptr)
-        m_ctx.windows->showMainLevel(launcher);
+    if (m_ctx.windows)
+        m_ctx.windows->showMainLevel(QStringLiteral("TfrmAvvio"));
 }

@@ -91,8 +91,8 @@ void TfrmEtichette_Medie::resizeEvent(QResizeEvent* event)
 void TfrmEtichette_Medie::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (QWidget* launcher = m_ctx.windows ? m_ctx.windows->findByName(QStringLiteral("TfrmAvvio")) : nullptr)
-        m_ctx.windows->showMainLevel(launcher);
+    if (m_ctx.windows)
+        m_ctx.windows->showMainLevel(QStringLiteral("TfrmAvvio"));
     hide();
 }
 
