@@ -14,7 +14,8 @@ namespace {
 
 // One A4 raster page at a printer's resolution, allocated once and cleared for every page, as
 // a printer driver's band buffer is.
-class RasterPage final : public PageCanvas {
+class RasterPage final : public PageCanvas
+{
 public:
     RasterPage(const QPageLayout& layout, int dpi) : m_rect(layout.fullRectPixels(dpi)), m_dpi(dpi)
     {
@@ -47,8 +48,10 @@ EtichettaTesti SampleLabel()
     return {{QStringLiteral("ART-004217"), QStringLiteral("Vite testa esagonale"), QStringLiteral("M4 x 20 mm"),
              QStringLiteral("Acciaio inox A2"), QStringLiteral("Scaffale 3, ripiano B"),
              QStringLiteral("Confezione da 100 pezzi")},
-            QString(250, QLatin1Char('x')).replace(0, 60, QStringLiteral("Vite testa esagonale M4x20 inox A2, "
-                                                                         "norma DIN 933, confezione da 100 pz. "))};
+            QString(250, QLatin1Char('x'))
+                .replace(0, 60,
+                         QStringLiteral("Vite testa esagonale M4x20 inox A2, "
+                                        "norma DIN 933, confezione da 100 pz. "))};
 }
 
 void BM_FillAndRenderLabelSheet300Dpi(benchmark::State& state)
@@ -75,14 +78,15 @@ void BM_FillAndRenderLabelSheet300Dpi(benchmark::State& state)
         RenderReportPage(foglio, page);
         page.end();
         benchmark::DoNotOptimize(page.image().constBits());
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["best_ms"] = best;
     state.counters["limit_ms"] = 150;
 }
 BENCHMARK(BM_FillAndRenderLabelSheet300Dpi)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

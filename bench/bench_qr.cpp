@@ -35,10 +35,16 @@ void Encode(benchmark::State& state, std::size_t length, int expectedVersion)
 }
 
 // Target: median at most 40 µs.
-void BM_EncodeQr_250Bytes_Version10(benchmark::State& state) { Encode(state, 250, 10); }
+void BM_EncodeQr_250Bytes_Version10(benchmark::State& state)
+{
+    Encode(state, 250, 10);
+}
 
 // Target: median at most 1 ms.
-void BM_EncodeQr_2953Bytes_Version40(benchmark::State& state) { Encode(state, 2953, 40); }
+void BM_EncodeQr_2953Bytes_Version40(benchmark::State& state)
+{
+    Encode(state, 2953, 40);
+}
 
 // Target: median at most 1 ms, as the windows call it before a print: 124 × 120, a
 // 250-character description, the file replaced each time.

@@ -16,7 +16,8 @@
 // The article table window over the 100,000-card archive: shown, find by code, export.
 namespace {
 
-struct TableContext {
+struct TableContext
+{
     TableContext() { t.ctx.programFolder = LargeArchiveFolder(); }
     TestContext t;
 };
@@ -28,7 +29,7 @@ void ReportPeakMemory(benchmark::State& state)
     state.counters["x_archive"] = static_cast<double>(PeakMemoryBytes()) / archive;
 }
 
-}
+} // namespace
 
 // Target: at most 10 times the raw read of the archive.
 static void BM_TableWindowShown(benchmark::State& state)
@@ -78,7 +79,8 @@ static void BM_ExportAllRows(benchmark::State& state)
         c.t.messages.answerNext(false); // do not open
         window.cmdExcelClick();
     });
-    if (c.t.messages.shown.size() < 2 || c.t.messages.shown[1].caption != QStringLiteral("Conferma apertura file Excel"))
+    if (c.t.messages.shown.size() < 2 ||
+        c.t.messages.shown[1].caption != QStringLiteral("Conferma apertura file Excel"))
         state.SkipWithError("the export failed");
     state.counters["file_MB"] =
         static_cast<double>(QFileInfo(SpreadsheetPath(c.t.ctx.programFolder)).size()) / (1024 * 1024);

@@ -17,7 +17,8 @@
 namespace {
 
 // A context whose program folder is the large archive's.
-struct LargeContext {
+struct LargeContext
+{
     LargeContext() { t.ctx.programFolder = LargeArchiveFolder(); }
     TestContext t;
 };
@@ -44,7 +45,7 @@ void search(AppContext& ctx, const std::vector<std::pair<const char*, const char
     });
 }
 
-}
+} // namespace
 
 // The search with no criterion: every card of the archive listed.
 static void BM_SearchEveryCard(benchmark::State& state)
@@ -118,7 +119,8 @@ static void BM_LoadCardIntoRegister(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         LoadCardIntoRegister(c.t.ctx.programFolder, 99'999, [&](const TSchedaArticolo&, int p) { loaded = p; });
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        worst = std::max(worst,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     benchmark::DoNotOptimize(loaded);
     state.counters["worst_ms"] = worst;

@@ -49,7 +49,7 @@ double rawReadOnce(const QByteArray& path)
     benchmark::DoNotOptimize(total);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-}
+} // namespace
 
 double RawReadSeconds(const QString& programFolder)
 {
@@ -83,7 +83,8 @@ void MeasureAgainstRawRead(benchmark::State& state, const std::function<void()>&
 
 long long PeakMemoryBytes()
 {
-    struct rusage usage {};
+    struct rusage usage
+    {};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<long long>(usage.ru_maxrss) * 1024;
 }

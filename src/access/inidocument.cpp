@@ -9,48 +9,60 @@
 namespace {
 
 // Characters up to the space are not part of a name or a value.
-QByteArray TrimmedBytes(const QByteArray& text) {
+QByteArray TrimmedBytes(const QByteArray& text)
+{
     const std::string_view trimmed = TrimBlanks(std::string_view(text.constData(), text.size()));
     return QByteArray(trimmed.data(), qsizetype(trimmed.size()));
 }
 
-bool SameName(const QByteArray& a, const QByteArray& b) {
+bool SameName(const QByteArray& a, const QByteArray& b)
+{
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // The section name of a "[name]" line, or nothing for any other line.
-std::optional<QByteArray> SectionName(const QByteArray& line) {
+std::optional<QByteArray> SectionName(const QByteArray& line)
+{
     const QByteArray trimmed = TrimmedBytes(line);
-    if (trimmed.size() < 2 || trimmed.front() != '[') return std::nullopt;
+    if (trimmed.size() < 2 || trimmed.front() != '[')
+        return std::nullopt;
     const qsizetype close = trimmed.indexOf(']');
-    if (close < 0) return std::nullopt;
+    if (close < 0)
+        return std::nullopt;
     return TrimmedBytes(trimmed.mid(1, close - 1));
 }
 
-bool IsComment(const QByteArray& trimmed) {
+bool IsComment(const QByteArray& trimmed)
+{
     return trimmed.startsWith(';') || trimmed.startsWith('#');
 }
 
 // The key of a "key=value" line, or nothing for any other line.
-std::optional<QByteArray> KeyName(const QByteArray& line) {
+std::optional<QByteArray> KeyName(const QByteArray& line)
+{
     const QByteArray trimmed = TrimmedBytes(line);
-    if (trimmed.isEmpty() || IsComment(trimmed)) return std::nullopt;
+    if (trimmed.isEmpty() || IsComment(trimmed))
+        return std::nullopt;
     const qsizetype equals = line.indexOf('=');
-    if (equals <= 0) return std::nullopt;
+    if (equals <= 0)
+        return std::nullopt;
     const QByteArray key = TrimmedBytes(line.left(equals));
-    if (key.isEmpty()) return std::nullopt;
+    if (key.isEmpty())
+        return std::nullopt;
     return key;
 }
 
-}  // namespace
+} // namespace
 
-IniDocument IniDocument::FromBytes(const QByteArray& bytes) {
+IniDocument IniDocument::FromBytes(const QByteArray& bytes)
+{
     IniDocument document;
     bool endingSeen = false;
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype pos = start;
-        while (pos < bytes.size() && bytes[pos] != '\n' && bytes[pos] != '\r') ++pos;
+        while (pos < bytes.size() && bytes[pos] != '\n' && bytes[pos] != '\r')
+            ++pos;
         Line line{bytes.mid(start, pos - start), {}};
         if (pos < bytes.size()) {
             const qsizetype width = (bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ? 2 : 1;
@@ -67,14 +79,16 @@ IniDocument IniDocument::FromBytes(const QByteArray& bytes) {
     return document;
 }
 
-std::optional<QByteArray> IniDocument::Value(const QByteArray& section, const QByteArray& key) const {
+std::optional<QByteArray> IniDocument::Value(const QByteArray& section, const QByteArray& key) const
+{
     bool inSection = false;
     for (const Line& line : lines_) {
         if (const auto name = SectionName(line.text)) {
             inSection = SameName(*name, section);
             continue;
         }
-        if (!inSection) continue;
+        if (!inSection)
+            continue;
         const auto lineKey = KeyName(line.text);
         if (lineKey && SameName(*lineKey, key)) {
             return TrimmedBytes(line.text.mid(line.text.indexOf('=') + 1));
@@ -83,28 +97,34 @@ std::optional<QByteArray> IniDocument::Value(const QByteArray& section, const QB
     return std::nullopt;
 }
 
-void IniDocument::SetValue(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
+void IniDocument::SetValue(const QByteArray& section, const QByteArray& key, const QByteArray& value)
+{
     const QByteArray text = key + '=' + value;
     bool inSection = false;
-    qsizetype lastOfSection = -1;  // last non-blank line of the first matching section
+    qsizetype lastOfSection = -1; // last non-blank line of the first matching section
     for (qsizetype i = 0; i < lines_.size(); ++i) {
         if (const auto name = SectionName(lines_[i].text)) {
-            if (lastOfSection >= 0) break;  // the first matching section has ended
+            if (lastOfSection >= 0)
+                break; // the first matching section has ended
             inSection = SameName(*name, section);
-            if (inSection) lastOfSection = i;
+            if (inSection)
+                lastOfSection = i;
             continue;
         }
-        if (!inSection) continue;
+        if (!inSection)
+            continue;
         const auto lineKey = KeyName(lines_[i].text);
         if (lineKey && SameName(*lineKey, key)) {
             lines_[i].text = text;
             return;
         }
-        if (!TrimmedBytes(lines_[i].text).isEmpty()) lastOfSection = i;
+        if (!TrimmedBytes(lines_[i].text).isEmpty())
+            lastOfSection = i;
     }
     // The line before the new one must end, or the two would run together.
     auto endLine = [this](qsizetype index) {
-        if (index >= 0 && lines_[index].ending.isEmpty()) lines_[index].ending = newline_;
+        if (index >= 0 && lines_[index].ending.isEmpty())
+            lines_[index].ending = newline_;
     };
     if (lastOfSection >= 0) {
         endLine(lastOfSection);
@@ -116,7 +136,8 @@ void IniDocument::SetValue(const QByteArray& section, const QByteArray& key, con
     lines_.append(Line{text, newline_});
 }
 
-void IniDocument::RemoveKey(const QByteArray& section, const QByteArray& key) {
+void IniDocument::RemoveKey(const QByteArray& section, const QByteArray& key)
+{
     bool inSection = false;
     for (qsizetype i = 0; i < lines_.size();) {
         if (const auto name = SectionName(lines_[i].text)) {
@@ -133,23 +154,30 @@ void IniDocument::RemoveKey(const QByteArray& section, const QByteArray& key) {
     }
 }
 
-QByteArray IniDocument::ToBytes() const {
+QByteArray IniDocument::ToBytes() const
+{
     QByteArray bytes;
-    for (const Line& line : lines_) bytes += line.text + line.ending;
+    for (const Line& line : lines_)
+        bytes += line.text + line.ending;
     return bytes;
 }
 
-IniFileError LoadIniFile(const QString& path, IniDocument& document) {
+IniFileError LoadIniFile(const QString& path, IniDocument& document)
+{
     document = IniDocument();
     QFile file(path);
-    if (!file.exists()) return IniFileError::None;
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return IniFileError::Unreadable;
+    if (!file.exists())
+        return IniFileError::None;
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return IniFileError::Unreadable;
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return IniFileError::Unreadable;
+    if (file.error() != QFileDevice::NoError)
+        return IniFileError::Unreadable;
     document = IniDocument::FromBytes(bytes);
     return IniFileError::None;
 }
 
-IniFileError SaveIniFile(const QString& path, const IniDocument& document) {
+IniFileError SaveIniFile(const QString& path, const IniDocument& document)
+{
     return WriteFileAtomically(path, document.ToBytes(), nullptr) ? IniFileError::None : IniFileError::Unwritable;
 }

@@ -10,7 +10,8 @@
 // reading finds a key, writing changes only the lines of that key and keeps every
 // other line byte for byte, including comments, blank lines and line endings.
 // Section and key names compare without regard to ASCII case; the first match wins.
-class IniDocument {
+class IniDocument
+{
 public:
     IniDocument() = default;
     static IniDocument FromBytes(const QByteArray& bytes);
@@ -25,15 +26,21 @@ public:
     QByteArray ToBytes() const;
 
 private:
-    struct Line {
-        QByteArray text;  // without its line ending
-        QByteArray ending;  // "\r\n", "\n", "\r" or empty for a last line without one
+    struct Line
+    {
+        QByteArray text;   // without its line ending
+        QByteArray ending; // "\r\n", "\n", "\r" or empty for a last line without one
     };
     QList<Line> lines_;
     QByteArray newline_ = "\r\n";
 };
 
-enum class IniFileError { None, Unreadable, Unwritable };
+enum class IniFileError
+{
+    None,
+    Unreadable,
+    Unwritable
+};
 
 // Reads the whole file; a missing file reads as an empty document.
 IniFileError LoadIniFile(const QString& path, IniDocument& document);

@@ -7,7 +7,8 @@
 
 // The reversible cipher of the password files written by earlier installations:
 // a 16-bit running key advanced with every enciphered byte.
-struct LegacyCipherKey {
+struct LegacyCipherKey
+{
     std::uint16_t startKey;
     std::uint16_t multiplier;
     std::uint16_t addend;

@@ -17,7 +17,8 @@ const QByteArray kSection = "Accesso";
 const QByteArray kHashKey = "Impronta";
 const QByteArray kLegacyKey = "Valore";
 
-bool SodiumReady() {
+bool SodiumReady()
+{
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
@@ -27,7 +28,8 @@ using HashBuffer = std::array<char, crypto_pwhash_STRBYTES>;
 // Copies a stored hash into libsodium's fixed, zero-terminated buffer; nothing when it is
 // not a whole hash string as crypto_pwhash_str writes it (16-byte salt, 32-byte hash), so
 // that a cut or altered value is reported rather than taken for a different password.
-std::optional<HashBuffer> ParseHash(const QByteArray& stored) {
+std::optional<HashBuffer> ParseHash(const QByteArray& stored)
+{
     static const QRegularExpression kShape(QStringLiteral(
         "^\\$argon2id\\$v=19\\$m=[0-9]{1,10},t=[0-9]{1,10},p=[0-9]{1,3}\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
     if (stored.size() >= qsizetype(crypto_pwhash_STRBYTES) || !kShape.match(QString::fromLatin1(stored)).hasMatch()) {
@@ -42,14 +44,17 @@ std::optional<HashBuffer> ParseHash(const QByteArray& stored) {
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
-QByteArray NormalizePassword(const QString& typed) {
+QByteArray NormalizePassword(const QString& typed)
+{
     return AsciiUpper(TrimBlanks(typed)).toUtf8();
 }
 
-std::optional<QByteArray> Impronta(const QByteArray& normalizedPassword) {
-    if (!SodiumReady()) return std::nullopt;
+std::optional<QByteArray> Impronta(const QByteArray& normalizedPassword)
+{
+    if (!SodiumReady())
+        return std::nullopt;
     HashBuffer buffer{};
     if (crypto_pwhash_str(buffer.data(), normalizedPassword.constData(),
                           static_cast<unsigned long long>(normalizedPassword.size()),
@@ -61,43 +66,56 @@ std::optional<QByteArray> Impronta(const QByteArray& normalizedPassword) {
 
 PasswordStore::PasswordStore(QString filePath) : filePath_(std::move(filePath)) {}
 
-PasswordStore PasswordStore::InProgramFolder(const QString& programFolder) {
+PasswordStore PasswordStore::InProgramFolder(const QString& programFolder)
+{
     return PasswordStore(programFolder + QLatin1String(kFileName));
 }
 
-PasswordCheck PasswordStore::Check(const QString& typed) const {
+PasswordCheck PasswordStore::Check(const QString& typed) const
+{
     IniDocument document;
-    if (LoadIniFile(filePath_, document) != IniFileError::None) return PasswordCheck::ReadFailure;
+    if (LoadIniFile(filePath_, document) != IniFileError::None)
+        return PasswordCheck::ReadFailure;
     const QByteArray entered = NormalizePassword(typed);
 
     if (const auto stored = document.Value(kSection, kHashKey)) {
         const auto hash = ParseHash(*stored);
-        if (!hash || !SodiumReady()) return PasswordCheck::ReadFailure;
-        if (entered.isEmpty()) return PasswordCheck::Refused;
+        if (!hash || !SodiumReady())
+            return PasswordCheck::ReadFailure;
+        if (entered.isEmpty())
+            return PasswordCheck::Refused;
         const bool match = crypto_pwhash_str_verify(hash->data(), entered.constData(),
                                                     static_cast<unsigned long long>(entered.size())) == 0;
         return match ? PasswordCheck::Accepted : PasswordCheck::Refused;
     }
 
     const auto decoded = DecodePassword(document.Value(kSection, kLegacyKey).value_or(QByteArray()));
-    if (!decoded) return PasswordCheck::ReadFailure;
+    if (!decoded)
+        return PasswordCheck::ReadFailure;
     // An empty stored password (no file, no key) must never open the program.
-    if (entered.isEmpty()) return PasswordCheck::Refused;
+    if (entered.isEmpty())
+        return PasswordCheck::Refused;
     const std::string_view stored = TrimBlanks(std::string_view(decoded->constData(), decoded->size()));
-    return stored == std::string_view(entered.constData(), entered.size()) ? PasswordCheck::Accepted : PasswordCheck::Refused;
+    return stored == std::string_view(entered.constData(), entered.size()) ? PasswordCheck::Accepted
+                                                                           : PasswordCheck::Refused;
 }
 
-bool PasswordStore::Replace(const QString& newPassword) const {
+bool PasswordStore::Replace(const QString& newPassword) const
+{
     IniDocument document;
-    if (LoadIniFile(filePath_, document) != IniFileError::None) return false;
+    if (LoadIniFile(filePath_, document) != IniFileError::None)
+        return false;
     const auto hash = Impronta(NormalizePassword(newPassword));
-    if (!hash) return false;
+    if (!hash)
+        return false;
     document.SetValue(kSection, kHashKey, *hash);
     document.RemoveKey(kSection, kLegacyKey);
     return SaveIniFile(filePath_, document) == IniFileError::None;
 }
 
-bool PasswordStore::InstallIfMissing(const QString& initialPassword) const {
-    if (QFileInfo::exists(filePath_)) return true;
+bool PasswordStore::InstallIfMissing(const QString& initialPassword) const
+{
+    if (QFileInfo::exists(filePath_))
+        return true;
     return Replace(initialPassword);
 }

@@ -14,12 +14,18 @@ QByteArray NormalizePassword(const QString& typed);
 // Nothing when the hash cannot be computed (out of memory).
 std::optional<QByteArray> Impronta(const QByteArray& normalizedPassword);
 
-enum class PasswordCheck { Accepted, Refused, ReadFailure };
+enum class PasswordCheck
+{
+    Accepted,
+    Refused,
+    ReadFailure
+};
 
 // The access password kept in the INI file "unins000.dll" of the program folder,
 // section `Accesso`: the hash under `Impronta`, or, in files of earlier
 // installations, the reversible `Valore` until the next change replaces it.
-class PasswordStore {
+class PasswordStore
+{
 public:
     static constexpr const char* kFileName = "unins000.dll";
 

@@ -6,8 +6,8 @@
 #include "app/appcontext.h"
 #include "app/windowregistry.h"
 #include "platform/colors.h"
-#include "platform/fieldbehaviour.h"
 #include "platform/dialogwindow.h"
+#include "platform/fieldbehaviour.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
 
@@ -44,8 +44,9 @@ void TfrmCambiaPassword::showEvent(QShowEvent* event)
 
 void TfrmCambiaPassword::txtPasswordChange()
 {
-    const bool filled = !TrimBlanks(ui->txtPasswordOld->text()).isEmpty()
-        && !TrimBlanks(ui->txtPasswordNew->text()).isEmpty() && !TrimBlanks(ui->txtConferma->text()).isEmpty();
+    const bool filled = !TrimBlanks(ui->txtPasswordOld->text()).isEmpty() &&
+                        !TrimBlanks(ui->txtPasswordNew->text()).isEmpty() &&
+                        !TrimBlanks(ui->txtConferma->text()).isEmpty();
     ui->cmdOK->setEnabled(filled);
 }
 

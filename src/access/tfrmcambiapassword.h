@@ -4,11 +4,14 @@
 
 struct AppContext;
 class QLineEdit;
-namespace Ui { class TfrmCambiaPassword; }
+namespace Ui {
+class TfrmCambiaPassword;
+}
 
 // Replaces the access password: the current one, the new one and its confirmation, checked
 // in a fixed order. Whenever it closes the login comes back, emptied and focused.
-class TfrmCambiaPassword : public QWidget {
+class TfrmCambiaPassword : public QWidget
+{
     Q_OBJECT
 public:
     explicit TfrmCambiaPassword(AppContext& ctx, QWidget* parent = nullptr);
@@ -18,8 +21,8 @@ public:
     static constexpr int kMinimumLength = 8;
 
 public slots:
-    void txtPasswordChange();  // any of the three boxes
-    void txtConfermaKeyPress();  // Enter
+    void txtPasswordChange();   // any of the three boxes
+    void txtConfermaKeyPress(); // Enter
     void cmdOKClick();
     void cmdEsciClick();
 

@@ -7,8 +7,8 @@
 #include "app/tfrmavvio.h"
 #include "app/windowregistry.h"
 #include "platform/colors.h"
-#include "platform/fieldbehaviour.h"
 #include "platform/dialogwindow.h"
+#include "platform/fieldbehaviour.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
 

@@ -3,11 +3,14 @@
 #include <memory>
 
 struct AppContext;
-namespace Ui { class TfrmPassword; }
+namespace Ui {
+class TfrmPassword;
+}
 
 // The login: the first window of the program and its main window. The right password hands
 // the screen to the launcher; "Cambia password" to the change-password window.
-class TfrmPassword : public QWidget {
+class TfrmPassword : public QWidget
+{
     Q_OBJECT
 public:
     explicit TfrmPassword(AppContext& ctx, QWidget* parent = nullptr);
@@ -18,7 +21,7 @@ public:
 
 public slots:
     void txtPasswordChange();
-    void txtPasswordKeyPress();  // Enter
+    void txtPasswordKeyPress(); // Enter
     void cmdOKClick();
     void cmdCambiaPWClick();
     void cmdEsciClick();

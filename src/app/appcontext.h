@@ -10,8 +10,9 @@ class WindowRegistry;
 
 // What every window needs from the program: where its files are, the services it talks to and
 // the windows created at start-up. Passed to each window; there are no globals.
-struct AppContext {
-    QString programFolder;               // with a trailing separator
+struct AppContext
+{
+    QString programFolder; // with a trailing separator
     Messages* messages = nullptr;
     DesktopShell* shell = nullptr;
     Clock* clock = nullptr;

@@ -15,12 +15,12 @@ void SetLabelColour(QLabel* label, const QColor& colour)
     label->setPalette(palette);
 }
 
-class LinkFilter : public QObject {
+class LinkFilter : public QObject
+{
 public:
     LinkFilter(QLabel* label, std::function<void()> open, QObject* parent)
         : QObject(parent), m_label(label), m_open(std::move(open))
-    {
-    }
+    {}
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -38,7 +38,7 @@ private:
     std::function<void()> m_open;
 };
 
-}
+} // namespace
 
 void StyleLinkLabel(QLabel* label)
 {

@@ -1,63 +1,67 @@
 #include "app/helptexts.h"
 
-QString HelpTopic::Text() const {
+QString HelpTopic::Text() const
+{
     return paragraphs.join(QStringLiteral("\r\n\r\n"));
 }
 
-HelpTopic RegisterHelp() {
-    return {QStringLiteral("Applicazione Schedario Articoli."),
-            {
-                QStringLiteral("L'applicazione Schedario Articoli è il catalogo del magazzino: per ogni articolo si "
-                               "compila una scheda, e le schede si sfogliano una alla volta con le frecce in fondo alla "
-                               "finestra, dalla prima all'ultima. Il numero tra le frecce indica la posizione della "
-                               "scheda nell'archivio."),
-                QStringLiteral("Ogni scheda riporta il codice dell'articolo, la tipologia, la marca e il modello, "
-                               "l'ubicazione in magazzino, il fornitore con telefono, cellulare, e-mail e PEC, il "
-                               "codice fiscale e la partita IVA, la giacenza, la scorta minima, l'unità di misura, il "
-                               "costo unitario, il valore, la descrizione per il codice QR, sei righe di testo per "
-                               "l'etichetta e le note. Il codice fiscale e la partita IVA si possono verificare con "
-                               "le icone accanto alle caselle."),
-                QStringLiteral("La descrizione, lunga fino a 250 caratteri, è il testo che viene inserito nel codice "
-                               "QR della scheda. Dopo averla scritta, premere il pulsante \"Crea codice QR\": il codice "
-                               "appare nel riquadro accanto e accompagna la scheda anche nella stampa."),
-                QStringLiteral("Per inserire un nuovo articolo premere Nuovo: la finestra mostra una scheda vuota da "
-                               "compilare, che si aggiunge all'archivio premendo Salva. Per aggiornare un articolo "
-                               "basta richiamarne la scheda, modificare le caselle e premere di nuovo Salva. Con Stampa "
-                               "la scheda visualizzata, completa di codice QR, si stampa su un foglio A4 dopo "
-                               "un'anteprima."),
-                QStringLiteral("La giacenza indica quante unità dell'articolo sono presenti in magazzino. Non si "
-                               "scrive direttamente: i pulsanti \"+\" e \"-\" accanto alla casella aprono una piccola "
-                               "finestra in cui indicare la quantità caricata o scaricata, e la giacenza si aggiorna "
-                               "di conseguenza."),
-                QStringLiteral("Il pulsante \"Calcola valore\" moltiplica la giacenza per il costo unitario e scrive "
-                               "il risultato nella casella del valore. Il valore viene comunque ricalcolato a ogni "
-                               "salvataggio, così in archivio è sempre aggiornato."),
-                QStringLiteral("Nella casella della scorta minima si indica la quantità sotto la quale conviene "
-                               "riordinare l'articolo; quando la giacenza la raggiunge, lo schedario lo segnala. Il "
-                               "pulsante Sottoscorta elenca tutti gli articoli arrivati alla scorta minima o al di "
-                               "sotto, pronti da stampare come lista per gli ordini."),
-                QStringLiteral("Il pulsante Inventario elenca tutti gli articoli dell'archivio con la giacenza e il "
-                               "valore di ciascuno e calcola il valore totale del magazzino. Anche l'inventario si può "
-                               "stampare."),
-                QStringLiteral("Il campo delle note accoglie liberamente ogni informazione in più sull'articolo: "
-                               "condizioni di acquisto, ricambi compatibili, scadenze o qualsiasi altro promemoria."),
-                QStringLiteral("Il pulsante Duplica crea una nuova scheda che riprende i dati di quella visualizzata: è "
-                               "il modo più rapido per inserire articoli simili, cambiando solo le caselle che "
-                               "differiscono prima di premere Salva."),
-                QStringLiteral("Con Trova si cercano le schede scrivendo anche solo una parte delle parole, in più "
-                               "campi contemporaneamente: codice, tipologia, marca, modello, fornitore e altri. Le "
-                               "schede trovate compaiono in un elenco, e un doppio clic su una riga la apre nello "
-                               "schedario."),
-                QStringLiteral("A ogni scheda salvata è associata una cartella in cui conservare documenti, "
-                               "fotografie, manuali o fatture dell'articolo. Il pulsante Cartella la apre direttamente "
-                               "nella gestione file del computer."),
-                QStringLiteral("Il pulsante Esporta mostra l'archivio sotto forma di tabella e permette di salvarlo in "
-                               "un file per Microsoft Excel o per un altro foglio di calcolo, da usare per elaborazioni "
-                               "e stampe personalizzate."),
-            }};
+HelpTopic RegisterHelp()
+{
+    return {
+        QStringLiteral("Applicazione Schedario Articoli."),
+        {
+            QStringLiteral("L'applicazione Schedario Articoli è il catalogo del magazzino: per ogni articolo si "
+                           "compila una scheda, e le schede si sfogliano una alla volta con le frecce in fondo alla "
+                           "finestra, dalla prima all'ultima. Il numero tra le frecce indica la posizione della "
+                           "scheda nell'archivio."),
+            QStringLiteral("Ogni scheda riporta il codice dell'articolo, la tipologia, la marca e il modello, "
+                           "l'ubicazione in magazzino, il fornitore con telefono, cellulare, e-mail e PEC, il "
+                           "codice fiscale e la partita IVA, la giacenza, la scorta minima, l'unità di misura, il "
+                           "costo unitario, il valore, la descrizione per il codice QR, sei righe di testo per "
+                           "l'etichetta e le note. Il codice fiscale e la partita IVA si possono verificare con "
+                           "le icone accanto alle caselle."),
+            QStringLiteral("La descrizione, lunga fino a 250 caratteri, è il testo che viene inserito nel codice "
+                           "QR della scheda. Dopo averla scritta, premere il pulsante \"Crea codice QR\": il codice "
+                           "appare nel riquadro accanto e accompagna la scheda anche nella stampa."),
+            QStringLiteral("Per inserire un nuovo articolo premere Nuovo: la finestra mostra una scheda vuota da "
+                           "compilare, che si aggiunge all'archivio premendo Salva. Per aggiornare un articolo "
+                           "basta richiamarne la scheda, modificare le caselle e premere di nuovo Salva. Con Stampa "
+                           "la scheda visualizzata, completa di codice QR, si stampa su un foglio A4 dopo "
+                           "un'anteprima."),
+            QStringLiteral("La giacenza indica quante unità dell'articolo sono presenti in magazzino. Non si "
+                           "scrive direttamente: i pulsanti \"+\" e \"-\" accanto alla casella aprono una piccola "
+                           "finestra in cui indicare la quantità caricata o scaricata, e la giacenza si aggiorna "
+                           "di conseguenza."),
+            QStringLiteral("Il pulsante \"Calcola valore\" moltiplica la giacenza per il costo unitario e scrive "
+                           "il risultato nella casella del valore. Il valore viene comunque ricalcolato a ogni "
+                           "salvataggio, così in archivio è sempre aggiornato."),
+            QStringLiteral("Nella casella della scorta minima si indica la quantità sotto la quale conviene "
+                           "riordinare l'articolo; quando la giacenza la raggiunge, lo schedario lo segnala. Il "
+                           "pulsante Sottoscorta elenca tutti gli articoli arrivati alla scorta minima o al di "
+                           "sotto, pronti da stampare come lista per gli ordini."),
+            QStringLiteral("Il pulsante Inventario elenca tutti gli articoli dell'archivio con la giacenza e il "
+                           "valore di ciascuno e calcola il valore totale del magazzino. Anche l'inventario si può "
+                           "stampare."),
+            QStringLiteral("Il campo delle note accoglie liberamente ogni informazione in più sull'articolo: "
+                           "condizioni di acquisto, ricambi compatibili, scadenze o qualsiasi altro promemoria."),
+            QStringLiteral("Il pulsante Duplica crea una nuova scheda che riprende i dati di quella visualizzata: è "
+                           "il modo più rapido per inserire articoli simili, cambiando solo le caselle che "
+                           "differiscono prima di premere Salva."),
+            QStringLiteral("Con Trova si cercano le schede scrivendo anche solo una parte delle parole, in più "
+                           "campi contemporaneamente: codice, tipologia, marca, modello, fornitore e altri. Le "
+                           "schede trovate compaiono in un elenco, e un doppio clic su una riga la apre nello "
+                           "schedario."),
+            QStringLiteral("A ogni scheda salvata è associata una cartella in cui conservare documenti, "
+                           "fotografie, manuali o fatture dell'articolo. Il pulsante Cartella la apre direttamente "
+                           "nella gestione file del computer."),
+            QStringLiteral("Il pulsante Esporta mostra l'archivio sotto forma di tabella e permette di salvarlo in "
+                           "un file per Microsoft Excel o per un altro foglio di calcolo, da usare per elaborazioni "
+                           "e stampe personalizzate."),
+        }};
 }
 
-HelpTopic LabelSheetHelp() {
+HelpTopic LabelSheetHelp()
+{
     return {QStringLiteral("Applicazione Stampa etichette su fogli A4."),
             {
                 QStringLiteral("L'applicazione Stampa etichette su fogli A4 prepara le etichette da applicare agli "
@@ -78,7 +82,8 @@ HelpTopic LabelSheetHelp() {
             }};
 }
 
-HelpTopic TableExportHelp() {
+HelpTopic TableExportHelp()
+{
     return {QStringLiteral("Esportazione archivio in Microsoft Excel"),
             {
                 QStringLiteral("La tabella mostra tutte le schede dell'archivio, una per riga, e permette di "
@@ -94,7 +99,8 @@ HelpTopic TableExportHelp() {
             }};
 }
 
-QStringList ProductIntroParagraphs() {
+QStringList ProductIntroParagraphs()
+{
     return {
         QStringLiteral("Velmora è pensato per chi gestisce un magazzino di articoli di qualsiasi tipo e vuole "
                        "riconoscere ogni articolo con un'etichetta stampata. Riunisce due applicazioni, Schedario "
@@ -110,14 +116,16 @@ QStringList ProductIntroParagraphs() {
     };
 }
 
-QString SpreadsheetExportParagraph() {
+QString SpreadsheetExportParagraph()
+{
     return QStringLiteral("L'esportazione dello schedario crea il file Magazzino_Articoli.xls nella cartella del "
                           "programma e lo apre con il foglio di calcolo installato sul computer. Prima di esportare "
                           "si possono togliere dalla tabella le schede che non interessano, senza modificare "
                           "l'archivio.");
 }
 
-QStringList SharingParagraphs() {
+QStringList SharingParagraphs()
+{
     return {
         QStringLiteral("Velmora si può usare in una rete locale: se la cartella del programma si trova in una "
                        "cartella condivisa, più postazioni possono avviarlo e consultare e aggiornare gli stessi "
@@ -128,14 +136,16 @@ QStringList SharingParagraphs() {
     };
 }
 
-QString PasswordParagraph() {
+QString PasswordParagraph()
+{
     return QStringLiteral("L'accesso al programma è protetto da una password, uguale per tutti gli utenti, che si "
                           "scrive nella finestra di accesso senza badare a maiuscole e minuscole. Per cambiarla si "
                           "preme \"Cambia password\" nella stessa finestra, si scrive la password attuale e poi due "
                           "volte quella nuova, lunga almeno otto caratteri.");
 }
 
-HelpTopic OverviewHelp() {
+HelpTopic OverviewHelp()
+{
     HelpTopic topic{QStringLiteral("Uno sguardo a Velmora."), ProductIntroParagraphs()};
     // The two applications are presented with the same paragraphs as their own help.
     topic.paragraphs << RegisterHelp().paragraphs << LabelSheetHelp().paragraphs;

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // A topic of the help window: its title and its paragraphs, in order.
-struct HelpTopic {
+struct HelpTopic
+{
     QString title;
     QStringList paragraphs;
 
@@ -14,12 +15,12 @@ struct HelpTopic {
 };
 
 // Pieces of the overview that the user guide also uses on their own.
-QStringList ProductIntroParagraphs();  // the product, QR codes, why labels carry both
+QStringList ProductIntroParagraphs(); // the product, QR codes, why labels carry both
 QString SpreadsheetExportParagraph();
-QStringList SharingParagraphs();  // local network; USB drive and backup
+QStringList SharingParagraphs(); // local network; USB drive and backup
 QString PasswordParagraph();
 
-HelpTopic OverviewHelp();     // the launcher: the whole program at a glance
-HelpTopic RegisterHelp();     // Schedario Articoli
-HelpTopic LabelSheetHelp();   // Stampa etichette su fogli A4
-HelpTopic TableExportHelp();  // the article table and its spreadsheet export
+HelpTopic OverviewHelp();    // the launcher: the whole program at a glance
+HelpTopic RegisterHelp();    // Schedario Articoli
+HelpTopic LabelSheetHelp();  // Stampa etichette su fogli A4
+HelpTopic TableExportHelp(); // the article table and its spreadsheet export

@@ -42,10 +42,22 @@ void TfrmAvvio::openMainLevel(const QString& windowClass)
     m_ctx.windows->showMainLevel(windowClass);
 }
 
-void TfrmAvvio::appArticoliClick() { openMainLevel(QStringLiteral("TfrmArticoli")); }
-void TfrmAvvio::btnArticoliClick() { openMainLevel(QStringLiteral("TfrmArticoli")); }
-void TfrmAvvio::appEtichetteClick() { openMainLevel(QStringLiteral("TfrmEtichette_Medie")); }
-void TfrmAvvio::btnEtichetteClick() { openMainLevel(QStringLiteral("TfrmEtichette_Medie")); }
+void TfrmAvvio::appArticoliClick()
+{
+    openMainLevel(QStringLiteral("TfrmArticoli"));
+}
+void TfrmAvvio::btnArticoliClick()
+{
+    openMainLevel(QStringLiteral("TfrmArticoli"));
+}
+void TfrmAvvio::appEtichetteClick()
+{
+    openMainLevel(QStringLiteral("TfrmEtichette_Medie"));
+}
+void TfrmAvvio::btnEtichetteClick()
+{
+    openMainLevel(QStringLiteral("TfrmEtichette_Medie"));
+}
 
 void TfrmAvvio::btnInfoClick()
 {

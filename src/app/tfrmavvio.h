@@ -3,10 +3,13 @@
 #include <memory>
 
 struct AppContext;
-namespace Ui { class TfrmAvvio; }
+namespace Ui {
+class TfrmAvvio;
+}
 
 // The launcher: the two applications, help, information, about, the maker's web site, exit.
-class TfrmAvvio : public QWidget {
+class TfrmAvvio : public QWidget
+{
     Q_OBJECT
 public:
     explicit TfrmAvvio(AppContext& ctx, QWidget* parent = nullptr);

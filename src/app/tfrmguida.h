@@ -4,11 +4,14 @@
 
 struct AppContext;
 struct HelpTopic;
-namespace Ui { class TfrmGuida; }
+namespace Ui {
+class TfrmGuida;
+}
 
 // The help window: a title and a read-only text given by the caller, and the link to the
 // user guide "Guida.pdf" in the program folder.
-class TfrmGuida : public QDialog {
+class TfrmGuida : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmGuida(AppContext& ctx, QWidget* parent = nullptr);
@@ -17,7 +20,7 @@ public:
     // Replaces the title and the whole text.
     void SetTopic(const HelpTopic& topic);
     QString Title() const;
-    QString Text() const;  // as shown: each CR LF of the topic's text is one line break
+    QString Text() const; // as shown: each CR LF of the topic's text is one line break
 
     // A new help window owned by owner, shown modally with the topic and destroyed on return.
     static void ShowTopic(AppContext& ctx, QWidget* owner, const HelpTopic& topic);
@@ -26,7 +29,7 @@ public:
 
 public slots:
     void btnChiudiClick();
-    void OpenGuide();  // cmdPDF / lblPDF mouse-up
+    void OpenGuide(); // cmdPDF / lblPDF mouse-up
 
 private:
     AppContext& m_ctx;

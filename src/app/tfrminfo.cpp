@@ -10,8 +10,7 @@
 
 #include <QUrlQuery>
 
-TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmInfo>())
+TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmInfo>())
 {
     ui->setupUi(this);
     SetUpFixedDialog(this);

@@ -4,10 +4,13 @@
 #include <memory>
 
 struct AppContext;
-namespace Ui { class TfrmInfo; }
+namespace Ui {
+class TfrmInfo;
+}
 
 // Product information and the link that starts an e-mail to the support address.
-class TfrmInfo : public QDialog {
+class TfrmInfo : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmInfo(AppContext& ctx, QWidget* parent = nullptr);
@@ -19,7 +22,7 @@ public:
 
 public slots:
     void btnChiudiClick();
-    void OpenMail();  // cmdEmail / lblEmail mouse-up
+    void OpenMail(); // cmdEmail / lblEmail mouse-up
 
 private:
     AppContext& m_ctx;

@@ -24,7 +24,7 @@ QString ReadableAddress(const QString& site)
     return text;
 }
 
-}
+} // namespace
 
 TfrmSplash::TfrmSplash(AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmSplash>())

@@ -3,10 +3,13 @@
 #include <memory>
 
 struct AppContext;
-namespace Ui { class TfrmSplash; }
+namespace Ui {
+class TfrmSplash;
+}
 
 // The about window: the maker's picture and the link to the maker's web site.
-class TfrmSplash : public QDialog {
+class TfrmSplash : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmSplash(AppContext& ctx, QWidget* parent = nullptr);
@@ -14,7 +17,7 @@ public:
 
 public slots:
     void btnChiudiClick();
-    void OpenWebSite();  // cmdWeb / lblWeb mouse-up
+    void OpenWebSite(); // cmdWeb / lblWeb mouse-up
 
 private:
     AppContext& m_ctx;

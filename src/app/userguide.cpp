@@ -7,9 +7,9 @@
 #include "app/windowregistry.h"
 #include "archive/archivio.h"
 #include "config/velmora_config.h"
-#include "platform/programfolder.h"
 #include "platform/desktopshell.h"
 #include "platform/messages.h"
+#include "platform/programfolder.h"
 #include "platform/systemclock.h"
 
 #include <QCoreApplication>
@@ -27,11 +27,12 @@ namespace {
 // Widest picture on the page, in the document's pixels: narrower than the text column of A4.
 constexpr int kPageWidth = 560;
 
-struct Chapter {
+struct Chapter
+{
     QString title;
     QStringList paragraphs;
-    QString window;   // class of the window pictured at the start, if any
-    QString caption;  // caption of that picture
+    QString window;  // class of the window pictured at the start, if any
+    QString caption; // caption of that picture
 };
 
 QList<Chapter> Chapters()
@@ -53,7 +54,8 @@ QList<Chapter> Chapters()
                          QStringLiteral("Dopo la prima installazione la password è quella indicata nella finestra "
                                         "di accesso: conviene sostituirla subito con una password personale. Se la "
                                         "password è sbagliata il programma lo segnala e si può riprovare.")},
-                        QStringLiteral("TfrmPassword"), QStringLiteral("La finestra di accesso.")};
+                        QStringLiteral("TfrmPassword"),
+                        QStringLiteral("La finestra di accesso.")};
     chapters << Chapter{QStringLiteral("Cambiare la password"),
                         {QStringLiteral("Nella finestra \"Cambia password\" il pulsante OK si attiva quando tutte e "
                                         "tre le caselle sono compilate. La nuova password deve avere almeno otto "
@@ -62,15 +64,15 @@ QList<Chapter> Chapters()
                                         "maiuscole e minuscole."),
                          QStringLiteral("Chiudendo la finestra, con OK o con Esci, si torna alla finestra di "
                                         "accesso.")},
-                        QStringLiteral("TfrmCambiaPassword"), QStringLiteral("La finestra per cambiare la password.")};
+                        QStringLiteral("TfrmCambiaPassword"),
+                        QStringLiteral("La finestra per cambiare la password.")};
     chapters << Chapter{RegisterHelp().title.chopped(1), RegisterHelp().paragraphs, QStringLiteral("TfrmArticoli"),
                         QStringLiteral("Lo Schedario Articoli.")};
     chapters << Chapter{LabelSheetHelp().title.chopped(1), LabelSheetHelp().paragraphs,
                         QStringLiteral("TfrmEtichette_Medie"), QStringLiteral("La stampa delle etichette.")};
     chapters << Chapter{TableExportHelp().title, TableExportHelp().paragraphs << SpreadsheetExportParagraph(),
                         QStringLiteral("TfrmExpMagazzino"), QStringLiteral("La tabella dell'archivio.")};
-    chapters << Chapter{QStringLiteral("Rete locale, chiavetta USB e copie di sicurezza"), SharingParagraphs(), {},
-                        {}};
+    chapters << Chapter{QStringLiteral("Rete locale, chiavetta USB e copie di sicurezza"), SharingParagraphs(), {}, {}};
     chapters << Chapter{QStringLiteral("Informazioni e assistenza"),
                         {QStringLiteral("La finestra delle informazioni si apre con l'icona in alto a sinistra "
                                         "della finestra iniziale. Un clic sull'indirizzo in fondo prepara un "
@@ -79,7 +81,8 @@ QList<Chapter> Chapters()
                          QStringLiteral("Le novità sul programma si trovano sul sito del produttore, %1, che si apre "
                                         "dalla barra in fondo alla finestra iniziale.")
                              .arg(site)},
-                        QStringLiteral("TfrmInfo"), QStringLiteral("Le informazioni sul prodotto.")};
+                        QStringLiteral("TfrmInfo"),
+                        QStringLiteral("Le informazioni sul prodotto.")};
     return chapters;
 }
 
@@ -96,7 +99,7 @@ void WriteSampleCards(const QString& programFolder)
         Archivio archivio = ApriArchivio(programFolder);
         for (const auto& card : cards) {
             TSchedaArticolo scheda;
-            const Campo fields[] = {Campo::Codice, Campo::Tipologia, Campo::Marca,
+            const Campo fields[] = {Campo::Codice,       Campo::Tipologia, Campo::Marca,
                                     Campo::Collocazione, Campo::Fornitore, Campo::Giacenza};
             for (int i = 0; i < 6; ++i)
                 scheda.impostaTesto(fields[i], QString::fromUtf8(card[i]));
@@ -110,7 +113,8 @@ void WriteSampleCards(const QString& programFolder)
 
 // The windows are only pictured: nothing they might say or open may wait for a user who is
 // not there (the guide is written during the build).
-class SilentMessages final : public Messages {
+class SilentMessages final : public Messages
+{
 public:
     void warning(QWidget*, const QString&, const QString&) override {}
     void information(QWidget*, const QString&, const QString&) override {}
@@ -118,13 +122,15 @@ public:
     bool confirm(QWidget*, const QString&, const QString&) override { return false; }
 };
 
-class SilentShell final : public DesktopShell {
+class SilentShell final : public DesktopShell
+{
 public:
     void open(const QUrl&) override {}
 };
 
 // Renders the start-up instance of each window class, offscreen, at the size of its form.
-class WindowPictures {
+class WindowPictures
+{
 public:
     WindowPictures()
     {
@@ -170,7 +176,7 @@ QString Paragraph(const QString& text)
     return QStringLiteral("<p style=\"margin-bottom: 8px;\">%1</p>").arg(text.toHtmlEscaped());
 }
 
-}
+} // namespace
 
 std::unique_ptr<QTextDocument> BuildUserGuide()
 {

@@ -31,8 +31,7 @@ void WindowRegistry::showMainLevel(QWidget* target)
         if (QScreen* screen = target->screen())
             target->setGeometry(screen->availableGeometry());
         target->showMaximized();
-    }
-    else
+    } else
         target->show();
     target->raise();
     target->activateWindow();

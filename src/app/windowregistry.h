@@ -7,14 +7,19 @@
 // The windows created once at start-up, in their fixed order; the first is the main window.
 // Main-level windows (login, launcher, change password, register, label sheets) are shown one
 // at a time through showMainLevel, which keeps exactly one of them visible.
-class WindowRegistry {
+class WindowRegistry
+{
 public:
     WindowRegistry() = default;
     ~WindowRegistry();
     WindowRegistry(const WindowRegistry&) = delete;
     WindowRegistry& operator=(const WindowRegistry&) = delete;
 
-    enum class Role { MainLevel, Other };
+    enum class Role
+    {
+        MainLevel,
+        Other
+    };
 
     template <class T, class... Args>
     T* create(Role role, Args&&... args)
@@ -50,7 +55,8 @@ public:
     void showMainLevel(const QString& className);
 
 private:
-    struct Entry {
+    struct Entry
+    {
         std::unique_ptr<QWidget> window;
         Role role;
     };

@@ -21,8 +21,7 @@ constexpr off_t kLockOffset = off_t(1) << 42;
 
 [[noreturn]] void fail(const QString& what, int error)
 {
-    throw ArchivioError((what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)))
-                            .toStdString());
+    throw ArchivioError((what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))).toStdString());
 }
 
 void checkOpen(const Archivio& a)
@@ -32,11 +31,13 @@ void checkOpen(const Archivio& a)
 }
 
 // Exclusive lock of the archive for one write, released on scope exit.
-class WriteLock {
+class WriteLock
+{
 public:
     explicit WriteLock(int fd) : m_fd(fd)
     {
-        struct flock lock {};
+        struct flock lock
+        {};
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
         lock.l_start = kLockOffset;
@@ -48,7 +49,8 @@ public:
     }
     ~WriteLock()
     {
-        struct flock lock {};
+        struct flock lock
+        {};
         lock.l_type = F_UNLCK;
         lock.l_whence = SEEK_SET;
         lock.l_start = kLockOffset;
@@ -57,13 +59,15 @@ public:
     }
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
+
 private:
     int m_fd;
 };
 
 off_t fileSize(int fd)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (fstat(fd, &st) != 0)
         fail(QStringLiteral("Lettura della dimensione dell'archivio non riuscita"), errno);
     return st.st_size;
@@ -102,7 +106,7 @@ void writeAll(int fd, const TSchedaArticolo& card, off_t offset)
         fail(QStringLiteral("Scrittura nell'archivio non riuscita"), errno);
 }
 
-}
+} // namespace
 
 Archivio::Archivio(Archivio&& other) noexcept
     : m_fd(other.m_fd), m_posizione(other.m_posizione), m_percorso(std::move(other.m_percorso))
@@ -145,7 +149,8 @@ Archivio ApriArchivio(const QString& programFolder)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         fail(QStringLiteral("Apertura di ") + a.m_percorso + QStringLiteral(" non riuscita"), errno);
-    struct stat st {};
+    struct stat st
+    {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = errno ? errno : EINVAL;
         ::close(fd);
@@ -213,8 +218,7 @@ void LeggiTutteLeSchede(Archivio& a, const std::function<bool(int, const TScheda
     while (position < count) {
         const int wanted = std::min(kChunk, count - position);
         const std::size_t bytes = static_cast<std::size_t>(wanted) * kRecord;
-        readAll(a.m_fd, reinterpret_cast<unsigned char*>(buffer.data()), bytes,
-                static_cast<off_t>(position) * kRecord);
+        readAll(a.m_fd, reinterpret_cast<unsigned char*>(buffer.data()), bytes, static_cast<off_t>(position) * kRecord);
         for (int i = 0; i < wanted; ++i) {
             ++position;
             a.m_posizione = position;

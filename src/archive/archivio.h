@@ -6,13 +6,15 @@
 #include <stdexcept>
 
 // A failure of any archive operation; the caller ends its action and shows its own message.
-class ArchivioError : public std::runtime_error {
+class ArchivioError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // An archive opened for one user action. Closed by ChiudiArchivio or on destruction.
-class Archivio {
+class Archivio
+{
 public:
     Archivio() = default;
     Archivio(Archivio&& other) noexcept;
@@ -52,7 +54,10 @@ int NumeroSchede(Archivio& archivio);
 // Reads card p (1 <= p <= count); afterwards the current position is p.
 TSchedaArticolo LeggiScheda(Archivio& archivio, int p);
 // Reads the card after the current position.
-inline TSchedaArticolo LeggiSchedaSeguente(Archivio& archivio) { return LeggiScheda(archivio, archivio.posizione() + 1); }
+inline TSchedaArticolo LeggiSchedaSeguente(Archivio& archivio)
+{
+    return LeggiScheda(archivio, archivio.posizione() + 1);
+}
 
 // Overwrites card p (1 <= p <= count).
 void ScriviScheda(Archivio& archivio, int p, const TSchedaArticolo& scheda);

@@ -19,6 +19,5 @@ std::optional<QString> CartellaScheda(const QString& programFolder, const QStrin
     const qulonglong numero = digits.toULongLong(&ok);
     if (!ok || numero == 0)
         return std::nullopt;
-    return CartelleAssociate(programFolder) + QStringLiteral("/Scheda_Articolo_")
-        + QString::number(numero);
+    return CartelleAssociate(programFolder) + QStringLiteral("/Scheda_Articolo_") + QString::number(numero);
 }

@@ -23,7 +23,7 @@ std::optional<QString> roundedAmount(const QString& text)
     return withTwoDecimals(NumberToText(Arrotonda(*number, 2)));
 }
 
-}
+} // namespace
 
 QString NormalizzaImporto(const QString& text)
 {

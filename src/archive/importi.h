@@ -9,7 +9,8 @@
 QString NormalizzaImporto(const QString& text);
 
 // The three boxes of "Calcola valore" before and after the computation.
-struct ValoreCalcolato {
+struct ValoreCalcolato
+{
     QString costo;
     QString giacenza;
     QString valore;

@@ -13,17 +13,22 @@ const QHash<QString, QString>& hints()
 {
     static const QHash<QString, QString> table{
         {QStringLiteral("btnNuovo"), QStringLiteral("Prepara la schermata per la compilazione di una nuova scheda.")},
-        {QStringLiteral("btnDuplica"), QStringLiteral("Prepara la schermata per la compilazione di una nuova scheda duplicando i dati della scheda corrente.")},
+        {QStringLiteral("btnDuplica"),
+         QStringLiteral(
+             "Prepara la schermata per la compilazione di una nuova scheda duplicando i dati della scheda corrente.")},
         {QStringLiteral("btnSalva"), QStringLiteral("Salva o aggiorna la scheda.")},
         {QStringLiteral("btnCartella"), QStringLiteral("Gestisci la cartella associata alla scheda corrente.")},
         {QStringLiteral("btnTrova"), QStringLiteral("Trova una scheda in archivio.")},
         {QStringLiteral("btnStampa"), QStringLiteral("Stampa la scheda corrente.")},
         {QStringLiteral("btnSottoscorta"), QStringLiteral("Visualizza il riepilogo degli articoli in esaurimento.")},
         {QStringLiteral("btnEsporta"), QStringLiteral("Esporta l'archivio in un file di Microsoft Excel.")},
-        {QStringLiteral("btnInventario"), QStringLiteral("Visualizza l'inventario di magazzino con il valore totale degli articoli in giacenza.")},
+        {QStringLiteral("btnInventario"),
+         QStringLiteral("Visualizza l'inventario di magazzino con il valore totale degli articoli in giacenza.")},
         {QStringLiteral("btnGuida"), QStringLiteral("Visualizza la guida all'utilizzo del software.")},
         {QStringLiteral("btnEsci"), QStringLiteral("Esci da questa schermata di lavoro.")},
-        {QStringLiteral("btnValore"), QStringLiteral("Calcola il valore totale della merce in magazzino moltiplicando il costo unitario per la giacenza.")},
+        {QStringLiteral("btnValore"),
+         QStringLiteral(
+             "Calcola il valore totale della merce in magazzino moltiplicando il costo unitario per la giacenza.")},
         {QStringLiteral("btnCreaQR"), QStringLiteral("Crea il codice QR contenente il testo della descrizione.")},
         {QStringLiteral("cmdAggiungi"), QStringLiteral("Aggiungi una quantità alla giacenza attuale.")},
         {QStringLiteral("cmdSottrai"), QStringLiteral("Sottrai una quantità alla giacenza attuale.")},
@@ -42,33 +47,20 @@ const QHash<QString, QString>& hints()
 bool clearsTheLine(const QString& name)
 {
     static const QSet<QString> names{
-        QStringLiteral("panContainer"),
-        QStringLiteral("shpSfondo"),
-        QStringLiteral("shpInfo"),
-        QStringLiteral("shpDecoro"),
-        QStringLiteral("icoDecoro"),
-        QStringLiteral("icoDecoro01"),
-        QStringLiteral("icoDecoro02"),
-        QStringLiteral("icoDecoro03"),
-        QStringLiteral("shpPulsanti01"),
-        QStringLiteral("shpPulsanti02"),
-        QStringLiteral("shpPulsanti03"),
-        QStringLiteral("shpPulsanti04"),
-        QStringLiteral("shpPulsanti05"),
-        QStringLiteral("shpPulsanti06"),
-        QStringLiteral("sfoSezione01"),
-        QStringLiteral("sfoSezione02"),
-        QStringLiteral("sfoSezione03"),
-        QStringLiteral("sfoSezione04"),
-        QStringLiteral("sfoSezione05"),
-        QStringLiteral("sfoSezione06"),
-        QStringLiteral("sfoSezione08"),
+        QStringLiteral("panContainer"),  QStringLiteral("shpSfondo"),     QStringLiteral("shpInfo"),
+        QStringLiteral("shpDecoro"),     QStringLiteral("icoDecoro"),     QStringLiteral("icoDecoro01"),
+        QStringLiteral("icoDecoro02"),   QStringLiteral("icoDecoro03"),   QStringLiteral("shpPulsanti01"),
+        QStringLiteral("shpPulsanti02"), QStringLiteral("shpPulsanti03"), QStringLiteral("shpPulsanti04"),
+        QStringLiteral("shpPulsanti05"), QStringLiteral("shpPulsanti06"), QStringLiteral("sfoSezione01"),
+        QStringLiteral("sfoSezione02"),  QStringLiteral("sfoSezione03"),  QStringLiteral("sfoSezione04"),
+        QStringLiteral("sfoSezione05"),  QStringLiteral("sfoSezione06"),  QStringLiteral("sfoSezione08"),
         QStringLiteral("sfoSezione09"),
     };
     return names.contains(name);
 }
 
-class LineaInfo : public QObject {
+class LineaInfo : public QObject
+{
 public:
     LineaInfo(QWidget* window, QLabel* line) : QObject(window), m_window(window), m_line(line)
     {
@@ -113,7 +105,7 @@ private:
     QLabel* m_line;
 };
 
-}
+} // namespace
 
 void AttachLineaInfo(QWidget* window, QLabel* line)
 {

@@ -77,7 +77,7 @@ void attachLeaveRule(QLineEdit* box, Uscita uscita)
     }
 }
 
-}
+} // namespace
 
 const std::array<RegolaCasella, NumeroCampi>& RegoleCaselle()
 {

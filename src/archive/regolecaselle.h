@@ -6,16 +6,29 @@
 class QWidget;
 
 // What can be typed into a box of the article card.
-enum class Digitazione { Libera, Cifre, SenzaSpazi, CodiceFiscale, Importo };
+enum class Digitazione
+{
+    Libera,
+    Cifre,
+    SenzaSpazi,
+    CodiceFiscale,
+    Importo
+};
 
 // What happens, after the highlight goes, when the focus leaves a box.
-enum class Uscita { SoloColore, VuotoAZero, NormalizzaImporto };
+enum class Uscita
+{
+    SoloColore,
+    VuotoAZero,
+    NormalizzaImporto
+};
 
 // The entry rules of one box of the card: the box is named after its field.
-struct RegolaCasella {
+struct RegolaCasella
+{
     Campo campo;
-    const char* invio;     // control that Enter moves the focus to
-    bool consumaInvio;     // false: the Enter key also reaches the box, like any other key
+    const char* invio; // control that Enter moves the focus to
+    bool consumaInvio; // false: the Enter key also reaches the box, like any other key
     Digitazione digitazione;
     Uscita uscita;
 };

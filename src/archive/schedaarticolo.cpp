@@ -43,7 +43,7 @@ constexpr bool fieldsArePacked()
     return next == TSchedaArticolo::Dimensione;
 }
 static_assert(fieldsArePacked(), "the card's fields must fill 1591 bytes with no gap");
-}
+} // namespace
 
 const std::array<CampoInfo, NumeroCampi>& CampiScheda()
 {

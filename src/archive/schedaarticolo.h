@@ -5,29 +5,56 @@
 #include <string_view>
 
 // The 24 text fields of an article card, in the order they are stored.
-enum class Campo : int {
-    Codice, Tipologia, Marca, Collocazione, Fornitore, CodFisc, Iva, Tel, Cel, Email, Pec,
-    Giacenza, Avviso, UM, Costo, Valore, Descrizione,
-    Rigo01, Rigo02, Rigo03, Rigo04, Rigo05, Rigo06, Note
+enum class Campo : int
+{
+    Codice,
+    Tipologia,
+    Marca,
+    Collocazione,
+    Fornitore,
+    CodFisc,
+    Iva,
+    Tel,
+    Cel,
+    Email,
+    Pec,
+    Giacenza,
+    Avviso,
+    UM,
+    Costo,
+    Valore,
+    Descrizione,
+    Rigo01,
+    Rigo02,
+    Rigo03,
+    Rigo04,
+    Rigo05,
+    Rigo06,
+    Note
 };
 
-struct CampoInfo {
-    const char* nome;     // field name
-    int capacita;         // capacity in bytes
-    int offset;           // offset of the length byte in the record
-    const char* box;      // name of the register's edit box
+struct CampoInfo
+{
+    const char* nome; // field name
+    int capacita;     // capacity in bytes
+    int offset;       // offset of the length byte in the record
+    const char* box;  // name of the register's edit box
 };
 
 inline constexpr int NumeroCampi = 24;
 
 // Field table: capacity and place of every field in the 1591-byte record.
 const std::array<CampoInfo, NumeroCampi>& CampiScheda();
-inline const CampoInfo& InfoCampo(Campo c) { return CampiScheda()[static_cast<int>(c)]; }
+inline const CampoInfo& InfoCampo(Campo c)
+{
+    return CampiScheda()[static_cast<int>(c)];
+}
 
 // The article card: 24 length-prefixed texts of fixed capacity, packed with no padding.
 // The raw bytes are kept as they are read; a length byte larger than its field's capacity (a
 // damaged or foreign file) reads as the whole field and never past it.
-class TSchedaArticolo {
+class TSchedaArticolo
+{
 public:
     static constexpr int Dimensione = 1591;
 

@@ -8,10 +8,10 @@
 // The 23 fields printed on the article card, in the order the card is filled; the
 // minimum-stock level is not on it.
 inline constexpr std::array<Campo, 23> CampiStampati{
-    Campo::Codice, Campo::Tipologia, Campo::Marca, Campo::Collocazione, Campo::Fornitore, Campo::CodFisc,
-    Campo::Iva, Campo::Tel, Campo::Cel, Campo::Email, Campo::Pec, Campo::Giacenza, Campo::UM,
-    Campo::Costo, Campo::Valore, Campo::Descrizione, Campo::Rigo01, Campo::Rigo02, Campo::Rigo03,
-    Campo::Rigo04, Campo::Rigo05, Campo::Rigo06, Campo::Note};
+    Campo::Codice, Campo::Tipologia, Campo::Marca,  Campo::Collocazione, Campo::Fornitore, Campo::CodFisc,
+    Campo::Iva,    Campo::Tel,       Campo::Cel,    Campo::Email,        Campo::Pec,       Campo::Giacenza,
+    Campo::UM,     Campo::Costo,     Campo::Valore, Campo::Descrizione,  Campo::Rigo01,    Campo::Rigo02,
+    Campo::Rigo03, Campo::Rigo04,    Campo::Rigo05, Campo::Rigo06,       Campo::Note};
 
 // The texts of those fields, one per entry of CampiStampati.
 using TestiScheda = std::array<QString, CampiStampati.size()>;

@@ -31,7 +31,8 @@ QPixmap backgroundTile()
 }
 
 // The boxes that must be filled before a card is saved, in the order they are checked.
-struct Obbligatoria {
+struct Obbligatoria
+{
     Campo campo;
     const char* messaggio;
 };
@@ -39,10 +40,11 @@ constexpr Obbligatoria kObbligatorie[] = {
     {Campo::Codice, "Attenzione: per salvare la scheda è necessario indicare il codice dell'articolo."},
     {Campo::Tipologia, "Attenzione: per salvare la scheda è necessario indicare la tipologia di articolo."},
     {Campo::Marca, "Attenzione: per salvare la scheda è necessario indicare la marca e il modello dell'articolo."},
-    {Campo::Descrizione, "Attenzione: per salvare la scheda è necessario indicare la descrizione dell'articolo per generare il codice QR."},
+    {Campo::Descrizione,
+     "Attenzione: per salvare la scheda è necessario indicare la descrizione dell'articolo per generare il codice QR."},
 };
 
-}
+} // namespace
 
 TfrmArticoli::TfrmArticoli(AppContext& ctx, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmArticoli>())
@@ -174,9 +176,10 @@ void TfrmArticoli::btnDuplicaClick()
     }
     // The data on screen stay: the next save appends them as a new card.
     ui->lblPosizione->clear();
-    m_ctx.messages->information(this, QStringLiteral("Scheda pronta per la duplicazione"),
-                                QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\n"
-                                               "Al termine premere Salva per inserire la scheda in archivio."));
+    m_ctx.messages->information(
+        this, QStringLiteral("Scheda pronta per la duplicazione"),
+        QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\n"
+                       "Al termine premere Salva per inserire la scheda in archivio."));
     ui->txtCodice->setFocus();
 }
 

@@ -7,11 +7,14 @@
 
 struct AppContext;
 class QLineEdit;
-namespace Ui { class TfrmArticoli; }
+namespace Ui {
+class TfrmArticoli;
+}
 
 // The article register: one card of the archive at a time in 24 boxes, with its QR symbol,
 // browsing, new card, duplicate, save, and the commands that open the tools around it.
-class TfrmArticoli : public QWidget {
+class TfrmArticoli : public QWidget
+{
     Q_OBJECT
 public:
     explicit TfrmArticoli(AppContext& ctx, QWidget* parent = nullptr);

@@ -57,8 +57,9 @@ void ApriCartellaAssociata(AppContext& ctx, const QString& posizione, QWidget* o
 {
     const QString trimmed = TrimBlanks(posizione);
     if (trimmed.isEmpty()) {
-        ctx.messages->warning(owner, QStringLiteral("Operazione non applicabile"),
-                              QStringLiteral("La funzione Cartella associata si attiva solo dopo aver salvato la scheda."));
+        ctx.messages->warning(
+            owner, QStringLiteral("Operazione non applicabile"),
+            QStringLiteral("La funzione Cartella associata si attiva solo dopo aver salvato la scheda."));
         return;
     }
     TfrmCartella dialog(ctx, owner);

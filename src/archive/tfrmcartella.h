@@ -3,11 +3,14 @@
 #include <memory>
 
 struct AppContext;
-namespace Ui { class TfrmCartella; }
+namespace Ui {
+class TfrmCartella;
+}
 
 // Opens the documents folder of a saved card, creating it (and the folder that holds all
 // card folders) on first use.
-class TfrmCartella : public QDialog {
+class TfrmCartella : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmCartella(AppContext& ctx, QWidget* parent = nullptr);

@@ -27,8 +27,8 @@ Wording WordingOf(TfrmGiacenza::Operazione operazione)
     if (operazione == TfrmGiacenza::Operazione::Carico)
         return {":/archive/giacenza_carico.svg", "Indica la quantità da aggiungere e premi",
                 "Quantità da aggiungere:", QColor(0, 128, 0)};
-    return {":/archive/giacenza_scarico.svg", "Indica la quantità da sottrarre e premi", "Quantità da sottrarre:",
-            QColor(128, 0, 0)};
+    return {":/archive/giacenza_scarico.svg", "Indica la quantità da sottrarre e premi",
+            "Quantità da sottrarre:", QColor(128, 0, 0)};
 }
 
 void ZeroIfEmpty(QLineEdit* box)
@@ -111,8 +111,7 @@ void TfrmGiacenza::btnAnnullaClick()
     reject();
 }
 
-TfrmGiacenzaCarico::TfrmGiacenzaCarico(AppContext& ctx, QWidget* parent)
-    : TfrmGiacenza(ctx, Operazione::Carico, parent)
+TfrmGiacenzaCarico::TfrmGiacenzaCarico(AppContext& ctx, QWidget* parent) : TfrmGiacenza(ctx, Operazione::Carico, parent)
 {
     setObjectName(QStringLiteral("TfrmGiacenzaCarico"));
 }

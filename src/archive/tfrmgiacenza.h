@@ -5,14 +5,21 @@
 
 struct AppContext;
 class QLineEdit;
-namespace Ui { class TfrmGiacenza; }
+namespace Ui {
+class TfrmGiacenza;
+}
 
 // Adds a quantity to, or subtracts it from, the stock shown in the register. The result is
 // written into the register's stock box; the card is stored when the user saves it there.
-class TfrmGiacenza : public QDialog {
+class TfrmGiacenza : public QDialog
+{
     Q_OBJECT
 public:
-    enum class Operazione { Carico, Scarico };
+    enum class Operazione
+    {
+        Carico,
+        Scarico
+    };
 
     ~TfrmGiacenza() override;
 
@@ -35,14 +42,16 @@ private:
 };
 
 // Stock increase, opened by the register's "+".
-class TfrmGiacenzaCarico : public TfrmGiacenza {
+class TfrmGiacenzaCarico : public TfrmGiacenza
+{
     Q_OBJECT
 public:
     explicit TfrmGiacenzaCarico(AppContext& ctx, QWidget* parent = nullptr);
 };
 
 // Stock decrease, opened by the register's "-".
-class TfrmGiacenzaScarico : public TfrmGiacenza {
+class TfrmGiacenzaScarico : public TfrmGiacenza
+{
     Q_OBJECT
 public:
     explicit TfrmGiacenzaScarico(AppContext& ctx, QWidget* parent = nullptr);

@@ -13,8 +13,8 @@ TfrmStampaMagazzino::TfrmStampaMagazzino(AppContext& ctx, const TestiScheda& tes
     : QDialog(parent), m_ctx(ctx), m_testi(testi), ui(std::make_unique<Ui::TfrmStampaMagazzino>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     connect(ui->btnAnnulla, &QPushButton::clicked, this, &TfrmStampaMagazzino::btnAnnullaClick);
     connect(ui->btnStampa, &QPushButton::clicked, this, &TfrmStampaMagazzino::btnStampaClick);
 }
@@ -37,7 +37,7 @@ TestiScheda TfrmStampaMagazzino::TestiDelRegistro(const QWidget& registro)
 }
 
 void TfrmStampaMagazzino::StampaDalRegistro(AppContext& ctx, QWidget& registro, TBarcodeQR& simbolo,
-                                             const QString& descrizione)
+                                            const QString& descrizione)
 {
     if (!ScriviCodiceQRPerStampa(ctx, &registro, simbolo, descrizione))
         return;

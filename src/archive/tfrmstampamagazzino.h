@@ -6,11 +6,14 @@
 
 struct AppContext;
 class TBarcodeQR;
-namespace Ui { class TfrmStampaMagazzino; }
+namespace Ui {
+class TfrmStampaMagazzino;
+}
 
 // Print dialog of the article card: fills the card page with the register's texts and the
 // symbol bitmap and shows the preview, from which the user prints.
-class TfrmStampaMagazzino : public QDialog {
+class TfrmStampaMagazzino : public QDialog
+{
     Q_OBJECT
 public:
     TfrmStampaMagazzino(AppContext& ctx, const TestiScheda& testi, QWidget* parent = nullptr);

@@ -14,7 +14,8 @@ namespace {
 
 // Enter presses the check button when the box holds exactly the code's length, and is always
 // consumed so that it never falls through to a default button of the dialog.
-class EnterPressesButton : public QObject {
+class EnterPressesButton : public QObject
+{
 public:
     EnterPressesButton(QLineEdit* box, QAbstractButton* button, int length)
         : QObject(box), m_box(box), m_button(button), m_length(length)

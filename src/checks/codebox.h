@@ -7,10 +7,10 @@ class QString;
 // Typing rules of the single code box of the fiscal code and VAT number dialogs.
 struct CodeBoxRules
 {
-    int length = 0;            // the code's length in UTF-8 bytes; also the typing limit
-    bool upperCase = false;    // letters are shown in capitals
-    bool digitsOnly = false;   // typed characters other than 0-9 are refused
-    bool refuseBlank = false;  // a typed blank is refused
+    int length = 0;           // the code's length in UTF-8 bytes; also the typing limit
+    bool upperCase = false;   // letters are shown in capitals
+    bool digitsOnly = false;  // typed characters other than 0-9 are refused
+    bool refuseBlank = false; // a typed blank is refused
 };
 
 // Wires the box to its check button: white box turning yellow with the focus, the button

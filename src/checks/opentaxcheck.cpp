@@ -7,8 +7,8 @@
 
 namespace {
 
-void RunVatDialog(AppContext& ctx, const QString& code, QWidget* owner, const QString& caption,
-                  const QString& line1, const QString& line2)
+void RunVatDialog(AppContext& ctx, const QString& code, QWidget* owner, const QString& caption, const QString& line1,
+                  const QString& line2)
 {
     TfrmIva dialog(ctx, owner);
     dialog.setCode(code);

@@ -17,8 +17,7 @@ TfrmCodFisc::TfrmCodFisc(AppContext& ctx, QWidget* parent)
 {
     ui->setupUi(this);
     UseFixedDialogFrame(this);
-    AttachCodeBox(ui->txtCodice, ui->cmdCodFisc,
-                  {.length = kFiscalCodeBytes, .upperCase = true, .refuseBlank = true});
+    AttachCodeBox(ui->txtCodice, ui->cmdCodFisc, {.length = kFiscalCodeBytes, .upperCase = true, .refuseBlank = true});
     connect(ui->cmdCodFisc, &QPushButton::clicked, this, &TfrmCodFisc::cmdCodFiscClick);
 }
 

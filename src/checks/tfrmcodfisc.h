@@ -3,11 +3,14 @@
 #include <memory>
 
 struct AppContext;
-namespace Ui { class TfrmCodFisc; }
+namespace Ui {
+class TfrmCodFisc;
+}
 
 // Checks a personal fiscal code by its check letter and tells the user whether it is valid.
 // Returns nothing to its caller.
-class TfrmCodFisc : public QDialog {
+class TfrmCodFisc : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmCodFisc(AppContext& ctx, QWidget* parent = nullptr);

@@ -11,15 +11,13 @@
 namespace {
 constexpr int kVatNumberBytes = 11;
 const QString kApplicationTitle = QStringLiteral("Velmora");
-}
+} // namespace
 
-TfrmIva::TfrmIva(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmIva>())
+TfrmIva::TfrmIva(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmIva>())
 {
     ui->setupUi(this);
     UseFixedDialogFrame(this);
-    AttachCodeBox(ui->txtCodice, ui->cmdPartitaIva,
-                  {.length = kVatNumberBytes, .upperCase = true, .digitsOnly = true});
+    AttachCodeBox(ui->txtCodice, ui->cmdPartitaIva, {.length = kVatNumberBytes, .upperCase = true, .digitsOnly = true});
     connect(ui->cmdPartitaIva, &QPushButton::clicked, this, &TfrmIva::cmdPartitaIvaClick);
 }
 
@@ -41,8 +39,9 @@ void TfrmIva::cmdPartitaIvaClick()
 {
     const QByteArray number = AsciiUpper(ui->txtCodice->text()).toUtf8();
     if (number.size() != kVatNumberBytes) {
-        m_ctx.messages->warning(this, QStringLiteral("Controllo non applicabile"),
-                                QStringLiteral("Attenzione: la partita IVA deve essere composta da 11 caratteri numerici."));
+        m_ctx.messages->warning(
+            this, QStringLiteral("Controllo non applicabile"),
+            QStringLiteral("Attenzione: la partita IVA deve essere composta da 11 caratteri numerici."));
         return;
     }
     const std::string_view digits(number.constData(), number.size());
@@ -57,8 +56,8 @@ void TfrmIva::cmdPartitaIvaClick()
     } else {
         m_ctx.messages->plain(this, kApplicationTitle,
                               QStringLiteral("Il numero di partita IVA digitato risulta VALIDO.\n\n"
-                                             "E' stato rilasciato dall'Ufficio provinciale del Comune di ")
-                                  + officeName + QLatin1Char('.'));
+                                             "E' stato rilasciato dall'Ufficio provinciale del Comune di ") +
+                                  officeName + QLatin1Char('.'));
     }
     accept();
 }

@@ -3,11 +3,14 @@
 #include <memory>
 
 struct AppContext;
-namespace Ui { class TfrmIva; }
+namespace Ui {
+class TfrmIva;
+}
 
 // Checks a VAT number (or a company's numeric fiscal code) by its check digit and names the
 // provincial office that issued it. Returns nothing to its caller.
-class TfrmIva : public QDialog {
+class TfrmIva : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmIva(AppContext& ctx, QWidget* parent = nullptr);

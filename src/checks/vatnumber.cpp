@@ -16,6 +16,7 @@ struct VatOffice
 // Provincial offices by code: 001 to 102 in sequence, then 120 and 121,
 // which carry the names of 101 and 102.
 constexpr std::array<VatOffice, 104> kOffices = {{
+    // clang-format off
     {"001", "Torino"},          {"002", "Vercelli"},          {"003", "Novara"},
     {"004", "Cuneo"},           {"005", "Asti"},              {"006", "Alessandria"},
     {"007", "Aosta"},           {"008", "Imperia"},           {"009", "Savona"},
@@ -51,6 +52,7 @@ constexpr std::array<VatOffice, 104> kOffices = {{
     {"097", "Prato (Firenze 2)"}, {"098", "Brescia 2"},       {"099", "Chiavari (Genova 2)"},
     {"100", "Roma 2"},          {"101", "Bologna 2"},         {"102", "Napoli 2"},
     {"120", "Bologna 2"},       {"121", "Napoli 2"},
+    // clang-format on
 }};
 
 bool IsDigit(char c)
@@ -81,7 +83,7 @@ bool IsValidVatNumber(std::string_view number)
 
 std::string_view VatOfficeName(std::string_view code)
 {
-    const auto it = std::find_if(kOffices.begin(), kOffices.end(),
-                                 [code](const VatOffice& office) { return office.code == code; });
+    const auto it =
+        std::find_if(kOffices.begin(), kOffices.end(), [code](const VatOffice& office) { return office.code == code; });
     return it == kOffices.end() ? std::string_view{} : it->name;
 }

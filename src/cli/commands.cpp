@@ -7,11 +7,6 @@
 std::vector<CliCommand> CliCommands()
 {
     return {
-        QrCommand(),
-        EsportaCommand(),
-        GuidaCommand(),
-        PasswordInizialeCommand(),
-        EtichetteCommand(),
-        SchedaCommand(),
+        QrCommand(), EsportaCommand(), GuidaCommand(), PasswordInizialeCommand(), EtichetteCommand(), SchedaCommand(),
     };
 }

@@ -5,7 +5,8 @@
 
 // A subcommand of velmora-cli: its name, a one-line usage and the function that runs it with
 // the arguments after the name. The function returns the process exit code.
-struct CliCommand {
+struct CliCommand
+{
     const char* name;
     const char* usage;
     std::function<int(const QStringList& args)> run;

@@ -74,7 +74,7 @@ int Esporta(const QStringList& args)
     return 0;
 }
 
-}
+} // namespace
 
 CliCommand EsportaCommand()
 {

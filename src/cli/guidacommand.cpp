@@ -53,7 +53,7 @@ int PasswordIniziale(const QStringList& args)
     return 0;
 }
 
-}
+} // namespace
 
 CliCommand GuidaCommand()
 {

@@ -12,7 +12,7 @@ int usage()
         std::fprintf(stderr, "  velmora-cli %s\n", command.usage);
     return 2;
 }
-}
+} // namespace
 
 int main(int argc, char* argv[])
 {

@@ -18,8 +18,7 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-constexpr const char* kEtichetteUsage =
-    "etichette --pdf FILE [--descrizione TESTO] [--rigo1 TESTO ... --rigo6 TESTO]";
+constexpr const char* kEtichetteUsage = "etichette --pdf FILE [--descrizione TESTO] [--rigo1 TESTO ... --rigo6 TESTO]";
 constexpr const char* kSchedaUsage = "scheda --pdf FILE --posizione N [--cartella CARTELLA]";
 
 int fail(const QString& text)
@@ -122,9 +121,8 @@ int runScheda(const QStringList& args)
         Archivio archivio = ApriArchivio(folder);
         const int count = NumeroSchede(archivio);
         if (position > count) {
-            return fail(QStringLiteral("la posizione %1 non esiste: l'archivio contiene %2 schede")
-                            .arg(position)
-                            .arg(count));
+            return fail(
+                QStringLiteral("la posizione %1 non esiste: l'archivio contiene %2 schede").arg(position).arg(count));
         }
         scheda = LeggiScheda(archivio, position);
         ChiudiArchivio(archivio);
@@ -141,7 +139,7 @@ int runScheda(const QStringList& args)
                             });
 }
 
-}
+} // namespace
 
 CliCommand EtichetteCommand()
 {

@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "qr [--ecc auto|L|M|Q|H] [--width W] [--height H] [--strict] [--background RRGGBB] "
-    "[--foreground RRGGBB] (--bmp FILE | --matrix) TEXT";
+constexpr const char* kUsage = "qr [--ecc auto|L|M|Q|H] [--width W] [--height H] [--strict] [--background RRGGBB] "
+                               "[--foreground RRGGBB] (--bmp FILE | --matrix) TEXT";
 constexpr int kMaxSide = 10000;
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitUsage = 2;
 
-struct QrOptions {
+struct QrOptions
+{
     TBarcodeQR_ECCLevel level = eBarcodeQR_ECCLevel_Auto;
     int width = 124;
     int height = 120;
@@ -218,4 +218,7 @@ int RunQr(const QStringList& args)
 
 } // namespace
 
-CliCommand QrCommand() { return {"qr", kUsage, RunQr}; }
+CliCommand QrCommand()
+{
+    return {"qr", kUsage, RunQr};
+}

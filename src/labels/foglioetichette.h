@@ -5,7 +5,8 @@
 #include <array>
 
 // What one label carries: six lines of plain text and the description put into its symbol.
-struct EtichettaTesti {
+struct EtichettaTesti
+{
     std::array<QString, 6> righe;
     QString descrizione;
 };

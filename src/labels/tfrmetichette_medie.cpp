@@ -24,7 +24,7 @@ TfrmEtichette_Medie::TfrmEtichette_Medie(AppContext& ctx, QWidget* parent)
     setWindowState(Qt::WindowMaximized);
 
     // Enter walks the same chain as Tab; on the description it goes to "Crea codice QR".
-    QWidget* chain[] = {ui->txtRigo01, ui->txtRigo02, ui->txtRigo03, ui->txtRigo04,
+    QWidget* chain[] = {ui->txtRigo01, ui->txtRigo02, ui->txtRigo03,      ui->txtRigo04,
                         ui->txtRigo05, ui->txtRigo06, ui->txtDescrizione, ui->btnCreaQR};
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
         AttachHighlight(chain[i], velmora::colors::GradientInactiveCaption);

@@ -6,11 +6,14 @@
 
 struct AppContext;
 class QLineEdit;
-namespace Ui { class TfrmEtichette_Medie; }
+namespace Ui {
+class TfrmEtichette_Medie;
+}
 
 // The A4 label sheet application: the label editor (six lines, the description and its QR
 // symbol) and the print of sheets of twelve identical labels through the preview.
-class TfrmEtichette_Medie : public QWidget {
+class TfrmEtichette_Medie : public QWidget
+{
     Q_OBJECT
 public:
     explicit TfrmEtichette_Medie(AppContext& ctx, QWidget* parent = nullptr);

@@ -14,7 +14,7 @@
 namespace {
 // The last "Trova" key of this window, shared by every opening.
 QString findKey;
-}
+} // namespace
 
 TfrmImportaEtichetta::TfrmImportaEtichetta(AppContext& ctx, QWidget* parent)
     : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmImportaEtichetta>())

@@ -4,11 +4,14 @@
 #include <memory>
 
 class TSchedaArticolo;
-namespace Ui { class TfrmImportaEtichetta; }
+namespace Ui {
+class TfrmImportaEtichetta;
+}
 
 // Picks an archive card that has a description and copies its description and six label lines
 // into the label sheet window, whose QR symbol then shows the card's description.
-class TfrmImportaEtichetta : public CardListWindow {
+class TfrmImportaEtichetta : public CardListWindow
+{
     Q_OBJECT
 public:
     explicit TfrmImportaEtichetta(AppContext& ctx, QWidget* parent = nullptr);

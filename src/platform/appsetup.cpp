@@ -41,7 +41,7 @@ void installFontSubstitutes()
     substitute(QStringLiteral("Consolas"), mono);
 }
 
-}
+} // namespace
 
 void SetUpApplication(QApplication& app)
 {

@@ -32,8 +32,8 @@ bool WriteFileAtomicallyUnsynced(const QString& path, const QByteArray& data, QS
     // A temporary file is private to its owner; the result gets the usual permissions.
     const QFileInfo existing(path);
     file.setPermissions(existing.exists() ? existing.permissions()
-                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther);
     if (file.write(data) != data.size() || !file.flush())
         return fail(file.errorString());
     file.close();

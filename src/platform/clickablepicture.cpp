@@ -5,10 +5,7 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
-ClickablePicture::ClickablePicture(QWidget* parent)
-    : QWidget(parent)
-{
-}
+ClickablePicture::ClickablePicture(QWidget* parent) : QWidget(parent) {}
 
 ClickablePicture::~ClickablePicture()
 {

@@ -5,7 +5,8 @@ class QSvgRenderer;
 
 // A picture (SVG or bitmap from the resources) drawn to fill the control. When clickable it
 // shows the hand cursor and emits clicked() on a left-button release inside it.
-class ClickablePicture : public QWidget {
+class ClickablePicture : public QWidget
+{
     Q_OBJECT
     Q_PROPERTY(QString picture READ picture WRITE setPicture)
     Q_PROPERTY(bool clickable READ isClickable WRITE setClickable)

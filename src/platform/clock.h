@@ -2,7 +2,8 @@
 #include <QDateTime>
 
 // Date and time for print-out footers.
-class Clock {
+class Clock
+{
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;

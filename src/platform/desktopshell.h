@@ -4,7 +4,8 @@
 
 // Opens documents, folders and links with the desktop's associated program, with the
 // hourglass cursor around the call. The result is never examined.
-class DesktopShell {
+class DesktopShell
+{
 public:
     virtual ~DesktopShell() = default;
     virtual void open(const QUrl& url) = 0;

@@ -8,7 +8,8 @@
 
 namespace {
 
-class CentreOnScreen final : public QObject {
+class CentreOnScreen final : public QObject
+{
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -26,7 +27,7 @@ public:
     }
 };
 
-}
+} // namespace
 
 void SetUpFixedDialog(QWidget* dialog)
 {

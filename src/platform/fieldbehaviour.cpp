@@ -10,7 +10,8 @@ namespace {
 
 // One filter per box holds all of its behaviours, so that their order is fixed: the colour
 // changes first, then the leave rule runs.
-class BoxBehaviour : public QObject {
+class BoxBehaviour : public QObject
+{
 public:
     explicit BoxBehaviour(QWidget* box) : QObject(box), m_box(box)
     {
@@ -20,8 +21,8 @@ public:
 
     static BoxBehaviour* of(QWidget* box)
     {
-        auto* existing = box->findChild<BoxBehaviour*>(QStringLiteral("velmoraBoxBehaviour"),
-                                                       Qt::FindDirectChildrenOnly);
+        auto* existing =
+            box->findChild<BoxBehaviour*>(QStringLiteral("velmoraBoxBehaviour"), Qt::FindDirectChildrenOnly);
         return existing ? existing : new BoxBehaviour(box);
     }
 
@@ -62,7 +63,7 @@ public:
     std::vector<std::function<void()>> m_leaveRules;
 };
 
-}
+} // namespace
 
 void SetBoxColour(QWidget* box, const QColor& colour)
 {

@@ -5,7 +5,8 @@ class QWidget;
 
 // Modal messages to the user. Every window goes through this service so tests can read the
 // exact Italian texts and answer confirmations.
-class Messages {
+class Messages
+{
 public:
     virtual ~Messages() = default;
     virtual void warning(QWidget* parent, const QString& caption, const QString& text) = 0;

@@ -5,8 +5,7 @@
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 
-PagedDeviceCanvas::PagedDeviceCanvas(QPagedPaintDevice& device)
-    : m_device(device)
+PagedDeviceCanvas::PagedDeviceCanvas(QPagedPaintDevice& device) : m_device(device)
 {
     m_painter.begin(&device);
 }

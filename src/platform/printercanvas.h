@@ -6,7 +6,8 @@
 class QPagedPaintDevice;
 
 // A canvas over a printer or a PDF writer: the painter runs on the device for all pages.
-class PagedDeviceCanvas final : public PageCanvas {
+class PagedDeviceCanvas final : public PageCanvas
+{
 public:
     explicit PagedDeviceCanvas(QPagedPaintDevice& device);
     ~PagedDeviceCanvas() override;
@@ -24,5 +25,4 @@ private:
 
 // Renders a job into a PDF file with the given page layout; false when the file cannot be
 // written (error gets the file and the reason).
-bool RenderJobToPdf(const QString& path, const QPageLayout& layout, const PaintJob& job, QString* error,
-                    int dpi = 600);
+bool RenderJobToPdf(const QString& path, const QPageLayout& layout, const PaintJob& job, QString* error, int dpi = 600);

@@ -1,7 +1,8 @@
 #pragma once
 #include "platform/desktopshell.h"
 
-class QtDesktopShell final : public DesktopShell {
+class QtDesktopShell final : public DesktopShell
+{
 public:
     void open(const QUrl& url) override;
 };

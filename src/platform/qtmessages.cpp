@@ -9,7 +9,7 @@ int show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const 
     QMessageBox box(icon, caption, text, buttons, parent);
     return box.exec();
 }
-}
+} // namespace
 
 void QtMessages::warning(QWidget* parent, const QString& caption, const QString& text)
 {
@@ -28,6 +28,5 @@ void QtMessages::plain(QWidget* parent, const QString& caption, const QString& t
 
 bool QtMessages::confirm(QWidget* parent, const QString& caption, const QString& text)
 {
-    return show(parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    return show(parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

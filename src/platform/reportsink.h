@@ -9,7 +9,8 @@ class QWidget;
 
 // Where a print-out draws its pages: a printer, a PDF file, or (in tests) a set of images.
 // The painter is active on the first page when the job starts; newPage() moves to the next.
-class PageCanvas {
+class PageCanvas
+{
 public:
     virtual ~PageCanvas() = default;
     virtual QPainter& painter() = 0;
@@ -25,7 +26,8 @@ using PaintJob = std::function<void(PageCanvas& canvas)>;
 
 // The report preview and the printer. The real one shows the preview window or the print
 // dialog; the test double renders the pages to images for the tests to look at.
-class ReportSink {
+class ReportSink
+{
 public:
     virtual ~ReportSink() = default;
 

@@ -30,7 +30,7 @@ bool isTrimmedByUnicodeTrim(QChar c)
     return u <= 0x20 || (u >= 0x7F && u <= 0x9F) || c.isSpace();
 }
 
-}
+} // namespace
 
 QString TrimUnicode(QStringView text)
 {

@@ -8,9 +8,14 @@
 namespace {
 
 // What a filter decides for one key press.
-enum class Verdict { Pass, Refuse };
+enum class Verdict
+{
+    Pass,
+    Refuse
+};
 
-class TypingFilter : public QObject {
+class TypingFilter : public QObject
+{
 public:
     using Rule = std::function<Verdict(QLineEdit*, const QKeyEvent&)>;
 
@@ -43,9 +48,12 @@ QChar typedCharacter(const QKeyEvent& key)
     return text.at(0);
 }
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
 }
+
+} // namespace
 
 void AttachDigitsOnly(QLineEdit* box)
 {

@@ -19,8 +19,7 @@ Rgb ToRgb(QRgb pixel)
 
 } // namespace
 
-TBarcodeCustomBase::TBarcodeCustomBase(QWidget* parent)
-    : QWidget(parent)
+TBarcodeCustomBase::TBarcodeCustomBase(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole control
     setGeometry(0, 0, kInitialSide, kInitialSide);
@@ -93,8 +92,7 @@ void TBarcodeCustomBase::DrawSymbol(QPainter& painter, const QRect& rect)
     }
 }
 
-bool TBarcodeCustomBase::WriteBitmapFile(const QString& fileName, QString* error, int width,
-                                         int height)
+bool TBarcodeCustomBase::WriteBitmapFile(const QString& fileName, QString* error, int width, int height)
 {
     if (width == -1)
         width = this->width();

@@ -12,7 +12,8 @@ class QPainter;
 
 // A control that paints a two-dimensional symbol scaled into its bounds and writes the
 // same picture to a BMP file. Subclasses decide how the symbol record is rebuilt.
-class TBarcodeCustomBase : public QWidget {
+class TBarcodeCustomBase : public QWidget
+{
     Q_OBJECT
     Q_PROPERTY(bool StrictSize READ StrictSize WRITE setStrictSize)
     Q_PROPERTY(QColor BackgroundColor READ BackgroundColor WRITE setBackgroundColor)
@@ -39,8 +40,7 @@ public:
     // Writes the symbol as a 24-bit BMP of width × height pixels (−1: the control's own
     // size), replacing the file only once the new one is complete. On failure returns
     // false and sets *error to the file name and the system's reason, for the caller to show.
-    [[nodiscard]] bool WriteBitmapFile(const QString& fileName, QString* error, int width = -1,
-                                       int height = -1);
+    [[nodiscard]] bool WriteBitmapFile(const QString& fileName, QString* error, int width = -1, int height = -1);
 
     // The current symbol record, or none when the text is empty.
     const TQrSymbolData* Symbol() const { return symbol_.get(); }

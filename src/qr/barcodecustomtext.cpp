@@ -1,10 +1,8 @@
 #include "qr/barcodecustomtext.h"
 
 TBarcodeCustomText::TBarcodeCustomText(const char* className, QWidget* parent)
-    : TBarcodeCustomBase(parent),
-      text_(className)
-{
-}
+    : TBarcodeCustomBase(parent), text_(className)
+{}
 
 void TBarcodeCustomText::setTextUtf8(const QByteArray& value)
 {

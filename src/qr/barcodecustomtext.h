@@ -6,7 +6,8 @@
 #include <QString>
 
 // A symbol control that encodes a text, held as UTF-8 bytes.
-class TBarcodeCustomText : public TBarcodeCustomBase {
+class TBarcodeCustomText : public TBarcodeCustomBase
+{
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE setText)
 

@@ -10,8 +10,7 @@ constexpr int kQuietZoneModules = 4;
 
 } // namespace
 
-TBarcodeQR::TBarcodeQR(QWidget* parent)
-    : TBarcodeCustomText(staticMetaObject.className(), parent)
+TBarcodeQR::TBarcodeQR(QWidget* parent) : TBarcodeCustomText(staticMetaObject.className(), parent)
 {
     Regenerate();
 }

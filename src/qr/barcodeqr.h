@@ -3,7 +3,8 @@
 #include "qr/barcodecustomtext.h"
 
 // Requested error correction level; Auto starts from L and raises it as far as the data allow.
-enum TBarcodeQR_ECCLevel {
+enum TBarcodeQR_ECCLevel
+{
     eBarcodeQR_ECCLevel_Auto,
     eBarcodeQR_ECCLevel_L,
     eBarcodeQR_ECCLevel_M,
@@ -13,7 +14,8 @@ enum TBarcodeQR_ECCLevel {
 
 // The QR symbol control: encodes its text as soon as anything that affects the picture
 // changes and paints the symbol at its top-left corner, quiet zone included.
-class TBarcodeQR : public TBarcodeCustomText {
+class TBarcodeQR : public TBarcodeCustomText
+{
     Q_OBJECT
 
 public:

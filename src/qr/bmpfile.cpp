@@ -69,8 +69,7 @@ bool WriteBmpFile(const QString& fileName, const RgbImage& image, QString* error
     const std::optional<QByteArray> bytes = EncodeBmp24(image);
     if (!bytes) {
         if (error)
-            *error = QDir::toNativeSeparators(fileName)
-                     + QStringLiteral(": immagine troppo grande per il formato BMP");
+            *error = QDir::toNativeSeparators(fileName) + QStringLiteral(": immagine troppo grande per il formato BMP");
         return false;
     }
     return WriteFileAtomicallyUnsynced(fileName, *bytes, error);

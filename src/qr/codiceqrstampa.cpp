@@ -16,7 +16,8 @@ bool ScriviCodiceQRPerStampa(AppContext& ctx, QWidget* parent, TBarcodeQR& simbo
     QString error;
     if (simbolo.WriteBitmapFile(PercorsoCodiceQR(ctx.programFolder), &error))
         return true;
-    ctx.messages->warning(parent, QStringLiteral("Stampa non eseguita"),
-                          QStringLiteral("Impossibile scrivere l'immagine del codice QR da stampare.\n\n%1").arg(error));
+    ctx.messages->warning(
+        parent, QStringLiteral("Stampa non eseguita"),
+        QStringLiteral("Impossibile scrivere l'immagine del codice QR da stampare.\n\n%1").arg(error));
     return false;
 }

@@ -4,9 +4,15 @@
 
 namespace {
 
-int FullWidthInModules(const TQrSymbolData& symbol) { return symbol.Size + 2 * symbol.QuietZone; }
+int FullWidthInModules(const TQrSymbolData& symbol)
+{
+    return symbol.Size + 2 * symbol.QuietZone;
+}
 
-int RoundHalfEven(float value) { return static_cast<int>(std::lrint(value)); }
+int RoundHalfEven(float value)
+{
+    return static_cast<int>(std::lrint(value));
+}
 
 } // namespace
 
@@ -31,8 +37,7 @@ std::vector<TQrBar> BuildQrBars(const TQrSymbolData& symbol, int width, int heig
             while (column < symbol.Size && symbol.IsDark(row, column))
                 ++column;
             bars.push_back({static_cast<float>(start + symbol.QuietZone) * s,
-                            static_cast<float>(row + symbol.QuietZone) * s,
-                            static_cast<float>(column - start) * s, s});
+                            static_cast<float>(row + symbol.QuietZone) * s, static_cast<float>(column - start) * s, s});
         }
     }
     return bars;
@@ -53,6 +58,6 @@ bool EnsureQrBars(TQrSymbolData& symbol, bool strictSize, int width, int height)
 
 QrPixelRect QrBarPixels(const TQrBar& bar, int left, int top)
 {
-    return {left + RoundHalfEven(bar.x), top + RoundHalfEven(bar.y),
-            left + RoundHalfEven(bar.x + bar.w), top + RoundHalfEven(bar.y + bar.h)};
+    return {left + RoundHalfEven(bar.x), top + RoundHalfEven(bar.y), left + RoundHalfEven(bar.x + bar.w),
+            top + RoundHalfEven(bar.y + bar.h)};
 }

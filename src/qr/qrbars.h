@@ -5,7 +5,8 @@
 #include <vector>
 
 // Pixel rectangle of one filled bar; right and bottom are excluded.
-struct QrPixelRect {
+struct QrPixelRect
+{
     int left = 0;
     int top = 0;
     int right = 0;

@@ -6,7 +6,8 @@
 namespace {
 
 // Appends values most significant bit first into a growing byte sequence.
-class BitWriter {
+class BitWriter
+{
 public:
     void Append(std::uint32_t value, int bits)
     {
@@ -34,9 +35,12 @@ private:
 std::uint32_t ModeIndicator(QrMode mode)
 {
     switch (mode) {
-    case QrMode::Numeric: return 0b0001;
-    case QrMode::Alphanumeric: return 0b0010;
-    case QrMode::Byte: return 0b0100;
+    case QrMode::Numeric:
+        return 0b0001;
+    case QrMode::Alphanumeric:
+        return 0b0010;
+    case QrMode::Byte:
+        return 0b0100;
     }
     return 0;
 }
@@ -45,9 +49,9 @@ void AppendNumeric(BitWriter& out, std::span<const std::uint8_t> digits)
 {
     std::size_t i = 0;
     for (; i + 3 <= digits.size(); i += 3)
-        out.Append(static_cast<std::uint32_t>((digits[i] - '0') * 100 + (digits[i + 1] - '0') * 10
-                                              + (digits[i + 2] - '0')),
-                   10);
+        out.Append(
+            static_cast<std::uint32_t>((digits[i] - '0') * 100 + (digits[i + 1] - '0') * 10 + (digits[i + 2] - '0')),
+            10);
     if (digits.size() - i == 2)
         out.Append(static_cast<std::uint32_t>((digits[i] - '0') * 10 + (digits[i + 1] - '0')), 7);
     else if (digits.size() - i == 1)
@@ -58,8 +62,7 @@ void AppendAlphanumeric(BitWriter& out, std::span<const std::uint8_t> chars)
 {
     std::size_t i = 0;
     for (; i + 2 <= chars.size(); i += 2)
-        out.Append(static_cast<std::uint32_t>(45 * QrAlphanumericValue(chars[i])
-                                              + QrAlphanumericValue(chars[i + 1])),
+        out.Append(static_cast<std::uint32_t>(45 * QrAlphanumericValue(chars[i]) + QrAlphanumericValue(chars[i + 1])),
                    11);
     if (i < chars.size())
         out.Append(static_cast<std::uint32_t>(QrAlphanumericValue(chars[i])), 6);
@@ -74,8 +77,7 @@ int QrCountFieldBits(QrMode mode, int version)
     return kWidths[static_cast<int>(mode)][range];
 }
 
-std::vector<std::uint8_t> BuildQrDataCodewords(std::span<const std::uint8_t> input,
-                                               std::span<const QrSegment> segments,
+std::vector<std::uint8_t> BuildQrDataCodewords(std::span<const std::uint8_t> input, std::span<const QrSegment> segments,
                                                int version, int dataCodewords)
 {
     BitWriter out;
@@ -84,8 +86,12 @@ std::vector<std::uint8_t> BuildQrDataCodewords(std::span<const std::uint8_t> inp
         out.Append(ModeIndicator(segment.mode), 4);
         out.Append(static_cast<std::uint32_t>(segment.count), QrCountFieldBits(segment.mode, version));
         switch (segment.mode) {
-        case QrMode::Numeric: AppendNumeric(out, bytes); break;
-        case QrMode::Alphanumeric: AppendAlphanumeric(out, bytes); break;
+        case QrMode::Numeric:
+            AppendNumeric(out, bytes);
+            break;
+        case QrMode::Alphanumeric:
+            AppendAlphanumeric(out, bytes);
+            break;
         case QrMode::Byte:
             for (std::uint8_t b : bytes)
                 out.Append(b, 8);

@@ -10,10 +10,14 @@ namespace {
 QrLevel StartingLevel(int eccOption)
 {
     switch (eccOption) {
-    case 2: return QrLevel::M;
-    case 3: return QrLevel::Q;
-    case 4: return QrLevel::H;
-    default: return QrLevel::L;
+    case 2:
+        return QrLevel::M;
+    case 3:
+        return QrLevel::Q;
+    case 4:
+        return QrLevel::H;
+    default:
+        return QrLevel::L;
     }
 }
 
@@ -50,8 +54,7 @@ int EncodeQr(TQrSymbolData& symbol, std::span<const std::uint8_t> input)
     symbol.Mask = -1;
 
     const std::vector<QrSegment> segments = SplitQrSegments(input);
-    const std::optional<QrVersionChoice> choice =
-        ChooseQrVersion(QrEstimateBits(segments), symbol.EccOption);
+    const std::optional<QrVersionChoice> choice = ChooseQrVersion(QrEstimateBits(segments), symbol.EccOption);
     if (!choice) {
         symbol.ErrorText = kQrTooLongText;
         return kQrEncodeTooLong;

@@ -11,7 +11,8 @@ constexpr int kQrEncodeOk = 0;
 constexpr int kQrEncodeTooLong = 5;
 inline constexpr const char* kQrTooLongText = "Input too long for selected error correction level";
 
-struct QrVersionChoice {
+struct QrVersionChoice
+{
     int version = 0;
     QrLevel level = QrLevel::L;
     bool operator==(const QrVersionChoice&) const = default;

@@ -9,7 +9,8 @@ constexpr int kQrMaxSize = 177;
 // One row or column of a symbol as W 64-bit words: bit k is module k, set = dark.
 // One word is enough up to version 11; three hold the largest symbol.
 template <int W>
-struct QrLine {
+struct QrLine
+{
     std::array<std::uint64_t, W> words{};
 
     void Set(int k) { words[static_cast<std::size_t>(k >> 6)] |= std::uint64_t{1} << (k & 63); }
@@ -104,13 +105,12 @@ template <int W>
 int QrLinePenalty(const QrLine<W>& line, const QrLine<W>& starts7, const QrLine<W>& starts6)
 {
     const QrLine<W> light = ~line;
-    const QrLine<W> finderLike = line & light.Down(1) & line.Down(2) & line.Down(3) & line.Down(4)
-                                 & light.Down(5) & line.Down(6) & starts7;
+    const QrLine<W> finderLike =
+        line & light.Down(1) & line.Down(2) & line.Down(3) & line.Down(4) & light.Down(5) & line.Down(6) & starts7;
 
     // change bit p: modules p and p + 1 differ; six equal modules from p have no change inside.
     const QrLine<W> change = line ^ line.Down(1);
-    const QrLine<W> sixEqual =
-        ~(change | change.Down(1) | change.Down(2) | change.Down(3) | change.Down(4)) & starts6;
+    const QrLine<W> sixEqual = ~(change | change.Down(1) | change.Down(2) | change.Down(3) | change.Down(4)) & starts6;
 
     int penalty = 0;
     if (finderLike.Any())

@@ -9,12 +9,9 @@
 #include <cstdlib>
 
 QrMatrix::QrMatrix(int version)
-    : version_(version),
-      size_(QrSymbolSize(version)),
-      dark_(static_cast<std::size_t>(size_ * size_), 0),
+    : version_(version), size_(QrSymbolSize(version)), dark_(static_cast<std::size_t>(size_ * size_), 0),
       reserved_(static_cast<std::size_t>(size_ * size_), 0)
-{
-}
+{}
 
 void QrMatrix::SetFunction(int row, int column, bool dark)
 {
@@ -118,15 +115,24 @@ void QrMatrix::PlaceCodewords(std::span<const std::uint8_t> codewords)
 bool QrMaskInverts(int mask, int i, int j)
 {
     switch (mask) {
-    case 0: return (i + j) % 2 == 0;
-    case 1: return i % 2 == 0;
-    case 2: return j % 3 == 0;
-    case 3: return (i + j) % 3 == 0;
-    case 4: return (i / 2 + j / 3) % 2 == 0;
-    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    case 7: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    default: return false;
+    case 0:
+        return (i + j) % 2 == 0;
+    case 1:
+        return i % 2 == 0;
+    case 2:
+        return j % 3 == 0;
+    case 3:
+        return (i + j) % 3 == 0;
+    case 4:
+        return (i / 2 + j / 3) % 2 == 0;
+    case 5:
+        return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6:
+        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    case 7:
+        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    default:
+        return false;
     }
 }
 
@@ -136,7 +142,8 @@ namespace {
 // column likewise, so lines repeat with period 12.
 constexpr int kMaskPeriod = 12;
 
-struct MaskPatterns {
+struct MaskPatterns
+{
     // byRow[mask][row mod 12]: the modules of that row the mask inverts (bit = column).
     std::array<std::array<QrWideLine, kMaskPeriod>, 8> byRow;
     // byColumn[mask][column mod 12]: the modules of that column it inverts (bit = row).
@@ -183,8 +190,7 @@ QrLine<W> GatherLine(const std::uint8_t* first, std::ptrdiff_t stride, int size)
 
 // Scores the eight candidates line by line, W words per line.
 template <int W>
-int LowestPenaltyMaskOf(const std::vector<std::uint8_t>& dark, const std::vector<std::uint8_t>& reserved,
-                        int size)
+int LowestPenaltyMaskOf(const std::vector<std::uint8_t>& dark, const std::vector<std::uint8_t>& reserved, int size)
 {
     const auto n = static_cast<std::size_t>(size);
     const auto stride = static_cast<std::ptrdiff_t>(size);

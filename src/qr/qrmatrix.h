@@ -9,7 +9,8 @@
 // The module matrix under construction: a value and a reserved mark per module.
 // Reserved modules belong to function patterns and information areas; data bits
 // and masks never touch them.
-class QrMatrix {
+class QrMatrix
+{
 public:
     explicit QrMatrix(int version);
 
@@ -41,8 +42,7 @@ public:
 private:
     std::size_t Index(int row, int column) const
     {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(size_)
-               + static_cast<std::size_t>(column);
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(column);
     }
     void SetFunction(int row, int column, bool dark);
     void DrawFinder(int top, int left);

@@ -6,7 +6,8 @@
 
 namespace {
 
-struct GaloisTables {
+struct GaloisTables
+{
     // Twice over, so that the sum of two logs needs no reduction modulo 255.
     std::array<std::uint8_t, 510> antilog{};
     std::array<int, 256> log{};
@@ -74,8 +75,7 @@ std::vector<std::uint8_t> QrErrorCorrection(std::span<const std::uint8_t> data, 
     return {work.begin() + static_cast<std::ptrdiff_t>(data.size()), work.end()};
 }
 
-std::vector<std::uint8_t> QrInterleave(std::span<const std::uint8_t> data, int blocks,
-                                       int totalCodewords)
+std::vector<std::uint8_t> QrInterleave(std::span<const std::uint8_t> data, int blocks, int totalCodewords)
 {
     const std::size_t b = static_cast<std::size_t>(blocks);
     const std::size_t shortLength = data.size() / b;

@@ -16,5 +16,4 @@ std::vector<std::uint8_t> QrErrorCorrection(std::span<const std::uint8_t> data, 
 
 // Splits the data codewords into `blocks` blocks (short ones first), computes their
 // error correction and returns the interleaved sequence of `totalCodewords` codewords.
-std::vector<std::uint8_t> QrInterleave(std::span<const std::uint8_t> data, int blocks,
-                                       int totalCodewords);
+std::vector<std::uint8_t> QrInterleave(std::span<const std::uint8_t> data, int blocks, int totalCodewords);

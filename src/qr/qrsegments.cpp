@@ -58,16 +58,22 @@ long SegmentDataBits(const QrSegment& segment)
 long SegmentWidestHeaderBits(QrMode mode)
 {
     switch (mode) {
-    case QrMode::Numeric: return 4 + 14;
-    case QrMode::Alphanumeric: return 4 + 13;
-    case QrMode::Byte: return 4 + 16;
+    case QrMode::Numeric:
+        return 4 + 14;
+    case QrMode::Alphanumeric:
+        return 4 + 13;
+    case QrMode::Byte:
+        return 4 + 16;
     }
     return 0;
 }
 
 } // namespace
 
-int QrAlphanumericValue(std::uint8_t byte) { return kAlphanumericValues[byte]; }
+int QrAlphanumericValue(std::uint8_t byte)
+{
+    return kAlphanumericValues[byte];
+}
 
 std::vector<QrSegment> SplitQrSegments(std::span<const std::uint8_t> input)
 {

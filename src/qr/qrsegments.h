@@ -5,10 +5,16 @@
 #include <span>
 #include <vector>
 
-enum class QrMode { Numeric, Alphanumeric, Byte };
+enum class QrMode
+{
+    Numeric,
+    Alphanumeric,
+    Byte
+};
 
 // A maximal run of input bytes encoded in one mode.
-struct QrSegment {
+struct QrSegment
+{
     QrMode mode = QrMode::Byte;
     std::size_t start = 0; // offset of the first byte in the input
     std::size_t count = 0; // number of input bytes

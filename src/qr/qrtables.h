@@ -4,7 +4,13 @@
 #include <span>
 
 // Error correction levels in the order of their strength.
-enum class QrLevel { L = 0, M = 1, Q = 2, H = 3 };
+enum class QrLevel
+{
+    L = 0,
+    M = 1,
+    Q = 2,
+    H = 3
+};
 
 constexpr int kQrMinVersion = 1;
 constexpr int kQrMaxVersion = 40;

@@ -3,11 +3,9 @@
 #include <algorithm>
 
 RgbImage::RgbImage(int width, int height, Rgb fill)
-    : width_(std::max(width, 0)),
-      height_(std::max(height, 0)),
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill)
-{
-}
+{}
 
 void RgbImage::FillRect(int left, int top, int right, int bottom, Rgb colour)
 {

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-struct Rgb {
+struct Rgb
+{
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
@@ -11,7 +12,8 @@ struct Rgb {
 };
 
 // A plain 24-bit picture in memory, rows top to bottom.
-class RgbImage {
+class RgbImage
+{
 public:
     RgbImage(int width, int height, Rgb fill);
 

@@ -4,7 +4,8 @@
 class Messages;
 
 // The report sink of the program: the preview window and the print dialog.
-class QtReportSink final : public ReportSink {
+class QtReportSink final : public ReportSink
+{
 public:
     explicit QtReportSink(Messages& messages) : m_messages(messages) {}
 

@@ -24,8 +24,8 @@ ReportPreviewWindow::ReportPreviewWindow(Messages& messages, const QString& titl
     ui->layMain->addWidget(m_pages, 1);
 
     setWindowTitle(QStringLiteral(" Anteprima di stampa - ") + title);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowState(Qt::WindowMaximized);
 
     connect(m_pages, &QPrintPreviewWidget::paintRequested, this, &ReportPreviewWindow::paintRequested);

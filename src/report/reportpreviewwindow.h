@@ -7,11 +7,14 @@
 class Messages;
 class QPrinter;
 class QPrintPreviewWidget;
-namespace Ui { class ReportPreviewWindow; }
+namespace Ui {
+class ReportPreviewWindow;
+}
 
 // The print preview: the pages as they will print, zoom in and out, whole page, page width,
 // print (through the print dialog) and close.
-class ReportPreviewWindow : public QDialog {
+class ReportPreviewWindow : public QDialog
+{
     Q_OBJECT
 public:
     ReportPreviewWindow(Messages& messages, const QString& title, const QPageLayout& layout, PaintJob job,

@@ -20,14 +20,12 @@ QColor rgb(unsigned value)
 }
 
 // Maps template units onto device pixels of one canvas.
-struct Placement {
+struct Placement
+{
     QPointF origin;
     double scale;
 
-    QRectF rect(const QRectF& units) const
-    {
-        return QRectF(origin + units.topLeft() * scale, units.size() * scale);
-    }
+    QRectF rect(const QRectF& units) const { return QRectF(origin + units.topLeft() * scale, units.size() * scale); }
 };
 
 void drawLine(QPainter& painter, const Placement& at, const ReportObject& object)
@@ -83,7 +81,8 @@ QRectF fitted(const QRectF& frame, const QSizeF& size)
 }
 
 // Pictures decoded and scaled once per page: the twelve labels of a sheet share one.
-class PictureCache {
+class PictureCache
+{
 public:
     // The picture scaled to size device pixels, every source pixel a sharp block, so that
     // symbol modules keep clean edges in any viewer or printer.
@@ -103,7 +102,8 @@ public:
     }
 
 private:
-    struct Entry {
+    struct Entry
+    {
         bool decoded = false;
         QImage image;
         QImage scaled;
@@ -133,13 +133,12 @@ void drawPicture(QPainter& painter, const Placement& at, const ReportObject& obj
         painter.drawImage(fitted(frame, placeholder.size()), placeholder);
 }
 
-}
+} // namespace
 
 QPageLayout ReportPageLayout(const ReportTemplate& report)
 {
     const QMarginsF& m = report.page.margins;
-    QPageLayout layout(QPageSize(QPageSize::A4),
-                       report.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    QPageLayout layout(QPageSize(QPageSize::A4), report.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(m.left() * PointsPerUnit, m.top() * PointsPerUnit, m.right() * PointsPerUnit,
                                  m.bottom() * PointsPerUnit),
                        QPageLayout::Point);
@@ -158,9 +157,15 @@ void RenderReportPage(const ReportTemplate& report, PageCanvas& canvas)
     PictureCache pictures;
     for (const ReportObject& object : report.objects) {
         switch (object.kind) {
-        case ReportObjectKind::Line: drawLine(painter, at, object); break;
-        case ReportObjectKind::Text: drawText(painter, at, object); break;
-        case ReportObjectKind::Picture: drawPicture(painter, at, object, pictures); break;
+        case ReportObjectKind::Line:
+            drawLine(painter, at, object);
+            break;
+        case ReportObjectKind::Text:
+            drawText(painter, at, object);
+            break;
+        case ReportObjectKind::Picture:
+            drawPicture(painter, at, object, pictures);
+            break;
         }
     }
     painter.restore();

@@ -9,26 +9,37 @@
 // Printed pages are laid out in units of 1/96 inch, measured from the sheet's top-left corner.
 inline constexpr double ReportUnitsPerInch = 96.0;
 
-enum class ReportObjectKind { Line, Text, Picture };
-enum class ReportAlign { Left, Center, Right };
+enum class ReportObjectKind
+{
+    Line,
+    Text,
+    Picture
+};
+enum class ReportAlign
+{
+    Left,
+    Center,
+    Right
+};
 
 // One object of a print-out template: a line, a text box or a picture frame.
-struct ReportObject {
+struct ReportObject
+{
     QString name;
     ReportObjectKind kind = ReportObjectKind::Text;
     // Lines run from the top-left corner over width and height (one of them 0).
     QRectF rect;
-    double lineWidth = 1;              // lines and frames, in units
-    unsigned color = 0x000000;         // RRGGBB of lines, frames and text
+    double lineWidth = 1;      // lines and frames, in units
+    unsigned color = 0x000000; // RRGGBB of lines, frames and text
 
     QString text;
     QString fontFamily = QStringLiteral("Tahoma");
     double points = 10;
     bool bold = false;
     ReportAlign align = ReportAlign::Left;
-    bool wordWrap = false;             // otherwise one line, cut at the box's right edge
+    bool wordWrap = false; // otherwise one line, cut at the box's right edge
     bool frame = false;
-    std::optional<unsigned> fill;      // RRGGBB behind the text
+    std::optional<unsigned> fill; // RRGGBB behind the text
 
     // The bytes of the picture file loaded into a picture frame; empty until one is loaded.
     QByteArray picture;
@@ -37,14 +48,16 @@ struct ReportObject {
 };
 
 // The sheet: paper, orientation and margins (units).
-struct ReportPage {
+struct ReportPage
+{
     QString paper = QStringLiteral("A4");
     bool landscape = false;
     QMarginsF margins;
 };
 
 // A print-out template: the page and its named objects, each printed once on one page.
-class ReportTemplate {
+class ReportTemplate
+{
 public:
     QString title;
     ReportPage page;

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct Failure {
+struct Failure
+{
     QString text;
 };
 
@@ -134,8 +135,8 @@ ReportTemplate parseTemplate(const QByteArray& bytes)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        fail(QString(), QStringLiteral("JSON non valido (posizione %1): %2")
-                            .arg(parseError.offset).arg(parseError.errorString()));
+        fail(QString(),
+             QStringLiteral("JSON non valido (posizione %1): %2").arg(parseError.offset).arg(parseError.errorString()));
     if (!document.isObject())
         fail(QString(), QStringLiteral("il modello deve essere un oggetto JSON"));
     const QJsonObject root = document.object();
@@ -169,14 +170,13 @@ ReportTemplate parseTemplate(const QByteArray& bytes)
     return result;
 }
 
-}
+} // namespace
 
 std::optional<ReportTemplate> ParseReportTemplate(const QByteArray& json, QString* error)
 {
     try {
         return parseTemplate(json);
-    }
-    catch (const Failure& failure) {
+    } catch (const Failure& failure) {
         if (error)
             *error = failure.text;
         return std::nullopt;

@@ -12,20 +12,38 @@ constexpr std::size_t kBlockSize = std::size_t(4) << 20;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 constexpr std::array<Campo, ArticleTable::Columns> kFields{
-    Campo::Codice, Campo::Tipologia, Campo::Marca, Campo::Collocazione, Campo::Fornitore,
-    Campo::CodFisc, Campo::Iva, Campo::Tel, Campo::Cel, Campo::Email, Campo::Pec,
-    Campo::Giacenza, Campo::UM, Campo::Costo, Campo::Valore, Campo::Descrizione,
-    Campo::Rigo01, Campo::Rigo02, Campo::Rigo03, Campo::Rigo04, Campo::Rigo05, Campo::Rigo06,
-    Campo::Note,
+    Campo::Codice, Campo::Tipologia, Campo::Marca,  Campo::Collocazione, Campo::Fornitore, Campo::CodFisc,
+    Campo::Iva,    Campo::Tel,       Campo::Cel,    Campo::Email,        Campo::Pec,       Campo::Giacenza,
+    Campo::UM,     Campo::Costo,     Campo::Valore, Campo::Descrizione,  Campo::Rigo01,    Campo::Rigo02,
+    Campo::Rigo03, Campo::Rigo04,    Campo::Rigo05, Campo::Rigo06,       Campo::Note,
 };
 
 constexpr std::array<const char*, ArticleTable::Columns> kTitles{
-    "Codice articolo", "Tipologia", "Marca e modello", "Collocazione in magazzino", "Fornitore",
-    "Codice fiscale", "Partita IVA", "Tel.", "Cel.", "E-mail", "PEC", "Giacenza", "U.M.",
-    "Costo unitario", "Valore", "Descrizione in codice QR",
-    "Rigo 1", "Rigo 2", "Rigo 3", "Rigo 4", "Rigo 5", "Rigo 6", "Note",
+    "Codice articolo",
+    "Tipologia",
+    "Marca e modello",
+    "Collocazione in magazzino",
+    "Fornitore",
+    "Codice fiscale",
+    "Partita IVA",
+    "Tel.",
+    "Cel.",
+    "E-mail",
+    "PEC",
+    "Giacenza",
+    "U.M.",
+    "Costo unitario",
+    "Valore",
+    "Descrizione in codice QR",
+    "Rigo 1",
+    "Rigo 2",
+    "Rigo 3",
+    "Rigo 4",
+    "Rigo 5",
+    "Rigo 6",
+    "Note",
 };
-}
+} // namespace
 
 Campo ArticleTable::FieldOf(int column)
 {

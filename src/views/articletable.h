@@ -13,7 +13,8 @@
 // field but the warning level), each trimmed of blanks and control characters at both ends.
 // Rows are numbered from 0; cells by their table column, 1 to 23 (column 0 is the card's
 // position). Rows can be removed from the table; the archive is never touched.
-class ArticleTable {
+class ArticleTable
+{
 public:
     static constexpr int Columns = 23;
 
@@ -42,15 +43,17 @@ public:
     void removeRow(int row);
 
 private:
-    struct Row {
+    struct Row
+    {
         int position = 0;
-        std::uint32_t block = 0;  // the block holding the row's cells
-        std::uint32_t start = 0;  // first byte of the row's cells in that block
+        std::uint32_t block = 0;                         // the block holding the row's cells
+        std::uint32_t start = 0;                         // first byte of the row's cells in that block
         std::array<std::uint16_t, Columns + 1> bounds{}; // cell c spans bounds[c-1]..bounds[c]
     };
     std::vector<Row> m_rows;
     // The cells' bytes, in blocks that are filled and never moved: a growing table copies nothing.
-    struct Block {
+    struct Block
+    {
         std::unique_ptr<char, void (*)(void*)> bytes{nullptr, nullptr};
         std::size_t size = 0;
     };

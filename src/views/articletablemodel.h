@@ -5,7 +5,8 @@
 
 // The article table as a read-only model: model column c shows table column c + 1; the card's
 // position (table column 0) is the vertical header, the titles the horizontal one.
-class ArticleTableModel : public QAbstractTableModel {
+class ArticleTableModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     explicit ArticleTableModel(QObject* parent = nullptr);

@@ -34,7 +34,8 @@ void appendField(QString& out, const TSchedaArticolo& card, Campo c, int width)
         bytes.remove_prefix(1);
     while (!bytes.empty() && isAsciiBlankOrControl(static_cast<unsigned char>(bytes.back())))
         bytes.remove_suffix(1);
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
     if (!ascii) {
         const QString text = TrimUnicode(card.testo(c));
         if (width < 0)
@@ -53,7 +54,7 @@ void appendField(QString& out, const TSchedaArticolo& card, Campo c, int width)
         out.append(u' ');
 }
 
-}
+} // namespace
 
 QString FormatCardLine(const TSchedaArticolo& card)
 {

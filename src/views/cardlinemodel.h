@@ -4,7 +4,8 @@
 #include <QAbstractListModel>
 
 // The lines of a list window, built and sorted once, each keeping its card's position.
-class CardLineModel final : public QAbstractListModel {
+class CardLineModel final : public QAbstractListModel
+{
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;

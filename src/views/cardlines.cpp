@@ -24,7 +24,8 @@ bool isPrintableAscii(const QString& text)
 // the two cases of a letter, so the collator orders such texts by the sequence of those weights
 // first and then by the case of the first letter that differs, lower case first. The weights
 // are read from the collator itself, once.
-class AsciiCollation {
+class AsciiCollation
+{
 public:
     explicit AsciiCollation(const QCollator& collator)
     {
@@ -33,9 +34,8 @@ public:
             if (!(c >= u'A' && c <= u'Z'))
                 chars.push_back(c);
         }
-        std::sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) {
-            return collator.compare(QString(QChar(a)), QString(QChar(b))) < 0;
-        });
+        std::sort(chars.begin(), chars.end(),
+                  [&](char16_t a, char16_t b) { return collator.compare(QString(QChar(a)), QString(QChar(b))) < 0; });
         for (std::size_t i = 0; i < chars.size(); ++i)
             m_rank[chars[i]] = static_cast<unsigned char>(i + 1);
         for (char16_t c = u'A'; c <= u'Z'; ++c)
@@ -85,7 +85,7 @@ bool lessByTextThenPosition(const CardLine& a, const CardLine& b)
     return a.position < b.position;
 }
 
-}
+} // namespace
 
 void SortCardLines(CardLines& lines, const QLocale& locale)
 {
@@ -97,7 +97,8 @@ void SortCardLines(CardLines& lines, const QLocale& locale)
         const AsciiCollation ascii(collator);
         // Sorting small records keeps the comparisons in the cache; the texts are read only
         // when the first nine characters do not decide.
-        struct Entry {
+        struct Entry
+        {
             std::uint64_t key;
             std::uint32_t index;
         };
@@ -146,8 +147,7 @@ void SortCardLines(CardLines& lines, const QLocale& locale)
     lines = std::move(sorted);
 }
 
-void CollectCardLines(Archivio& archivio, CardLines& out,
-                      const std::function<bool(const TSchedaArticolo&)>& accept)
+void CollectCardLines(Archivio& archivio, CardLines& out, const std::function<bool(const TSchedaArticolo&)>& accept)
 {
     LeggiTutteLeSchede(archivio, [&](int position, const TSchedaArticolo& card) {
         if (accept(card))

@@ -8,7 +8,8 @@
 
 // One line of a list window and the 1-based archive position of the card it summarises, so a
 // double-click reads exactly that card even when two cards give the same line.
-struct CardLine {
+struct CardLine
+{
     QString text;
     int position = 0;
 };
@@ -21,8 +22,7 @@ void SortCardLines(CardLines& lines, const QLocale& locale = QLocale());
 // Reads every card of the open archive from its current position and appends FormatCardLine of
 // each card that accept takes, with its position. An archive failure throws ArchivioError; the
 // lines collected before it stay in out.
-void CollectCardLines(Archivio& archivio, CardLines& out,
-                      const std::function<bool(const TSchedaArticolo&)>& accept);
+void CollectCardLines(Archivio& archivio, CardLines& out, const std::function<bool(const TSchedaArticolo&)>& accept);
 
 // Opens the archive, collects the lines of the accepted cards, closes it and sorts the lines.
 // A failure ends the reading silently with the lines collected so far; false then.

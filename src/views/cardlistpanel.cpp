@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QListView>
 
-CardListPanel::CardListPanel(QListView* list, QLineEdit* findBox, QAbstractButton* findButton,
-                             const QColor& listColour, const QColor& findBoxColour, QString& rememberedKey, Messages& messages)
+CardListPanel::CardListPanel(QListView* list, QLineEdit* findBox, QAbstractButton* findButton, const QColor& listColour,
+                             const QColor& findBoxColour, QString& rememberedKey, Messages& messages)
     : QObject(list), m_list(list), m_findBox(findBox), m_rememberedKey(rememberedKey), m_messages(messages)
 {
     // The forms name the font families; the sizes are in pixels.

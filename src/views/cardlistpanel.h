@@ -13,12 +13,12 @@ class QListView;
 // What the list windows share around their list: the model of sorted lines in lstRecords with
 // uniform rows, the find box txtTrova with its "Trova" button, and the double-click that hands
 // over the position of the selected line (0 when none is selected).
-class CardListPanel final : public QObject {
+class CardListPanel final : public QObject
+{
     Q_OBJECT
 public:
     CardListPanel(QListView* list, QLineEdit* findBox, QAbstractButton* findButton, const QColor& listColour,
-                  const QColor& findBoxColour,
-                  QString& rememberedKey, Messages& messages);
+                  const QColor& findBoxColour, QString& rememberedKey, Messages& messages);
 
     CardLineModel& model() { return m_model; }
     void setLines(CardLines lines) { m_model.setLines(std::move(lines)); }

@@ -11,8 +11,7 @@
 
 CardListWindow::CardListWindow(AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_target(RegisterCardTarget(ctx))
-{
-}
+{}
 
 CardListWindow::~CardListWindow() = default;
 
@@ -31,10 +30,9 @@ void CardListWindow::setUpList(QString& findKey, const QColor& listColour, const
             panel->setPalette(white);
         }
     }
-    m_panel = new CardListPanel(findChild<QListView*>(QStringLiteral("lstRecords")),
-                                findChild<QLineEdit*>(QStringLiteral("txtTrova")),
-                                findChild<QPushButton*>(QStringLiteral("cmdTrova02")), listColour, findBoxColour,
-                                findKey, *m_ctx.messages);
+    m_panel = new CardListPanel(
+        findChild<QListView*>(QStringLiteral("lstRecords")), findChild<QLineEdit*>(QStringLiteral("txtTrova")),
+        findChild<QPushButton*>(QStringLiteral("cmdTrova02")), listColour, findBoxColour, findKey, *m_ctx.messages);
     connect(m_panel, &CardListPanel::lineDoubleClicked, this, &CardListWindow::lstRecordsDblClick);
     connect(findChild<QPushButton*>(QStringLiteral("cmdStampa")), &QPushButton::clicked, this,
             &CardListWindow::cmdStampaClick);

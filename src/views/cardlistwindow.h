@@ -11,7 +11,8 @@ class QColor;
 // A dialog that lists cards, one summary line each, built when it is shown: the find box and
 // its "Trova" button, "Stampa", "Chiudi" and the double-click on a line. The windows built on
 // it say which cards are listed, how the list prints and what a double-click does.
-class CardListWindow : public QDialog {
+class CardListWindow : public QDialog
+{
     Q_OBJECT
 public:
     ~CardListWindow() override;

@@ -24,7 +24,8 @@ QString asciiLower(const QString& text)
 // Finds key (already folded) in lines with ASCII letters folded: Horspool's method with a
 // shift table indexed by the low byte of the character, conservative for characters that share
 // it, so one pass over each line suffices.
-class FoldedSearcher {
+class FoldedSearcher
+{
 public:
     explicit FoldedSearcher(const QString& key)
         : m_key(reinterpret_cast<const char16_t*>(key.constData())), m_length(key.size())
@@ -76,12 +77,13 @@ int findNextRow(int count, LineAt lineAt, int selected, const QString& key, bool
     return -1;
 }
 
-}
+} // namespace
 
 int FindNextLine(const QStringList& lines, int selected, const QString& key, bool repeated)
 {
-    return findNextRow(static_cast<int>(lines.size()), [&](int row) -> const QString& { return lines.at(row); },
-                       selected, key, repeated);
+    return findNextRow(
+        static_cast<int>(lines.size()), [&](int row) -> const QString& { return lines.at(row); }, selected, key,
+        repeated);
 }
 
 void WarnEmptyList(Messages& messages, QWidget* parent)
@@ -106,9 +108,10 @@ void FindNextInList(QListView* list, const QString& typed, QString& rememberedKe
     int found;
     if (auto* cards = qobject_cast<CardLineModel*>(model)) {
         const CardLines& lines = cards->lines();
-        found = findNextRow(static_cast<int>(lines.size()),
-                            [&](int row) -> const QString& { return lines[static_cast<std::size_t>(row)].text; },
-                            selected, key, repeated);
+        found = findNextRow(
+            static_cast<int>(lines.size()),
+            [&](int row) -> const QString& { return lines[static_cast<std::size_t>(row)].text; }, selected, key,
+            repeated);
     } else {
         QStringList lines;
         for (int row = 0; row < model->rowCount(); ++row)

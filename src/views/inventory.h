@@ -5,7 +5,8 @@
 
 // The inventory: a line for every card with a code, and the total of the stock values of all
 // cards, listed or not.
-struct InventorySummary {
+struct InventorySummary
+{
     CardLines lines;
     double total = 0;
     // Cards whose value does not read as a number; they are left out of the total.

@@ -48,7 +48,7 @@ bool refusesEmptyList(CardListVariant variant)
     return variant != CardListVariant::Tabella;
 }
 
-}
+} // namespace
 
 QString CardListTitle(CardListVariant variant)
 {
@@ -66,8 +66,8 @@ QString CardListTitle(CardListVariant variant)
     return QStringLiteral("Riepilogo articoli in magazzino");
 }
 
-std::vector<PrintedText> LayOutCardList(const CardListPrint& print, const QDateTime& now,
-                                        QPaintDevice* device, double pageHeight)
+std::vector<PrintedText> LayOutCardList(const CardListPrint& print, const QDateTime& now, QPaintDevice* device,
+                                        double pageHeight)
 {
     std::vector<PrintedText> out;
     const double h14 = fontHeight(14, device);
@@ -124,8 +124,8 @@ std::vector<PrintedText> LayOutCardList(const CardListPrint& print, const QDateT
     } else {
         y += 2 * h8;
     }
-    putClosing(QStringLiteral("Stampa eseguita in data ") + FormatDate(now.date()) + QStringLiteral(" alle ore ")
-               + FormatTime(now.time()));
+    putClosing(QStringLiteral("Stampa eseguita in data ") + FormatDate(now.date()) + QStringLiteral(" alle ore ") +
+               FormatTime(now.time()));
     return out;
 }
 

@@ -21,7 +21,7 @@ bool containsFolded(std::string_view haystack, const std::string& needle)
     return it != haystack.end();
 }
 
-}
+} // namespace
 
 CardMatcher::CardMatcher(const SearchCriteria& criteria)
 {

@@ -8,16 +8,17 @@
 
 // The nine criteria of the search window, in the order they are counted and tested.
 inline constexpr int NumeroCriteri = 9;
-inline constexpr std::array<Campo, NumeroCriteri> CampiRicerca{
-    Campo::Codice, Campo::Tipologia, Campo::Marca, Campo::Fornitore, Campo::CodFisc,
-    Campo::Iva, Campo::Descrizione, Campo::Collocazione, Campo::Note};
+inline constexpr std::array<Campo, NumeroCriteri> CampiRicerca{Campo::Codice,      Campo::Tipologia,    Campo::Marca,
+                                                               Campo::Fornitore,   Campo::CodFisc,      Campo::Iva,
+                                                               Campo::Descrizione, Campo::Collocazione, Campo::Note};
 
 using SearchCriteria = std::array<QString, NumeroCriteri>;
 
 // Tests cards against the criteria as typed (not trimmed): every criterion that is not made
 // only of blanks must occur in its field as one contiguous text, with ASCII letters compared
 // without case and every other character as it is. A criterion of blanks alone is ignored.
-class CardMatcher {
+class CardMatcher
+{
 public:
     explicit CardMatcher(const SearchCriteria& criteria);
 
@@ -26,7 +27,8 @@ public:
     bool matches(const TSchedaArticolo& card) const;
 
 private:
-    struct Needle {
+    struct Needle
+    {
         Campo field;
         std::string lowered; // UTF-8, ASCII letters in lower case
     };

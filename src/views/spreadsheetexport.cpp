@@ -12,8 +12,7 @@ namespace {
 
 // The widths of the exported columns differ in places from the table window's.
 constexpr std::array<int, ArticleTable::Columns> kWidths{
-    250, 250, 300, 400, 300, 200, 200, 150, 150, 250, 250, 150, 250, 180, 180, 400,
-    250, 250, 250, 250, 250, 250, 400,
+    250, 250, 300, 400, 300, 200, 200, 150, 150, 250, 250, 150, 250, 180, 180, 400, 250, 250, 250, 250, 250, 250, 400,
 };
 
 constexpr std::string_view kHead[] = {
@@ -100,7 +99,7 @@ std::size_t decode(std::string_view text, std::size_t i, char32_t& codePoint)
     return length;
 }
 
-}
+} // namespace
 
 QString SpreadsheetPath(const QString& programFolder)
 {

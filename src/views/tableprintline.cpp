@@ -5,13 +5,14 @@
 #include "views/cardline.h"
 
 namespace {
-struct Piece {
+struct Piece
+{
     int column;
     int width;
 };
 constexpr Piece kPieces[] = {{1, 28}, {2, 28}, {3, 30}, {5, 28}, {12, 10}, {14, 12}};
 constexpr int kValueColumn = 15;
-}
+} // namespace
 
 QString TablePrintHeading()
 {

@@ -24,8 +24,7 @@ namespace {
 // Widths of the table columns 1..23 in pixels; column 0, the position, is 50 wide.
 constexpr int kPositionWidth = 50;
 constexpr int kColumnWidths[] = {
-    250, 250, 300, 400, 400, 250, 200, 200, 200, 250, 250, 150, 250, 180, 180, 400,
-    250, 250, 250, 250, 250, 250, 400,
+    250, 250, 300, 400, 400, 250, 200, 200, 200, 250, 250, 150, 250, 180, 180, 400, 250, 250, 250, 250, 250, 250, 400,
 };
 static_assert(std::size(kColumnWidths) == ArticleTable::Columns);
 
@@ -45,7 +44,8 @@ QString GridStyle(bool clicked)
 }
 
 // The wait cursor for as long as the object lives.
-class WaitCursor {
+class WaitCursor
+{
 public:
     WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
@@ -53,11 +53,10 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-}
+} // namespace
 
 TfrmExpMagazzino::TfrmExpMagazzino(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmExpMagazzino>()),
-      m_model(new ArticleTableModel(this))
+    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmExpMagazzino>()), m_model(new ArticleTableModel(this))
 {
     ui->setupUi(this);
     SetUpFixedDialog(this);
@@ -121,8 +120,8 @@ void TfrmExpMagazzino::setUpHints()
         {ui->cmdGuida, QStringLiteral(" Visualizza la guida in linea.")},
         {ui->cmdEsci, QStringLiteral(" Esci dalla schermata di lavoro corrente.")},
     };
-    const QList<QWidget*> emptying = {this, ui->panContainer, ui->panStampa1, ui->panExcel,
-                                      ui->panElimina, ui->panStampa, ui->panGuida, ui->panEsci};
+    const QList<QWidget*> emptying = {this,           ui->panContainer, ui->panStampa1, ui->panExcel,
+                                      ui->panElimina, ui->panStampa,    ui->panGuida,   ui->panEsci};
     for (QWidget* w : emptying)
         m_hints.insert(w, QString());
     for (auto it = m_hints.cbegin(); it != m_hints.cend(); ++it) {

@@ -6,12 +6,15 @@
 struct AppContext;
 class ArticleTableModel;
 class QModelIndex;
-namespace Ui { class TfrmExpMagazzino; }
+namespace Ui {
+class TfrmExpMagazzino;
+}
 
 // The whole archive as a read-only table, filled when the window is shown: find a card by its
 // code, remove rows (never cards) to make a custom list, print the main columns, export the
 // table to the spreadsheet file. Created per use and destroyed on return.
-class TfrmExpMagazzino : public QDialog {
+class TfrmExpMagazzino : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmExpMagazzino(AppContext& ctx, QWidget* parent = nullptr);

@@ -10,7 +10,7 @@
 namespace {
 // The last "Trova" key of this window, shared by every opening.
 QString findKey;
-}
+} // namespace
 
 TfrmRiepInventario::TfrmRiepInventario(AppContext& ctx, QWidget* parent)
     : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmRiepInventario>())

@@ -3,11 +3,14 @@
 
 #include <memory>
 
-namespace Ui { class TfrmRiepInventario; }
+namespace Ui {
+class TfrmRiepInventario;
+}
 
 // The inventory: a line for every card with a code and the total value of the stock. A line
 // double-clicked loads its card into the register.
-class TfrmRiepInventario : public CardListWindow {
+class TfrmRiepInventario : public CardListWindow
+{
     Q_OBJECT
 public:
     explicit TfrmRiepInventario(AppContext& ctx, QWidget* parent = nullptr);

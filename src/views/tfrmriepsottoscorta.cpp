@@ -9,7 +9,7 @@
 namespace {
 // The last "Trova" key of this window, shared by every opening.
 QString findKey;
-}
+} // namespace
 
 TfrmRiepSottoscorta::TfrmRiepSottoscorta(AppContext& ctx, QWidget* parent)
     : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmRiepSottoscorta>())

@@ -3,11 +3,14 @@
 
 #include <memory>
 
-namespace Ui { class TfrmRiepSottoscorta; }
+namespace Ui {
+class TfrmRiepSottoscorta;
+}
 
 // The articles running out: every card whose stock is at or below its warning level. A line
 // double-clicked loads its card into the register.
-class TfrmRiepSottoscorta : public CardListWindow {
+class TfrmRiepSottoscorta : public CardListWindow
+{
     Q_OBJECT
 public:
     explicit TfrmRiepSottoscorta(AppContext& ctx, QWidget* parent = nullptr);

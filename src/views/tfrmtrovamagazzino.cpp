@@ -13,7 +13,7 @@ QString findKey;
 
 const QColor kCriteriaColour(0xE8, 0xEC, 0xF9);
 const QColor kListColour(0xED, 0xE9, 0xFE);
-}
+} // namespace
 
 TfrmTrovaMagazzino::TfrmTrovaMagazzino(AppContext& ctx, QWidget* parent)
     : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmTrovaMagazzino>())
@@ -22,8 +22,8 @@ TfrmTrovaMagazzino::TfrmTrovaMagazzino(AppContext& ctx, QWidget* parent)
     setUpList(findKey, kListColour, kListColour);
 
     // In the order they are counted and tested; Enter moves on and the last goes back to the first.
-    m_criteria = {ui->txtCodice, ui->txtTipologia, ui->txtMarca, ui->txtFornitore, ui->txtCodFisc,
-                  ui->txtIva, ui->txtDescrizione, ui->txtCollocazione, ui->txtNote};
+    m_criteria = {ui->txtCodice, ui->txtTipologia,   ui->txtMarca,        ui->txtFornitore, ui->txtCodFisc,
+                  ui->txtIva,    ui->txtDescrizione, ui->txtCollocazione, ui->txtNote};
     for (std::size_t i = 0; i < m_criteria.size(); ++i) {
         QLineEdit* box = m_criteria[i];
         QFont font = box->font();
@@ -54,8 +54,9 @@ void TfrmTrovaMagazzino::cmdTrovaClick()
     } catch (const ArchivioError&) {
         m_ctx.messages->warning(
             this, QStringLiteral("Accesso negato"),
-            QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
-                           "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
+            QStringLiteral(
+                "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
+                "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
         return;
     }
     ui->panIntestazione->hide();

@@ -4,12 +4,15 @@
 #include <memory>
 
 class QLineEdit;
-namespace Ui { class TfrmTrovaMagazzino; }
+namespace Ui {
+class TfrmTrovaMagazzino;
+}
 
 // The multi-field search: up to nine criteria on the criteria panel, then the list of the cards
 // that hold every one of them on the results panel. A line double-clicked loads its card into
 // the register.
-class TfrmTrovaMagazzino : public CardListWindow {
+class TfrmTrovaMagazzino : public CardListWindow
+{
     Q_OBJECT
 public:
     explicit TfrmTrovaMagazzino(AppContext& ctx, QWidget* parent = nullptr);

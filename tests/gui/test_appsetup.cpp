@@ -6,7 +6,8 @@
 #include <QPushButton>
 
 // What the program sets once for the whole application.
-class TestAppSetup : public QObject {
+class TestAppSetup : public QObject
+{
     Q_OBJECT
 private slots:
     void standardButtonsSpeakItalian();
@@ -25,7 +26,11 @@ void TestAppSetup::standardButtonsSpeakItalian()
 
 void TestAppSetup::namedFontsResolveToInstalledOnes()
 {
-    const struct { const char* named; QStringList acceptable; } fonts[] = {
+    const struct
+    {
+        const char* named;
+        QStringList acceptable;
+    } fonts[] = {
         {"Verdana", {"Verdana", "DejaVu Sans", "Liberation Sans"}},
         {"Tahoma", {"Tahoma", "DejaVu Sans", "Liberation Sans"}},
         {"Courier New", {"Courier New", "Liberation Mono", "DejaVu Sans Mono"}},

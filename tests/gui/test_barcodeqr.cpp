@@ -13,13 +13,17 @@
 namespace {
 
 const QColor kBackground = velmora::colors::InfoBk;
-const QByteArray kTwentyBytes = "bulloni e viti inox.";          // version 2, level M
-const QByteArray kLongDescription = QByteArray(250, 'z');        // version 10, level L
+const QByteArray kTwentyBytes = "bulloni e viti inox.";   // version 2, level M
+const QByteArray kLongDescription = QByteArray(250, 'z'); // version 10, level L
 
-QImage Shot(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Shot(QWidget& widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // The first and the one-past-last column (or row) holding a dark pixel.
-struct Extent {
+struct Extent
+{
     int first = -1;
     int end = -1;
 };
@@ -82,7 +86,8 @@ QByteArray ReadFile(const QString& path)
 }
 
 // Counts the paint events a widget receives.
-class PaintCounter : public QObject {
+class PaintCounter : public QObject
+{
 public:
     int paints = 0;
     bool eventFilter(QObject*, QEvent* event) override
@@ -95,7 +100,8 @@ public:
 
 } // namespace
 
-class TestBarcodeQR : public QObject {
+class TestBarcodeQR : public QObject
+{
     Q_OBJECT
 private slots:
     void newControlShowsItsClassName();
@@ -130,9 +136,9 @@ void TestBarcodeQR::symbolPixels_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("strict");
-    QTest::addColumn<int>("first");    // first dark pixel column and row
-    QTest::addColumn<int>("endX");     // one past the last dark column
-    QTest::addColumn<int>("endY");     // one past the last dark row
+    QTest::addColumn<int>("first"); // first dark pixel column and row
+    QTest::addColumn<int>("endX");  // one past the last dark column
+    QTest::addColumn<int>("endY");  // one past the last dark row
 
     // Version 2, T = 33: s = 120 / 33, round(4 s) = 15, round(29 s) = 105.
     QTest::newRow("version 2") << kTwentyBytes << QSize(124, 120) << false << 15 << 105 << 105;

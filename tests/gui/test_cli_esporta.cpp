@@ -8,7 +8,8 @@
 
 namespace {
 
-struct Run {
+struct Run
+{
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
@@ -29,9 +30,10 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-}
+} // namespace
 
-class TestCliEsporta : public QObject {
+class TestCliEsporta : public QObject
+{
     Q_OBJECT
 private slots:
     void exportsTheWholeArchive();
@@ -81,8 +83,8 @@ void TestCliEsporta::refusesBadArguments()
 void TestCliEsporta::reportsWhatCannotBeDone()
 {
     QTemporaryDir dir;
-    Run run = RunCli({dir.filePath(QStringLiteral("a.xls")), QStringLiteral("--cartella"),
-                      dir.filePath(QStringLiteral("manca"))});
+    Run run = RunCli(
+        {dir.filePath(QStringLiteral("a.xls")), QStringLiteral("--cartella"), dir.filePath(QStringLiteral("manca"))});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("non esiste"));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.xls"))));

@@ -10,7 +10,8 @@
 
 namespace {
 
-struct Run {
+struct Run
+{
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
@@ -55,7 +56,8 @@ QByteArray ExpectedMatrix(const QByteArray& text, int eccOption)
 
 } // namespace
 
-class TestCliQr : public QObject {
+class TestCliQr : public QObject
+{
     Q_OBJECT
 private slots:
     void printsTheMatrix_data();
@@ -75,15 +77,16 @@ void TestCliQr::printsTheMatrix_data()
     QTest::addColumn<int>("eccOption");
 
     const QByteArray accented = "Perché più caffè";
-    QTest::newRow("argument") << QStringList{QStringLiteral("--matrix"), QString::fromUtf8(accented)}
-                              << QByteArray() << accented << 0;
+    QTest::newRow("argument") << QStringList{QStringLiteral("--matrix"), QString::fromUtf8(accented)} << QByteArray()
+                              << accented << 0;
     QTest::newRow("standard input keeps every byte")
         << QStringList{QStringLiteral("--matrix"), QStringLiteral("-")} << QByteArray("riga 1\nriga\t2\xFF\x00", 14)
         << QByteArray("riga 1\nriga\t2\xFF\x00", 14) << 0;
     QTest::newRow("level H") << QStringList{QStringLiteral("--ecc"), QStringLiteral("H"), QStringLiteral("--matrix"),
                                             QStringLiteral("ART-0001")}
                              << QByteArray() << QByteArray("ART-0001") << 4;
-    QTest::newRow("text after --") << QStringList{QStringLiteral("--matrix"), QStringLiteral("--"), QStringLiteral("--strict")}
+    QTest::newRow("text after --") << QStringList{QStringLiteral("--matrix"), QStringLiteral("--"),
+                                                  QStringLiteral("--strict")}
                                    << QByteArray() << QByteArray("--strict") << 0;
 }
 
@@ -154,8 +157,8 @@ void TestCliQr::tooLongInputExitsWithFive()
         const Run run = RunCli(args, text);
         QCOMPARE(run.exitCode, 5);
         // Qt may add its own warnings before it on some machines.
-        QVERIFY2(run.err.endsWith("\nInput too long for selected error correction level\n")
-                     || run.err == "Input too long for selected error correction level\n",
+        QVERIFY2(run.err.endsWith("\nInput too long for selected error correction level\n") ||
+                     run.err == "Input too long for selected error correction level\n",
                  run.err.constData());
         QVERIFY(run.out.isEmpty());
     }
@@ -173,11 +176,12 @@ void TestCliQr::badOptionsGiveUsage_data()
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--matrx"), QStringLiteral("abc")};
     QTest::newRow("bad level") << QStringList{QStringLiteral("--ecc"), QStringLiteral("X"), QStringLiteral("--matrix"),
                                               QStringLiteral("abc")};
-    QTest::newRow("zero width") << QStringList{QStringLiteral("--width"), QStringLiteral("0"), QStringLiteral("--matrix"),
-                                               QStringLiteral("abc")};
+    QTest::newRow("zero width") << QStringList{QStringLiteral("--width"), QStringLiteral("0"),
+                                               QStringLiteral("--matrix"), QStringLiteral("abc")};
     QTest::newRow("bad colour") << QStringList{QStringLiteral("--background"), QStringLiteral("FFFFG1"),
                                                QStringLiteral("--matrix"), QStringLiteral("abc")};
-    QTest::newRow("missing value") << QStringList{QStringLiteral("--matrix"), QStringLiteral("abc"), QStringLiteral("--height")};
+    QTest::newRow("missing value") << QStringList{QStringLiteral("--matrix"), QStringLiteral("abc"),
+                                                  QStringLiteral("--height")};
     QTest::newRow("empty text") << QStringList{QStringLiteral("--matrix"), QString()};
 }
 

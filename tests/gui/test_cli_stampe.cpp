@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 
 // velmora-cli etichette and scheda: the printed pages as PDF files, and clear refusals.
-class TestCliStampe : public QObject {
+class TestCliStampe : public QObject
+{
     Q_OBJECT
 private slots:
     void commandsWriteAnA4Pdf_data();
@@ -16,7 +17,8 @@ private slots:
     void badRequestsAreRefused();
 
 private:
-    struct Run {
+    struct Run
+    {
         int exitCode = -1;
         QString err;
     };
@@ -39,16 +41,16 @@ private:
 void TestCliStampe::commandsWriteAnA4Pdf_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("label sheet") << QStringList{QStringLiteral("etichette"), QStringLiteral("--pdf"),
-                                                QStringLiteral("{folder}out.pdf"), QStringLiteral("--descrizione"),
-                                                QStringLiteral("Vite M4"), QStringLiteral("--rigo1"),
-                                                QStringLiteral("ART-1"), QStringLiteral("--rigo6"),
-                                                QStringLiteral("Conf. 100")};
+    QTest::newRow("label sheet") << QStringList{
+        QStringLiteral("etichette"),     QStringLiteral("--pdf"),   QStringLiteral("{folder}out.pdf"),
+        QStringLiteral("--descrizione"), QStringLiteral("Vite M4"), QStringLiteral("--rigo1"),
+        QStringLiteral("ART-1"),         QStringLiteral("--rigo6"), QStringLiteral("Conf. 100")};
     QTest::newRow("empty label sheet") << QStringList{QStringLiteral("etichette"), QStringLiteral("--pdf"),
                                                       QStringLiteral("{folder}out.pdf")};
-    QTest::newRow("card") << QStringList{QStringLiteral("scheda"), QStringLiteral("--pdf"),
-                                         QStringLiteral("{folder}out.pdf"), QStringLiteral("--posizione"),
-                                         QStringLiteral("2"), QStringLiteral("--cartella"), QStringLiteral("{folder}")};
+    QTest::newRow("card") << QStringList{
+        QStringLiteral("scheda"),      QStringLiteral("--pdf"), QStringLiteral("{folder}out.pdf"),
+        QStringLiteral("--posizione"), QStringLiteral("2"),     QStringLiteral("--cartella"),
+        QStringLiteral("{folder}")};
 }
 
 void TestCliStampe::commandsWriteAnA4Pdf()
@@ -83,7 +85,8 @@ void TestCliStampe::badRequestsAreRefused_data()
     QTest::newRow("unknown option") << QStringList{QStringLiteral("etichette"), pdf, out, QStringLiteral("--rigo7"),
                                                    QStringLiteral("x")}
                                     << 2 << QStringLiteral("rigo7");
-    QTest::newRow("no position") << QStringList{scheda, pdf, out, cartella, folder} << 1 << QStringLiteral("--posizione");
+    QTest::newRow("no position") << QStringList{scheda, pdf, out, cartella, folder} << 1
+                                 << QStringLiteral("--posizione");
     QTest::newRow("position 0") << QStringList{scheda, pdf, out, posizione, QStringLiteral("0"), cartella, folder} << 1
                                 << QStringLiteral("non valida");
     QTest::newRow("position not a number")
@@ -93,11 +96,11 @@ void TestCliStampe::badRequestsAreRefused_data()
         << QStringList{scheda, pdf, out, posizione, QStringLiteral("3"), cartella, folder} << 1
         << QStringLiteral("2 schede");
     QTest::newRow("no archive in the folder")
-        << QStringList{scheda, pdf, out, posizione, QStringLiteral("1"), cartella, QStringLiteral("{folder}vuota")}
-        << 1 << QStringLiteral("archivio non trovato");
+        << QStringList{scheda, pdf, out, posizione, QStringLiteral("1"), cartella, QStringLiteral("{folder}vuota")} << 1
+        << QStringLiteral("archivio non trovato");
     QTest::newRow("pdf cannot be written")
-        << QStringList{scheda, pdf, QStringLiteral("{folder}manca/out.pdf"), posizione, QStringLiteral("1"), cartella,
-                       folder}
+        << QStringList{scheda,   pdf,   QStringLiteral("{folder}manca/out.pdf"), posizione, QStringLiteral("1"),
+                       cartella, folder}
         << 1 << QStringLiteral("out.pdf");
 }
 

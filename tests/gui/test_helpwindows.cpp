@@ -5,8 +5,8 @@
 #include "app/tfrmsplash.h"
 #include "archive/tfrmarticoli.h"
 #include "support/guitest.h"
-#include "views/tfrmexpmagazzino.h"
 #include "support/testcontext.h"
+#include "views/tfrmexpmagazzino.h"
 
 #include "config/velmora_config.h"
 
@@ -48,11 +48,12 @@ void WithModal(const std::function<void(QWidget*)>& steps, const std::function<v
     QVERIFY(ran);
 }
 
-}
+} // namespace
 
 Q_DECLARE_METATYPE(WindowFactory)
 
-class TestHelpWindows : public QObject {
+class TestHelpWindows : public QObject
+{
     Q_OBJECT
 private slots:
     void windowsLookAsDesigned_data();
@@ -113,16 +114,22 @@ void TestHelpWindows::linksTurnBlueThenOpen_data()
     QTest::addColumn<WindowFactory>("factory");
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("label");
-    QTest::addColumn<bool>("guide");  // the link opens Guida.pdf of the program folder
+    QTest::addColumn<bool>("guide"); // the link opens Guida.pdf of the program folder
     QTest::addColumn<QUrl>("target");
     const QUrl site(QString::fromUtf8(velmora::config::kWebSite));
     const QUrl mail = TfrmInfo::SupportMailLink(QString::fromUtf8(velmora::config::kSupportEmail));
-    QTest::newRow("help icon") << Factory<TfrmGuida>() << "cmdPDF" << "lblPDF" << true << QUrl();
-    QTest::newRow("help label") << Factory<TfrmGuida>() << "lblPDF" << "lblPDF" << true << QUrl();
-    QTest::newRow("mail icon") << Factory<TfrmInfo>() << "cmdEmail" << "lblEmail" << false << mail;
-    QTest::newRow("mail label") << Factory<TfrmInfo>() << "lblEmail" << "lblEmail" << false << mail;
-    QTest::newRow("web icon") << Factory<TfrmSplash>() << "cmdWeb" << "lblWeb" << false << site;
-    QTest::newRow("web label") << Factory<TfrmSplash>() << "lblWeb" << "lblWeb" << false << site;
+    QTest::newRow("help icon") << Factory<TfrmGuida>() << "cmdPDF"
+                               << "lblPDF" << true << QUrl();
+    QTest::newRow("help label") << Factory<TfrmGuida>() << "lblPDF"
+                                << "lblPDF" << true << QUrl();
+    QTest::newRow("mail icon") << Factory<TfrmInfo>() << "cmdEmail"
+                               << "lblEmail" << false << mail;
+    QTest::newRow("mail label") << Factory<TfrmInfo>() << "lblEmail"
+                                << "lblEmail" << false << mail;
+    QTest::newRow("web icon") << Factory<TfrmSplash>() << "cmdWeb"
+                              << "lblWeb" << false << site;
+    QTest::newRow("web label") << Factory<TfrmSplash>() << "lblWeb"
+                               << "lblWeb" << false << site;
 }
 
 void TestHelpWindows::linksTurnBlueThenOpen()
@@ -150,14 +157,15 @@ void TestHelpWindows::linksTurnBlueThenOpen()
         QCOMPARE(t.shell.opened.size(), 1);
         QCOMPARE(t.shell.opened.first(), guide ? QUrl::fromLocalFile(t.file(QStringLiteral("Guida.pdf"))) : target);
     }
-    QVERIFY(t.messages.shown.isEmpty());  // a missing guide or mail program is the shell's business
+    QVERIFY(t.messages.shown.isEmpty()); // a missing guide or mail program is the shell's business
 }
 
 void TestHelpWindows::mailLinkIsPercentEncoded()
 {
     const QString subject = QStringLiteral("Software Velmora");
     const QString body = QStringLiteral("Salve, desidererei avere le seguenti informazioni sul software in oggetto:");
-    const struct {
+    const struct
+    {
         QString address;
     } cases[] = {{QStringLiteral("assistenza@example.com")}, {QStringLiteral("uno&subject=x?@example.com")}};
     for (const auto& c : cases) {
@@ -165,9 +173,9 @@ void TestHelpWindows::mailLinkIsPercentEncoded()
         QCOMPARE(url.scheme(), QStringLiteral("mailto"));
         QCOMPARE(url.path(QUrl::FullyDecoded), c.address);
         const QUrlQuery query(url);
-        QCOMPARE(query.queryItems(QUrl::FullyDecoded),
-                 (QList<std::pair<QString, QString>>{{QStringLiteral("subject"), subject},
-                                                     {QStringLiteral("body"), body}}));
+        QCOMPARE(
+            query.queryItems(QUrl::FullyDecoded),
+            (QList<std::pair<QString, QString>>{{QStringLiteral("subject"), subject}, {QStringLiteral("body"), body}}));
         const QByteArray encoded = url.toEncoded();
         QVERIFY2(!encoded.contains(' '), encoded.constData());
         QVERIFY2(encoded.contains("subject=Software%20Velmora&body=Salve"), encoded.constData());
@@ -212,21 +220,29 @@ void TestHelpWindows::launcherOpensAFreshWindowEachTime()
             },
             [&] { QTest::mouseClick(launcher.findChild<QWidget*>(QStringLiteral("btnGuida")), Qt::LeftButton); });
     }
-    WithModal([&](QWidget* modal) { QVERIFY(qobject_cast<TfrmInfo*>(modal)); opened << modal; },
-              [&] { QTest::mouseClick(launcher.findChild<QWidget*>(QStringLiteral("btnInfo")), Qt::LeftButton); });
-    WithModal([&](QWidget* modal) { QVERIFY(qobject_cast<TfrmSplash*>(modal)); opened << modal; },
-              [&] { QTest::mouseClick(launcher.findChild<QWidget*>(QStringLiteral("btnCopyright")), Qt::LeftButton); });
+    WithModal(
+        [&](QWidget* modal) {
+            QVERIFY(qobject_cast<TfrmInfo*>(modal));
+            opened << modal;
+        },
+        [&] { QTest::mouseClick(launcher.findChild<QWidget*>(QStringLiteral("btnInfo")), Qt::LeftButton); });
+    WithModal(
+        [&](QWidget* modal) {
+            QVERIFY(qobject_cast<TfrmSplash*>(modal));
+            opened << modal;
+        },
+        [&] { QTest::mouseClick(launcher.findChild<QWidget*>(QStringLiteral("btnCopyright")), Qt::LeftButton); });
 
     QCOMPARE(opened.size(), 4);
     for (const auto& window : opened)
-        QVERIFY(window.isNull());  // destroyed when it closed
+        QVERIFY(window.isNull()); // destroyed when it closed
 }
 
 void TestHelpWindows::tableWindowReusesTheStartupHelpWindow()
 {
     TestContext t;
     auto* startupHelp = t.windows.create<TfrmGuida>(WindowRegistry::Role::Other, t.ctx);
-    startupHelp->SetTopic(RegisterHelp());  // whatever it showed last is replaced
+    startupHelp->SetTopic(RegisterHelp()); // whatever it showed last is replaced
     TfrmExpMagazzino table(t.ctx);
     table.show();
     const HelpTopic topic = TableExportHelp();
@@ -240,7 +256,7 @@ void TestHelpWindows::tableWindowReusesTheStartupHelpWindow()
             },
             [&] { QTest::mouseClick(table.findChild<QWidget*>(QStringLiteral("cmdGuida")), Qt::LeftButton); });
     }
-    QVERIFY(!startupHelp->isVisible());  // closed, still alive
+    QVERIFY(!startupHelp->isVisible()); // closed, still alive
 }
 
 void TestHelpWindows::registerOpensItsOwnHelp()

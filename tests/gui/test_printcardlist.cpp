@@ -1,6 +1,6 @@
-#include "views/printcardlist.h"
 #include "support/guitest.h"
 #include "support/testcontext.h"
+#include "views/printcardlist.h"
 
 #include <QFontMetricsF>
 
@@ -33,9 +33,10 @@ QStringList textsOf(const std::vector<PrintedText>& texts)
     return out;
 }
 
-}
+} // namespace
 
-class TestPrintCardList : public QObject {
+class TestPrintCardList : public QObject
+{
     Q_OBJECT
 private slots:
     void variantsTitleHeadAndFoot_data();
@@ -60,8 +61,9 @@ void TestPrintCardList::variantsTitleHeadAndFoot_data()
     QTest::newRow("below minimum") << int(CardListVariant::Sottoscorta) << "Riepilogo articoli in esaurimento"
                                    << QStringList{"riga 1", "riga 2", underscores, footer};
     QTest::newRow("inventory") << int(CardListVariant::Inventario) << "Inventario articoli in magazzino"
-                               << QStringList{"riga 1", "riga 2", underscores, "VALORE TOTALE:  Euro 10,30",
-                                              "Attenzione: nota", underscores, footer};
+                               << QStringList{
+                                      "riga 1",           "riga 2",    underscores, "VALORE TOTALE:  Euro 10,30",
+                                      "Attenzione: nota", underscores, footer};
     QTest::newRow("table") << int(CardListVariant::Tabella) << "Tabella articoli in magazzino"
                            << QStringList{"Codice  Tipologia", "riga 1", "riga 2", underscores, footer};
 }
@@ -155,8 +157,8 @@ void TestPrintCardList::renderedPagesShowTheTexts()
     QImage device = job.pages.front();
     const double dpi = t.reports.dpi;
     const QRectF paint = job.layout.paintRectPixels(int(dpi));
-    const auto texts = LayOutCardList({CardListVariant::Sottoscorta, numberedLines(60)},
-                                      t.clock.now(), &device, paint.height());
+    const auto texts =
+        LayOutCardList({CardListVariant::Sottoscorta, numberedLines(60)}, t.clock.now(), &device, paint.height());
     QCOMPARE(job.pages.size(), texts.back().page + 1);
     const double h8 = std::abs(QFontMetricsF(QFont("Courier New", 8), &device).height());
     for (const auto& text : texts) {

@@ -18,7 +18,8 @@ using Kind = FakeMessages::Kind;
 namespace {
 
 // The register shown and active in its own program folder, and the dialogs its buttons open.
-struct Register {
+struct Register
+{
     Register() : window(ShowRegister(t)) { QVERIFY(window); }
     QLineEdit* box(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     void click(const char* name) const
@@ -59,7 +60,10 @@ struct Register {
     TfrmArticoli* window;
 };
 
-QLineEdit* edit(QWidget* dialog, const char* name) { return dialog->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+QLineEdit* edit(QWidget* dialog, const char* name)
+{
+    return dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+}
 void press(QWidget* dialog, const char* name)
 {
     QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
@@ -67,7 +71,8 @@ void press(QWidget* dialog, const char* name)
 
 } // namespace
 
-class TestRegisterDialogs : public QObject {
+class TestRegisterDialogs : public QObject
+{
     Q_OBJECT
 private slots:
     void stockButtonsAdjustTheStockBoxOnly();
@@ -129,8 +134,7 @@ void TestRegisterDialogs::folderButtonNeedsASavedCard()
     QVERIFY(r.t.shell.opened.isEmpty());
 
     r.saveCard();
-    QCOMPARE(r.clickIntoDialog("btnCartella", [](QWidget* d) { press(d, "cmdApri"); }),
-             QStringLiteral("TfrmCartella"));
+    QCOMPARE(r.clickIntoDialog("btnCartella", [](QWidget* d) { press(d, "cmdApri"); }), QStringLiteral("TfrmCartella"));
     const QString folder = r.t.file(QStringLiteral("Cartelle_Associate/Scheda_Articolo_1"));
     QVERIFY(QDir(folder).exists());
     QCOMPARE(r.t.shell.opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
@@ -199,9 +203,10 @@ void TestRegisterDialogs::vatButtonNamesTheOffice()
                                }),
              QStringLiteral("TfrmIva"));
     QCOMPARE(caption, QStringLiteral(" Controllo partita IVA"));
-    VELMORA_COMPARE_LAST_MESSAGE(r.t.messages, Kind::Plain, QStringLiteral("Velmora"),
-                                 QStringLiteral("Il numero di partita IVA digitato risulta VALIDO.\n\n"
-                                                "E' stato rilasciato dall'Ufficio provinciale del Comune di Napoli 2."));
+    VELMORA_COMPARE_LAST_MESSAGE(
+        r.t.messages, Kind::Plain, QStringLiteral("Velmora"),
+        QStringLiteral("Il numero di partita IVA digitato risulta VALIDO.\n\n"
+                       "E' stato rilasciato dall'Ufficio provinciale del Comune di Napoli 2."));
 }
 
 VELMORA_GUI_TEST_MAIN(TestRegisterDialogs)

@@ -8,7 +8,8 @@
 #include <QSignalSpy>
 
 // The entry rules of the register's boxes, driven with real key events.
-class TestRegoleCaselle : public QObject {
+class TestRegoleCaselle : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -27,7 +28,11 @@ private slots:
 private:
     QLineEdit* box(const QString& name) const { return m_window->findChild<QLineEdit*>(name); }
     QWidget* focused() const { return QApplication::focusWidget(); }
-    void leave(QLineEdit* b) const { (b == box(QStringLiteral("txtNote")) ? box(QStringLiteral("txtUM")) : box(QStringLiteral("txtNote")))->setFocus(); }
+    void leave(QLineEdit* b) const
+    {
+        (b == box(QStringLiteral("txtNote")) ? box(QStringLiteral("txtUM")) : box(QStringLiteral("txtNote")))
+            ->setFocus();
+    }
 
     TestContext* m_t = nullptr;
     TfrmArticoli* m_window = nullptr;
@@ -54,9 +59,8 @@ void TestRegoleCaselle::enterWalksTheChain()
     // The four boxes whose Enter also reaches the box itself.
     const QStringList passOn{"txtCodFisc", "txtIva", "txtEmail", "txtPec"};
     const QStringList chains[] = {
-        {"txtCodice", "txtTipologia", "txtMarca", "txtCollocazione", "txtFornitore", "txtCodFisc", "txtIva",
-         "txtTel", "txtCel", "txtEmail", "txtPec", "txtGiacenza", "txtUM", "txtCosto", "txtAvviso", "txtValore",
-         "btnValore"},
+        {"txtCodice", "txtTipologia", "txtMarca", "txtCollocazione", "txtFornitore", "txtCodFisc", "txtIva", "txtTel",
+         "txtCel", "txtEmail", "txtPec", "txtGiacenza", "txtUM", "txtCosto", "txtAvviso", "txtValore", "btnValore"},
         {"txtDescrizione", "btnCreaQR"},
         {"txtRigo01", "txtRigo02", "txtRigo03", "txtRigo04", "txtRigo05", "txtRigo06", "txtNote", "txtCodice"},
     };
@@ -89,26 +93,73 @@ void TestRegoleCaselle::typingAndLeaving_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("left");
-    QTest::newRow("full stop refused in the cost") << "txtCosto" << "12.5" << "125" << "125,00";
-    QTest::newRow("sign and letters refused") << "txtCosto" << "-4,5a" << "4,5" << "4,50";
-    QTest::newRow("cost rounded") << "txtCosto" << "0,125" << "0,125" << "0,13";
-    QTest::newRow("two commas") << "txtValore" << "1,2,3" << "1,2,3" << "0,00";
-    QTest::newRow("lone comma") << "txtValore" << "," << "," << "0,00";
-    QTest::newRow("empty value") << "txtValore" << "" << "" << "0,00";
-    QTest::newRow("value rounded up") << "txtValore" << "0,999" << "0,999" << "1,00";
-    QTest::newRow("stock digits only") << "txtGiacenza" << "a1-2 3" << "123" << "123";
-    QTest::newRow("empty stock") << "txtGiacenza" << " " << "" << "0";
-    QTest::newRow("empty warning level") << "txtAvviso" << "x" << "" << "0";
-    QTest::newRow("fiscal code") << "txtCodFisc" << "rss mra80a01" << "RSSMRA80A01" << "RSSMRA80A01";
-    QTest::newRow("VAT number") << "txtIva" << "12ab 345" << "12345" << "12345";
-    QTest::newRow("e-mail") << "txtEmail" << "mario rossi@example.it" << "mariorossi@example.it"
+    QTest::newRow("full stop refused in the cost") << "txtCosto"
+                                                   << "12.5"
+                                                   << "125"
+                                                   << "125,00";
+    QTest::newRow("sign and letters refused") << "txtCosto"
+                                              << "-4,5a"
+                                              << "4,5"
+                                              << "4,50";
+    QTest::newRow("cost rounded") << "txtCosto"
+                                  << "0,125"
+                                  << "0,125"
+                                  << "0,13";
+    QTest::newRow("two commas") << "txtValore"
+                                << "1,2,3"
+                                << "1,2,3"
+                                << "0,00";
+    QTest::newRow("lone comma") << "txtValore"
+                                << ","
+                                << ","
+                                << "0,00";
+    QTest::newRow("empty value") << "txtValore"
+                                 << ""
+                                 << ""
+                                 << "0,00";
+    QTest::newRow("value rounded up") << "txtValore"
+                                      << "0,999"
+                                      << "0,999"
+                                      << "1,00";
+    QTest::newRow("stock digits only") << "txtGiacenza"
+                                       << "a1-2 3"
+                                       << "123"
+                                       << "123";
+    QTest::newRow("empty stock") << "txtGiacenza"
+                                 << " "
+                                 << ""
+                                 << "0";
+    QTest::newRow("empty warning level") << "txtAvviso"
+                                         << "x"
+                                         << ""
+                                         << "0";
+    QTest::newRow("fiscal code") << "txtCodFisc"
+                                 << "rss mra80a01"
+                                 << "RSSMRA80A01"
+                                 << "RSSMRA80A01";
+    QTest::newRow("VAT number") << "txtIva"
+                                << "12ab 345"
+                                << "12345"
+                                << "12345";
+    QTest::newRow("e-mail") << "txtEmail"
+                            << "mario rossi@example.it"
+                            << "mariorossi@example.it"
                             << "mariorossi@example.it";
-    QTest::newRow("PEC") << "txtPec" << "a b@pec.it" << "ab@pec.it" << "ab@pec.it";
-    QTest::newRow("telephone takes anything") << "txtTel" << "06 12-34" << "06 12-34" << "06 12-34";
+    QTest::newRow("PEC") << "txtPec"
+                         << "a b@pec.it"
+                         << "ab@pec.it"
+                         << "ab@pec.it";
+    QTest::newRow("telephone takes anything") << "txtTel"
+                                              << "06 12-34"
+                                              << "06 12-34"
+                                              << "06 12-34";
     QTest::newRow("code stops at 30") << "txtCodice" << QString(35, u'x') << QString(30, u'x') << QString(30, u'x');
-    QTest::newRow("description stops at 250") << "txtDescrizione" << QString(300, u'd') << QString(250, u'd')
-                                              << QString(250, u'd');
-    QTest::newRow("VAT number stops at 11") << "txtIva" << "1234567890123" << "12345678901" << "12345678901";
+    QTest::newRow("description stops at 250")
+        << "txtDescrizione" << QString(300, u'd') << QString(250, u'd') << QString(250, u'd');
+    QTest::newRow("VAT number stops at 11") << "txtIva"
+                                            << "1234567890123"
+                                            << "12345678901"
+                                            << "12345678901";
 }
 
 void TestRegoleCaselle::typingAndLeaving()

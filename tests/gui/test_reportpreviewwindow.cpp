@@ -16,7 +16,8 @@
 #include <QToolButton>
 
 // The print preview and the printing of copies.
-class TestReportPreviewWindow : public QObject {
+class TestReportPreviewWindow : public QObject
+{
     Q_OBJECT
 private slots:
     void offersZoomPrintAndCloseOnly();
@@ -28,7 +29,8 @@ private:
     static ReportTemplate sample()
     {
         return *ParseReportTemplate(R"({"title":"Prova","objects":[
-            {"name":"t","kind":"text","rect":[25,25,300,18],"text":"Anteprima"}]})", nullptr);
+            {"name":"t","kind":"text","rect":[25,25,300,18],"text":"Anteprima"}]})",
+                                    nullptr);
     }
 };
 
@@ -42,9 +44,9 @@ void TestReportPreviewWindow::offersZoomPrintAndCloseOnly()
     QStringList captions;
     for (QToolButton* button : window.findChildren<QToolButton*>())
         captions << button->text();
-    QCOMPARE(captions, QStringList({QStringLiteral("Zoom +"), QStringLiteral("Zoom −"), QStringLiteral("Pagina intera"),
-                                    QStringLiteral("Larghezza pagina"), QStringLiteral("Stampa…"),
-                                    QStringLiteral("Chiudi")}));
+    QCOMPARE(captions,
+             QStringList({QStringLiteral("Zoom +"), QStringLiteral("Zoom −"), QStringLiteral("Pagina intera"),
+                          QStringLiteral("Larghezza pagina"), QStringLiteral("Stampa…"), QStringLiteral("Chiudi")}));
 }
 
 void TestReportPreviewWindow::zoomButtonsChangeTheScale()

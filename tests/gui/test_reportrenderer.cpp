@@ -9,7 +9,8 @@
 #include <QTemporaryDir>
 
 // The report engine draws what the template says, where it says, at any resolution.
-class TestReportRenderer : public QObject {
+class TestReportRenderer : public QObject
+{
     Q_OBJECT
 private slots:
     void oneLineTextIsCutAtTheBoxEdge_data();

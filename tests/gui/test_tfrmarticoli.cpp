@@ -1,7 +1,7 @@
 #include "archive/archivio.h"
 #include "archive/tfrmarticoli.h"
-#include "platform/textrules.h"
 #include "platform/colors.h"
+#include "platform/textrules.h"
 #include "qr/barcodeqr.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
@@ -20,12 +20,13 @@ using Kind = FakeMessages::Kind;
 namespace {
 
 const QString kInaccessibile = QStringLiteral("Archivio inaccessibile");
-const QString kInaccessibileText = QStringLiteral(
-    "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
-    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+const QString kInaccessibileText =
+    QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
+                   "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 
 // A register shown and active in its own program folder, as the launcher leaves it.
-struct Register {
+struct Register
+{
     Register()
     {
         window = t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx);
@@ -69,9 +70,10 @@ void runCommand(TfrmArticoli* w, const QString& command)
     QVERIFY(QMetaObject::invokeMethod(w, command.toLatin1().constData()));
 }
 
-}
+} // namespace
 
-class TestTfrmArticoli : public QObject {
+class TestTfrmArticoli : public QObject
+{
     Q_OBJECT
 private slots:
     void opensWithAnEmptyNewCard();
@@ -127,7 +129,7 @@ void TestTfrmArticoli::showAndClearCard()
     Register r;
     const TSchedaArticolo card = ArchiveBuilder::card({
         {Campo::Codice, QStringLiteral("  A-1 \t")},
-        {Campo::Costo, QStringLiteral("3,5")},  // amounts are shown as stored
+        {Campo::Costo, QStringLiteral("3,5")}, // amounts are shown as stored
         {Campo::Descrizione, QStringLiteral(" Vite M6 ")},
         {Campo::Note, QStringLiteral("nota")},
     });
@@ -144,8 +146,8 @@ void TestTfrmArticoli::showAndClearCard()
     for (const CampoInfo& campo : CampiScheda()) {
         const QString name = QString::fromLatin1(campo.box);
         const QString expected = name == u"txtGiacenza" || name == u"txtAvviso" ? QStringLiteral("0")
-                               : name == u"txtCosto" || name == u"txtValore"  ? QStringLiteral("0,00")
-                                                                               : QString();
+                                 : name == u"txtCosto" || name == u"txtValore"  ? QStringLiteral("0,00")
+                                                                                : QString();
         QCOMPARE(r.box(campo.box)->text(), expected);
     }
     QCOMPARE(r.position(), QString());
@@ -159,16 +161,34 @@ void TestTfrmArticoli::navigationOnAnEmptyArchive_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("reported");
-    QTest::newRow("first") << "cmdPrimoClick" << "" << "" << true;
-    QTest::newRow("last") << "cmdUltimoClick" << "" << "" << true;
-    QTest::newRow("next") << "cmdAvantiClick" << "" << "" << true;
-    QTest::newRow("previous") << "cmdIndietroClick" << "" << "" << true;
+    QTest::newRow("first") << "cmdPrimoClick"
+                           << ""
+                           << "" << true;
+    QTest::newRow("last") << "cmdUltimoClick"
+                          << ""
+                          << "" << true;
+    QTest::newRow("next") << "cmdAvantiClick"
+                          << ""
+                          << "" << true;
+    QTest::newRow("previous") << "cmdIndietroClick"
+                              << ""
+                              << "" << true;
     // A position left from an archive that is now empty.
-    QTest::newRow("first keeps the position") << "cmdPrimoClick" << "5" << "5" << true;
-    QTest::newRow("last keeps the position") << "cmdUltimoClick" << "5" << "5" << true;
-    QTest::newRow("previous keeps the position") << "cmdIndietroClick" << "5" << "5" << true;
-    QTest::newRow("next empties the position") << "cmdAvantiClick" << "5" << "" << true;
-    QTest::newRow("previous on card 1 says nothing") << "cmdIndietroClick" << "1" << "1" << false;
+    QTest::newRow("first keeps the position") << "cmdPrimoClick"
+                                              << "5"
+                                              << "5" << true;
+    QTest::newRow("last keeps the position") << "cmdUltimoClick"
+                                             << "5"
+                                             << "5" << true;
+    QTest::newRow("previous keeps the position") << "cmdIndietroClick"
+                                                 << "5"
+                                                 << "5" << true;
+    QTest::newRow("next empties the position") << "cmdAvantiClick"
+                                               << "5"
+                                               << "" << true;
+    QTest::newRow("previous on card 1 says nothing") << "cmdIndietroClick"
+                                                     << "1"
+                                                     << "1" << false;
 }
 
 void TestTfrmArticoli::navigationOnAnEmptyArchive()
@@ -311,7 +331,8 @@ void TestTfrmArticoli::duplicateNeedsASavedCard()
     QCOMPARE(r.t.messages.last().kind, Kind::Warning);
     QCOMPARE(r.t.messages.last().caption, QStringLiteral("Operazione non applicabile"));
     QCOMPARE(r.t.messages.last().text,
-             QStringLiteral("La duplicazione di una scheda può avvenire soltanto dopo che questa è stata inserita in archivio."));
+             QStringLiteral(
+                 "La duplicazione di una scheda può avvenire soltanto dopo che questa è stata inserita in archivio."));
     QCOMPARE(r.text("txtCodice"), QStringLiteral("X"));
     QCOMPARE(r.position(), QString());
 }
@@ -352,7 +373,7 @@ void TestTfrmArticoli::requiredBoxesInOrder()
     QCOMPARE(r.t.messages.last().caption, QStringLiteral("Dati incompleti"));
     QCOMPARE(r.t.messages.last().text, message);
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
-    QCOMPARE(r.text("txtValore"), QStringLiteral("10,00")); // recomputed all the same
+    QCOMPARE(r.text("txtValore"), QStringLiteral("10,00"));  // recomputed all the same
     QVERIFY(!QFile::exists(PercorsoArchivio(r.t.folder()))); // the archive is not opened
 }
 
@@ -406,10 +427,12 @@ void TestTfrmArticoli::guardKeepsTheCard_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("obstacle");
     for (const char* obstacle : {"folder in place of the archive", "missing program folder"}) {
-        for (const char* command : {"cmdPrimoClick", "cmdUltimoClick", "cmdAvantiClick", "cmdIndietroClick", "btnSalvaClick"})
+        for (const char* command :
+             {"cmdPrimoClick", "cmdUltimoClick", "cmdAvantiClick", "cmdIndietroClick", "btnSalvaClick"})
             QTest::addRow("%s: %s", obstacle, command) << command << obstacle;
     }
-    QTest::addRow("position beyond the archive: btnSalvaClick") << "btnSalvaClick" << "short archive";
+    QTest::addRow("position beyond the archive: btnSalvaClick") << "btnSalvaClick"
+                                                                << "short archive";
 }
 
 void TestTfrmArticoli::guardKeepsTheCard()
@@ -492,10 +515,16 @@ void TestTfrmArticoli::panelStaysCentred()
     Register r;
     r.window->setWindowState(Qt::WindowNoState);
     auto* panel = r.window->findChild<QWidget*>(QStringLiteral("panContainer"));
-    const struct { QSize window; QPoint panel; } rows[] = {
+    const struct
+    {
+        QSize window;
+        QPoint panel;
+    } rows[] = {
+        // clang-format off
         {{1600, 1000}, {800 - 497, 500 - 346}},
         {{1017, 713}, {508 - 497, 356 - 346}},
         {{801, 601}, {400 - 497, 300 - 346}}, // smaller than the panel: cut on both sides
+        // clang-format on
     };
     for (const auto& row : rows) {
         r.window->resize(row.window);
@@ -509,10 +538,10 @@ void TestTfrmArticoli::tabOrder()
 {
     Register r;
     const QStringList expected{
-        "txtCodice", "txtTipologia", "txtMarca", "txtCollocazione", "txtFornitore", "txtCodFisc", "txtIva",
-        "txtTel", "txtCel", "txtEmail", "txtPec", "txtGiacenza", "txtUM", "txtCosto", "txtAvviso", "txtValore",
-        "btnValore", "txtDescrizione", "btnCreaQR", "txtRigo01", "txtRigo02", "txtRigo03", "txtRigo04",
-        "txtRigo05", "txtRigo06", "txtNote", "txtCodice"};
+        "txtCodice", "txtTipologia", "txtMarca",  "txtCollocazione", "txtFornitore", "txtCodFisc", "txtIva",
+        "txtTel",    "txtCel",       "txtEmail",  "txtPec",          "txtGiacenza",  "txtUM",      "txtCosto",
+        "txtAvviso", "txtValore",    "btnValore", "txtDescrizione",  "btnCreaQR",    "txtRigo01",  "txtRigo02",
+        "txtRigo03", "txtRigo04",    "txtRigo05", "txtRigo06",       "txtNote",      "txtCodice"};
     QStringList visited{QApplication::focusWidget()->objectName()};
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -541,9 +570,18 @@ void TestTfrmArticoli::taxChecksOpenTheirDialogs_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("fiscal code") << "cmdCodFisc" << "txtCodFisc" << "RSSMRA80A01H501U" << "TfrmCodFisc";
-    QTest::newRow("numeric fiscal code") << "cmdCodFisc" << "txtCodFisc" << "01234567890 " << "TfrmIva";
-    QTest::newRow("VAT number") << "cmdIva" << "txtIva" << "0123" << "TfrmIva";
+    QTest::newRow("fiscal code") << "cmdCodFisc"
+                                 << "txtCodFisc"
+                                 << "RSSMRA80A01H501U"
+                                 << "TfrmCodFisc";
+    QTest::newRow("numeric fiscal code") << "cmdCodFisc"
+                                         << "txtCodFisc"
+                                         << "01234567890 "
+                                         << "TfrmIva";
+    QTest::newRow("VAT number") << "cmdIva"
+                                << "txtIva"
+                                << "0123"
+                                << "TfrmIva";
 }
 
 void TestTfrmArticoli::taxChecksOpenTheirDialogs()

@@ -7,7 +7,8 @@
 
 #include <QSignalSpy>
 
-class TestTfrmAvvio : public QObject {
+class TestTfrmAvvio : public QObject
+{
     Q_OBJECT
 private slots:
     void panelStaysCentred_data();
@@ -50,12 +51,19 @@ void TestTfrmAvvio::picturesAreClickableWhereTheyShouldBe()
     TfrmAvvio launcher(t.ctx);
     QCOMPARE(launcher.windowTitle(), QStringLiteral(" Velmora"));
     QVERIFY(launcher.windowState() & Qt::WindowMaximized);
-    const struct { const char* name; QRect geometry; bool clickable; } pictures[] = {
+    const struct
+    {
+        const char* name;
+        QRect geometry;
+        bool clickable;
+    } pictures[] = {
+        // clang-format off
         {"icoTitolo", {52, 32, 889, 48}, false}, {"barTop", {16, 90, 961, 22}, false},
         {"appArticoli", {64, 144, 368, 368}, true}, {"btnArticoli", {24, 520, 442, 79}, true},
         {"appEtichette", {554, 144, 368, 368}, true}, {"btnEtichette", {524, 520, 442, 79}, true},
         {"btnInfo", {16, 20, 30, 30}, true}, {"btnGuida", {948, 22, 29, 28}, true},
         {"btnCopyright", {16, 648, 23, 22}, true}, {"btnTermina", {960, 648, 17, 18}, true},
+        // clang-format on
         {"barBottom", {16, 616, 961, 22}, true},
     };
     for (const auto& p : pictures) {

@@ -26,7 +26,8 @@ QString FocusedName()
 
 // The change window opened from the login, over a password file of an earlier installation
 // holding "SEGRETO1".
-struct ChangeFixture {
+struct ChangeFixture
+{
     ChangeFixture()
     {
         login = t.windows.create<TfrmPassword>(WindowRegistry::Role::MainLevel, t.ctx);
@@ -72,9 +73,10 @@ struct ChangeFixture {
     QPushButton* ok = nullptr;
 };
 
-}
+} // namespace
 
-class TestTfrmCambiaPassword : public QObject {
+class TestTfrmCambiaPassword : public QObject
+{
     Q_OBJECT
 private slots:
     void opensEmptyWithOkDisabled();
@@ -98,7 +100,7 @@ void TestTfrmCambiaPassword::opensEmptyWithOkDisabled()
     for (QLineEdit* box : {f.old, f.fresh, f.confirm}) {
         QVERIFY(box->text().isEmpty());
         QCOMPARE(box->echoMode(), QLineEdit::Password);
-        QCOMPARE(box->maxLength(), 32767);  // Qt's default: no limit of our own
+        QCOMPARE(box->maxLength(), 32767); // Qt's default: no limit of our own
     }
     QVERIFY(!f.ok->isEnabled());
     QTRY_COMPARE(QApplication::focusWidget(), f.old);
@@ -119,10 +121,18 @@ void TestTfrmCambiaPassword::okNeedsAllThreeBoxes_data()
     QTest::addColumn<QString>("newText");
     QTest::addColumn<QString>("confirmText");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("all filled") << "a" << "b" << "c" << true;
-    QTest::newRow("old empty") << "" << "b" << "c" << false;
-    QTest::newRow("new blank") << "a" << "  " << "c" << false;
-    QTest::newRow("confirmation blank") << "a" << "b" << " \t" << false;
+    QTest::newRow("all filled") << "a"
+                                << "b"
+                                << "c" << true;
+    QTest::newRow("old empty") << ""
+                               << "b"
+                               << "c" << false;
+    QTest::newRow("new blank") << "a"
+                               << "  "
+                               << "c" << false;
+    QTest::newRow("confirmation blank") << "a"
+                                        << "b"
+                                        << " \t" << false;
 }
 
 void TestTfrmCambiaPassword::okNeedsAllThreeBoxes()
@@ -145,16 +155,16 @@ void TestTfrmCambiaPassword::enterMovesAlongTheChain()
     QTest::keyClicks(f.fresh, QStringLiteral("Nuova1234"));
     QTest::keyClick(f.fresh, Qt::Key_Return);
     QTRY_COMPARE(QApplication::focusWidget(), f.confirm);
-    QTest::keyClick(f.confirm, Qt::Key_Return);  // confirmation still blank: back to the start
+    QTest::keyClick(f.confirm, Qt::Key_Return); // confirmation still blank: back to the start
     QTRY_COMPARE(QApplication::focusWidget(), f.old);
 
     f.confirm->setFocus();
     QTest::keyClicks(f.confirm, QStringLiteral("Nuova1234"));
     QTest::keyClick(f.confirm, Qt::Key_Return);
     QTRY_COMPARE(QApplication::focusWidget(), f.ok);
-    QVERIFY(f.t.messages.shown.isEmpty());  // the focus moved, nothing was changed yet
+    QVERIFY(f.t.messages.shown.isEmpty()); // the focus moved, nothing was changed yet
 
-    QTest::keyClick(f.ok, Qt::Key_Return);  // Enter on the button presses it
+    QTest::keyClick(f.ok, Qt::Key_Return); // Enter on the button presses it
     QCOMPARE(f.t.messages.shown.size(), 1);
     QCOMPARE(f.t.messages.last().caption, QStringLiteral("Modifica password completata"));
 }
@@ -165,16 +175,23 @@ void TestTfrmCambiaPassword::refusalsInTheirOrder_data()
     QTest::addColumn<QString>("newText");
     QTest::addColumn<QString>("confirmText");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focused");  // the box emptied first and focused
+    QTest::addColumn<QString>("focused"); // the box emptied first and focused
     QTest::addColumn<bool>("newBoxesEmptied");
-    QTest::newRow("wrong old, bad confirmation too")
-        << "segreto2" << "Nuova1234" << "Altra1234" << kWrongOld << "txtPasswordOld" << false;
-    QTest::newRow("wrong old, new too short") << "x" << "corta" << "corta" << kWrongOld << "txtPasswordOld" << false;
-    QTest::newRow("confirmation differs in case")
-        << "segreto1" << "Nuova1234" << "nuova1234" << kNotConfirmed << "txtPasswordNew" << true;
-    QTest::newRow("confirmation short and different")
-        << " SEGRETO1 " << "abc" << "abd" << kNotConfirmed << "txtPasswordNew" << true;
-    QTest::newRow("seven characters") << "Segreto1" << " Sette77 " << "Sette77" << kTooShort << "txtPasswordNew" << true;
+    QTest::newRow("wrong old, bad confirmation too") << "segreto2"
+                                                     << "Nuova1234"
+                                                     << "Altra1234" << kWrongOld << "txtPasswordOld" << false;
+    QTest::newRow("wrong old, new too short") << "x"
+                                              << "corta"
+                                              << "corta" << kWrongOld << "txtPasswordOld" << false;
+    QTest::newRow("confirmation differs in case") << "segreto1"
+                                                  << "Nuova1234"
+                                                  << "nuova1234" << kNotConfirmed << "txtPasswordNew" << true;
+    QTest::newRow("confirmation short and different") << " SEGRETO1 "
+                                                      << "abc"
+                                                      << "abd" << kNotConfirmed << "txtPasswordNew" << true;
+    QTest::newRow("seven characters") << "Segreto1"
+                                      << " Sette77 "
+                                      << "Sette77" << kTooShort << "txtPasswordNew" << true;
 }
 
 void TestTfrmCambiaPassword::refusalsInTheirOrder()
@@ -221,7 +238,7 @@ void TestTfrmCambiaPassword::successfulChangeReplacesThePassword()
     QVERIFY(!bytes.contains("OTTO8CAR") && !bytes.contains("otto8car"));
 
     const PasswordStore store(f.path());
-    QCOMPARE(store.Check(QStringLiteral("OTTO8car")), PasswordCheck::Accepted);  // stored in upper case
+    QCOMPARE(store.Check(QStringLiteral("OTTO8car")), PasswordCheck::Accepted); // stored in upper case
     QCOMPARE(store.Check(QStringLiteral("SEGRETO1")), PasswordCheck::Refused);
 }
 

@@ -13,7 +13,10 @@ using Kind = FakeMessages::Kind;
 
 namespace {
 
-QPushButton* apri(QWidget& dialog) { return dialog.findChild<QPushButton*>(QStringLiteral("cmdApri")); }
+QPushButton* apri(QWidget& dialog)
+{
+    return dialog.findChild<QPushButton*>(QStringLiteral("cmdApri"));
+}
 QString cardFolder(const TestContext& t, int n)
 {
     return t.file(QStringLiteral("Cartelle_Associate/Scheda_Articolo_%1").arg(n));
@@ -21,7 +24,8 @@ QString cardFolder(const TestContext& t, int n)
 
 } // namespace
 
-class TestTfrmCartella : public QObject {
+class TestTfrmCartella : public QObject
+{
     Q_OBJECT
 private slots:
     void formMatchesTheDesign();
@@ -89,14 +93,22 @@ void TestTfrmCartella::onlyACardPositionOpensAFolder_data()
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("memory");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("register card") << "articoli" << "3" << true;
-    QTest::newRow("blanks around") << " articoli " << " 3 " << true;
-    QTest::newRow("another archive") << "etichette" << "3" << false;
-    QTest::newRow("no archive") << "" << "3" << false;
-    QTest::newRow("no position") << "articoli" << "" << false;
-    QTest::newRow("position 0") << "articoli" << "0" << false;
-    QTest::newRow("path in the position") << "articoli" << "3/../../x" << false;
-    QTest::newRow("not a number") << "articoli" << "tre" << false;
+    QTest::newRow("register card") << "articoli"
+                                   << "3" << true;
+    QTest::newRow("blanks around") << " articoli "
+                                   << " 3 " << true;
+    QTest::newRow("another archive") << "etichette"
+                                     << "3" << false;
+    QTest::newRow("no archive") << ""
+                                << "3" << false;
+    QTest::newRow("no position") << "articoli"
+                                 << "" << false;
+    QTest::newRow("position 0") << "articoli"
+                                << "0" << false;
+    QTest::newRow("path in the position") << "articoli"
+                                          << "3/../../x" << false;
+    QTest::newRow("not a number") << "articoli"
+                                  << "tre" << false;
 }
 
 void TestTfrmCartella::onlyACardPositionOpensAFolder()

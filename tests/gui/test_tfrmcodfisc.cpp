@@ -21,12 +21,19 @@ const QString kWrong = QStringLiteral("Attenzione: il codice fiscale digitato è
 const QString kLengthText = QStringLiteral("Attenzione: il codice fiscale deve essere composto da 16 caratteri "
                                            "alfanumerici.\n\nAccertarsi di aver digitato i dati correttamente.");
 
-QLineEdit* box(QWidget& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("txtCodice")); }
-QPushButton* button(QWidget& dialog) { return dialog.findChild<QPushButton*>(QStringLiteral("cmdCodFisc")); }
+QLineEdit* box(QWidget& dialog)
+{
+    return dialog.findChild<QLineEdit*>(QStringLiteral("txtCodice"));
+}
+QPushButton* button(QWidget& dialog)
+{
+    return dialog.findChild<QPushButton*>(QStringLiteral("cmdCodFisc"));
+}
 
 } // namespace
 
-class TestTfrmCodFisc : public QObject {
+class TestTfrmCodFisc : public QObject
+{
     Q_OBJECT
 private slots:
     void formMatchesTheDesign();
@@ -164,12 +171,16 @@ void TestTfrmCodFisc::registerButtonChoosesTheDialog_data()
 
     const QString fiscal = QStringLiteral(" Controllo codice fiscale");
     const QString numeric = QStringLiteral(" Controllo codice fiscale numerico / partita IVA");
-    QTest::newRow("personal code, blanks around") << "  RSSMRA85T10A562S " << "TfrmCodFisc" << fiscal
-                                                   << "RSSMRA85T10A562S" << true;
-    QTest::newRow("empty") << "   " << "TfrmCodFisc" << fiscal << "" << false;
-    QTest::newRow("digits with a letter") << "1234567001A" << "TfrmCodFisc" << fiscal << "1234567001A" << false;
-    QTest::newRow("numeric code") << " 12345670017 " << "TfrmIva" << numeric << "12345670017" << true;
-    QTest::newRow("short numeric code") << "123" << "TfrmIva" << numeric << "123" << false;
+    QTest::newRow("personal code, blanks around") << "  RSSMRA85T10A562S "
+                                                  << "TfrmCodFisc" << fiscal << "RSSMRA85T10A562S" << true;
+    QTest::newRow("empty") << "   "
+                           << "TfrmCodFisc" << fiscal << "" << false;
+    QTest::newRow("digits with a letter") << "1234567001A"
+                                          << "TfrmCodFisc" << fiscal << "1234567001A" << false;
+    QTest::newRow("numeric code") << " 12345670017 "
+                                  << "TfrmIva" << numeric << "12345670017" << true;
+    QTest::newRow("short numeric code") << "123"
+                                        << "TfrmIva" << numeric << "123" << false;
 }
 
 void TestTfrmCodFisc::registerButtonChoosesTheDialog()

@@ -4,8 +4,8 @@
 #include "support/qrreader.h"
 #include "support/testcontext.h"
 
-#include "labels/foglioetichette.h"
 #include "app/tfrmguida.h"
+#include "labels/foglioetichette.h"
 #include "labels/tfrmimportaetichetta.h"
 #include "platform/clickablepicture.h"
 #include "qr/barcodeqr.h"
@@ -18,7 +18,8 @@
 #include <QTimer>
 
 // The label sheet window and the sheet it prints, looked at as the user sees them.
-class TestTfrmEtichette_Medie : public QObject {
+class TestTfrmEtichette_Medie : public QObject
+{
     Q_OBJECT
 private slots:
     void editorLooksLikeItsForm();
@@ -37,7 +38,8 @@ private slots:
     void unwritableBitmapStopsThePrint();
 
 private:
-    struct Fixture {
+    struct Fixture
+    {
         TestContext t;
         TfrmEtichette_Medie* window;
         Fixture() : window(t.windows.create<TfrmEtichette_Medie>(WindowRegistry::Role::MainLevel, t.ctx)) {}
@@ -87,10 +89,17 @@ void TestTfrmEtichette_Medie::editorLooksLikeItsForm()
     QVERIFY(f.window->windowState() & Qt::WindowMaximized);
     QCOMPARE(f.window->findChild<QWidget*>(QStringLiteral("panContainer"))->size(), QSize(994, 692));
     QCOMPARE(f.window->findChild<QWidget*>(QStringLiteral("panEtichetta"))->geometry(), QRect(64, 260, 864, 258));
-    const struct { const char* name; QRect geometry; int maxLength; } boxes[] = {
+    const struct
+    {
+        const char* name;
+        QRect geometry;
+        int maxLength;
+    } boxes[] = {
+        // clang-format off
         {"txtRigo01", {242, 47, 240, 22}, 50}, {"txtRigo02", {240, 81, 240, 22}, 50},
         {"txtRigo03", {242, 115, 240, 22}, 50}, {"txtRigo04", {578, 47, 240, 22}, 50},
         {"txtRigo05", {578, 81, 240, 22}, 50}, {"txtRigo06", {578, 115, 240, 22}, 50},
+        // clang-format on
         {"txtDescrizione", {48, 188, 584, 22}, 250},
     };
     // The next control that Tab reaches.
@@ -116,8 +125,10 @@ void TestTfrmEtichette_Medie::editorLooksLikeItsForm()
     QCOMPARE(f.symbol()->geometry(), QRect(32, 32, 124, 120));
     QCOMPARE(f.symbol()->StrictSize(), false);
     QCOMPARE(f.symbol()->BackgroundColor(), QColor(255, 255, 225));
-    QCOMPARE(f.window->findChild<QPushButton*>(QStringLiteral("btnCreaQR"))->text(), QStringLiteral("<<  Crea codice QR"));
-    QCOMPARE(f.window->findChild<QPushButton*>(QStringLiteral("btnStampa"))->text(), QStringLiteral("Stampa su fogli A4"));
+    QCOMPARE(f.window->findChild<QPushButton*>(QStringLiteral("btnCreaQR"))->text(),
+             QStringLiteral("<<  Crea codice QR"));
+    QCOMPARE(f.window->findChild<QPushButton*>(QStringLiteral("btnStampa"))->text(),
+             QStringLiteral("Stampa su fogli A4"));
     for (const char* name : {"btnImporta", "btnCancella", "btnGuida", "btnEsci"})
         QVERIFY2(f.window->findChild<ClickablePicture*>(QString::fromLatin1(name))->isClickable(), name);
 }
@@ -259,7 +270,9 @@ void TestTfrmEtichette_Medie::boxesTurnYellowWhileTheyHaveTheFocus()
     QVERIFY(QTest::qWaitForWindowExposed(f.window));
     QTRY_VERIFY(f.rigo(1)->hasFocus());
     // The colour a user sees: a pixel inside the box, away from the text.
-    auto colourOf = [](QLineEdit* box) { return QColor(box->grab().toImage().pixel(box->width() - 6, box->height() / 2)); };
+    auto colourOf = [](QLineEdit* box) {
+        return QColor(box->grab().toImage().pixel(box->width() - 6, box->height() / 2));
+    };
     QCOMPARE(colourOf(f.rigo(1)), QColor(255, 255, 0));
     QCOMPARE(colourOf(f.rigo(2)), QColor(215, 228, 242));
     QTest::keyClick(f.rigo(1), Qt::Key_Return);
@@ -273,9 +286,9 @@ void TestTfrmEtichette_Medie::sheetCarriesTwelveIdenticalLabels()
     Fixture f;
     f.window->show();
     // Lines of different lengths, so a line printed in another line's place shows.
-    const QString lines[] = {QStringLiteral("ART-0042"), QStringLiteral("Vite testa esagonale"), QStringLiteral("M4x20"),
-                             QStringLiteral("Acciaio inox A2"), QStringLiteral("Scaffale 3 ripiano B"),
-                             QStringLiteral("Conf. 100 pezzi")};
+    const QString lines[] = {
+        QStringLiteral("ART-0042"),        QStringLiteral("Vite testa esagonale"), QStringLiteral("M4x20"),
+        QStringLiteral("Acciaio inox A2"), QStringLiteral("Scaffale 3 ripiano B"), QStringLiteral("Conf. 100 pezzi")};
     for (int n = 1; n <= 6; ++n)
         f.rigo(n)->setText(QStringLiteral(" ") + lines[n - 1] + QStringLiteral(" "));
     const QString description = QStringLiteral("Vite testa esagonale M4x20 inox A2, conf. 100 pz — però ok");
@@ -306,8 +319,8 @@ void TestTfrmEtichette_Medie::sheetCarriesTwelveIdenticalLabels()
             if (k == 1)
                 firstLabel[n] = relative;
             else
-                QVERIFY2(std::abs(relative.width() - firstLabel[n].width()) < 1
-                             && std::abs(relative.left() - firstLabel[n].left()) < 2,
+                QVERIFY2(std::abs(relative.width() - firstLabel[n].width()) < 1 &&
+                             std::abs(relative.left() - firstLabel[n].left()) < 2,
                          qPrintable(lineName(n, k)));
         }
     }

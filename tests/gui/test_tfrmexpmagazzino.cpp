@@ -1,8 +1,8 @@
-#include "views/tfrmexpmagazzino.h"
 #include "archive/tfrmarticoli.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/testcontext.h"
+#include "views/tfrmexpmagazzino.h"
 
 #include "platform/clickablepicture.h"
 #include "views/articletablemodel.h"
@@ -27,14 +27,18 @@ const QString kExportCaption = QStringLiteral("Conferma esportazione dati");
 const QString kOpenCaption = QStringLiteral("Conferma apertura file Excel");
 
 // A shown table window over a fixture archive.
-struct Fixture {
+struct Fixture
+{
     explicit Fixture(const ArchiveBuilder& archive)
     {
         archive.write(t.folder());
         window.show();
     }
     template <class T = QWidget>
-    T* find(const char* name) { return window.findChild<T*>(QString::fromLatin1(name)); }
+    T* find(const char* name)
+    {
+        return window.findChild<T*>(QString::fromLatin1(name));
+    }
     QTableView* grid() { return find<QTableView>("grdRecords"); }
     QString info() { return find<QLabel>("panInfo")->text(); }
     QStringList positions()
@@ -58,15 +62,17 @@ struct Fixture {
 ArchiveBuilder threeCards()
 {
     return ArchiveBuilder()
-        .add({{Campo::Codice, QStringLiteral("AB-012")}, {Campo::Tipologia, QStringLiteral("Vite")},
+        .add({{Campo::Codice, QStringLiteral("AB-012")},
+              {Campo::Tipologia, QStringLiteral("Vite")},
               {Campo::Avviso, QStringLiteral("77")}})
         .add({{Campo::Codice, QStringLiteral("AB-01")}, {Campo::Fornitore, QStringLiteral(" Società Rossi ")}})
         .add({{Campo::Codice, QStringLiteral("CD-03")}});
 }
 
-}
+} // namespace
 
-class TestTfrmExpMagazzino : public QObject {
+class TestTfrmExpMagazzino : public QObject
+{
     Q_OBJECT
 private slots:
     void formHasItsControls();
@@ -101,7 +107,8 @@ void TestTfrmExpMagazzino::formHasItsControls()
         QVERIFY2(picture && picture->isClickable(), name);
         QCOMPARE(picture->cursor().shape(), Qt::PointingHandCursor);
     }
-    for (const char* name : {"panStampa1", "panExcel", "panElimina", "panStampa", "panGuida", "panEsci", "panContainer"})
+    for (const char* name :
+         {"panStampa1", "panExcel", "panElimina", "panStampa", "panGuida", "panEsci", "panContainer"})
         QVERIFY2(f.find(name), name);
 
     f.find("txtChiave")->setFocus();
@@ -132,8 +139,8 @@ void TestTfrmExpMagazzino::fillsTheWholeArchiveReadOnly()
     QVERIFY(!(m.flags(m.index(0, 0)) & Qt::ItemIsEditable));
     QCOMPARE(f.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
 
-    const int widths[] = {250, 250, 300, 400, 400, 250, 200, 200, 200, 250, 250, 150, 250, 180, 180, 400,
-                          250, 250, 250, 250, 250, 250, 400};
+    const int widths[] = {250, 250, 300, 400, 400, 250, 200, 200, 200, 250, 250, 150,
+                          250, 180, 180, 400, 250, 250, 250, 250, 250, 250, 400};
     for (int c = 0; c < 23; ++c)
         QCOMPARE(f.grid()->columnWidth(c), widths[c]);
     QCOMPARE(f.grid()->verticalHeader()->width(), 50);
@@ -201,8 +208,9 @@ void TestTfrmExpMagazzino::emptyKeyIsRefused()
     QCOMPARE(f.t.messages.shown.size(), 1);
     QCOMPARE(f.t.messages.last().kind, Kind::Warning);
     QCOMPARE(f.t.messages.last().caption, QStringLiteral("Dati incompleti"));
-    QCOMPARE(f.t.messages.last().text,
-             QStringLiteral("Attenzione: per effettuare la ricerca è necessario indicare il codice articolo desiderato."));
+    QCOMPARE(
+        f.t.messages.last().text,
+        QStringLiteral("Attenzione: per effettuare la ricerca è necessario indicare il codice articolo desiderato."));
     QTRY_VERIFY(f.find("txtChiave")->hasFocus());
 }
 
@@ -264,12 +272,16 @@ void TestTfrmExpMagazzino::hintsFollowTheMouse()
     Fixture f(ArchiveBuilder{});
     const auto moveOver = [&](const char* name) {
         QWidget* w = f.find(name);
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(w, &move);
         return f.info();
     };
-    const struct { const char* control; const char* hint; } hints[] = {
+    const struct
+    {
+        const char* control;
+        const char* hint;
+    } hints[] = {
         {"btnCerca", " Trova scheda in tabella in base alla chiave di ricerca utilizzata."},
         {"cmdElimina", " Cancella la scheda selezionata dalla tabella."},
         {"cmdStampa", " Stampa la tabella corrente."},
@@ -281,12 +293,12 @@ void TestTfrmExpMagazzino::hintsFollowTheMouse()
         QCOMPARE(moveOver(h.control), QString::fromUtf8(h.hint));
         QCOMPARE(moveOver("panEsci"), QString());
     }
-    for (const char* emptying : {"TfrmExpMagazzino", "panContainer", "panStampa1", "panExcel", "panElimina",
-                                 "panStampa", "panGuida"}) {
+    for (const char* emptying :
+         {"TfrmExpMagazzino", "panContainer", "panStampa1", "panExcel", "panElimina", "panStampa", "panGuida"}) {
         moveOver("cmdExcel");
         QWidget* w = QString::fromLatin1(emptying) == QLatin1String("TfrmExpMagazzino") ? &f.window : f.find(emptying);
-        QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), w->mapToGlobal(QPointF(0, 0)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), w->mapToGlobal(QPointF(0, 0)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(w, &move);
         QVERIFY2(f.info().isEmpty(), emptying);
     }
@@ -311,7 +323,8 @@ void TestTfrmExpMagazzino::exportsTheTableAsShown()
     QCOMPARE(f.t.messages.shown[1].kind, Kind::Confirm);
     QCOMPARE(f.t.messages.shown[1].caption, kOpenCaption);
     QCOMPARE(f.t.messages.shown[1].text,
-             QStringLiteral("Le schede in archivio sono state esportate con successo.\n\nSi vuole aprire il file di Excel?"));
+             QStringLiteral(
+                 "Le schede in archivio sono state esportate con successo.\n\nSi vuole aprire il file di Excel?"));
     QCOMPARE(f.t.shell.opened, QList<QUrl>{QUrl::fromLocalFile(f.t.file(QStringLiteral("Magazzino_Articoli.xls")))});
 
     const QByteArray data = f.exported();

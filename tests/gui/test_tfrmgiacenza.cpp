@@ -14,7 +14,10 @@ using Operazione = TfrmGiacenza::Operazione;
 
 namespace {
 
-QLineEdit* edit(QWidget* dialog, const char* name) { return dialog->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+QLineEdit* edit(QWidget* dialog, const char* name)
+{
+    return dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+}
 QPushButton* button(QWidget* dialog, const char* name)
 {
     return dialog->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -49,7 +52,8 @@ QString runFromRegister(TestContext& t, Operazione operazione, const QString& re
 
 } // namespace
 
-class TestTfrmGiacenza : public QObject {
+class TestTfrmGiacenza : public QObject
+{
     Q_OBJECT
 private slots:
     void wordingOfEachOperation_data();
@@ -130,14 +134,30 @@ void TestTfrmGiacenza::applyWritesTheResultIntoTheRegister_data()
 
     const int carico = int(Operazione::Carico);
     const int scarico = int(Operazione::Scarico);
-    QTest::newRow("10 + 5") << carico << "10" << "" << "5" << true << "15";
-    QTest::newRow("3 - 5 goes negative") << scarico << "3" << "" << "5" << true << "-2";
-    QTest::newRow("without Calcola first") << carico << "10" << "" << "5" << false << "15";
-    QTest::newRow("empty quantity") << carico << "10" << "" << "" << false << "10";
-    QTest::newRow("blanks around the register stock") << scarico << "  8 " << "" << "2" << false << "6";
-    QTest::newRow("negative register stock") << scarico << "-3" << "" << "2" << false << "-5";
-    QTest::newRow("edited stock") << carico << "10" << "20" << "5" << false << "25";
-    QTest::newRow("two 10-digit numbers") << carico << "9999999999" << "" << "9999999999" << true << "19999999998";
+    QTest::newRow("10 + 5") << carico << "10"
+                            << ""
+                            << "5" << true << "15";
+    QTest::newRow("3 - 5 goes negative") << scarico << "3"
+                                         << ""
+                                         << "5" << true << "-2";
+    QTest::newRow("without Calcola first") << carico << "10"
+                                           << ""
+                                           << "5" << false << "15";
+    QTest::newRow("empty quantity") << carico << "10"
+                                    << ""
+                                    << "" << false << "10";
+    QTest::newRow("blanks around the register stock") << scarico << "  8 "
+                                                      << ""
+                                                      << "2" << false << "6";
+    QTest::newRow("negative register stock") << scarico << "-3"
+                                             << ""
+                                             << "2" << false << "-5";
+    QTest::newRow("edited stock") << carico << "10"
+                                  << "20"
+                                  << "5" << false << "25";
+    QTest::newRow("two 10-digit numbers") << carico << "9999999999"
+                                          << ""
+                                          << "9999999999" << true << "19999999998";
 }
 
 void TestTfrmGiacenza::applyWritesTheResultIntoTheRegister()
@@ -220,11 +240,11 @@ void TestTfrmGiacenza::enterWalksToTheButtons()
         edit(dialog, "txtTotale")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         focusPath << focused();
-        QVERIFY(dialog->isVisible()); // no key so far closed the dialog
+        QVERIFY(dialog->isVisible());                                 // no key so far closed the dialog
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // presses "Applica e chiudi"
     });
-    QCOMPARE(focusPath, QStringList({QStringLiteral("txtQuant"), QStringLiteral("btnCalcola"),
-                                     QStringLiteral("btnApplica")}));
+    QCOMPARE(focusPath,
+             QStringList({QStringLiteral("txtQuant"), QStringLiteral("btnCalcola"), QStringLiteral("btnApplica")}));
     QCOMPARE(totale, QStringLiteral("7"));
     QCOMPARE(after, QStringLiteral("7"));
 }
@@ -250,8 +270,8 @@ void TestTfrmGiacenza::emptyBoxesAndBadTextFallBackToZero()
         giacenza->setText(QStringLiteral("1,2,3"));
         QTest::keyClicks(quant, QStringLiteral("4"));
         QTest::mouseClick(button(dialog, "btnCalcola"), Qt::LeftButton);
-        afterBadText = giacenza->text() + QLatin1Char('|') + quant->text() + QLatin1Char('|')
-            + edit(dialog, "txtTotale")->text();
+        afterBadText =
+            giacenza->text() + QLatin1Char('|') + quant->text() + QLatin1Char('|') + edit(dialog, "txtTotale")->text();
         QTest::mouseClick(button(dialog, "btnApplica"), Qt::LeftButton);
     });
     QCOMPARE(focusedColour, velmora::colors::Focused);

@@ -1,5 +1,5 @@
-#include "labels/tfrmimportaetichetta.h"
 #include "labels/tfrmetichette_medie.h"
+#include "labels/tfrmimportaetichetta.h"
 #include "qr/barcodeqr.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
@@ -14,16 +14,16 @@
 
 namespace {
 
-const char* const kBoxes[] = {"txtRigo01", "txtRigo02", "txtRigo03", "txtRigo04", "txtRigo05", "txtRigo06",
-                              "txtDescrizione"};
+const char* const kBoxes[] = {"txtRigo01", "txtRigo02", "txtRigo03",     "txtRigo04",
+                              "txtRigo05", "txtRigo06", "txtDescrizione"};
 
 // The label sheet window, with text in its boxes before the import.
 QWidget* addLabelWindow(TestContext& t)
 {
     auto* window = t.windows.create<TfrmEtichette_Medie>(WindowRegistry::Role::MainLevel, t.ctx);
-    window->CompilaEtichetta({"vecchio testo", "vecchio testo", "vecchio testo", "vecchio testo", "vecchio testo",
-                              "vecchio testo"},
-                             "vecchio testo");
+    window->CompilaEtichetta(
+        {"vecchio testo", "vecchio testo", "vecchio testo", "vecchio testo", "vecchio testo", "vecchio testo"},
+        "vecchio testo");
     return window;
 }
 
@@ -45,9 +45,10 @@ std::unique_ptr<TfrmImportaEtichetta> openImport(TestContext& t)
     return dialog;
 }
 
-}
+} // namespace
 
-class TestTfrmImportaEtichetta : public QObject {
+class TestTfrmImportaEtichetta : public QObject
+{
     Q_OBJECT
 private slots:
     void listsTheCardsWithADescription();
@@ -82,8 +83,11 @@ void TestTfrmImportaEtichetta::importFillsAllSevenFieldsAndTheSymbol()
     QWidget* labels = addLabelWindow(t);
     ArchiveBuilder()
         .addSamples(2)
-        .add({{Campo::Codice, "ZZ-1"}, {Campo::Descrizione, "  Trapano a percussione 500 W  "},
-              {Campo::Rigo01, " Trapano "}, {Campo::Rigo03, "Bosch"}, {Campo::Rigo06, "Scaffale 4\t"}})
+        .add({{Campo::Codice, "ZZ-1"},
+              {Campo::Descrizione, "  Trapano a percussione 500 W  "},
+              {Campo::Rigo01, " Trapano "},
+              {Campo::Rigo03, "Bosch"},
+              {Campo::Rigo06, "Scaffale 4\t"}})
         .write(t.folder());
     auto w = openImport(t);
     const int row = int(listdriver::codes(w.get()).indexOf("ZZ-1"));

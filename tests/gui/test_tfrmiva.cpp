@@ -24,16 +24,23 @@ const QString kLengthText = QStringLiteral("Attenzione: la partita IVA deve esse
 QString validText(const char* office)
 {
     return QStringLiteral("Il numero di partita IVA digitato risulta VALIDO.\n\n"
-                          "E' stato rilasciato dall'Ufficio provinciale del Comune di ")
-        + QString::fromUtf8(office) + QLatin1Char('.');
+                          "E' stato rilasciato dall'Ufficio provinciale del Comune di ") +
+           QString::fromUtf8(office) + QLatin1Char('.');
 }
 
-QLineEdit* box(QWidget& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("txtCodice")); }
-QPushButton* button(QWidget& dialog) { return dialog.findChild<QPushButton*>(QStringLiteral("cmdPartitaIva")); }
+QLineEdit* box(QWidget& dialog)
+{
+    return dialog.findChild<QLineEdit*>(QStringLiteral("txtCodice"));
+}
+QPushButton* button(QWidget& dialog)
+{
+    return dialog.findChild<QPushButton*>(QStringLiteral("cmdPartitaIva"));
+}
 
 } // namespace
 
-class TestTfrmIva : public QObject {
+class TestTfrmIva : public QObject
+{
     Q_OBJECT
 private slots:
     void formMatchesTheDesign();
@@ -84,8 +91,8 @@ void TestTfrmIva::checkJudgesTheNumber_data()
     QTest::newRow("office 999") << "12345679992" << warning << kWrongCaption << kWrong << true;
     QTest::newRow("11 characters, not all digits") << "1234567001A" << warning << kWrongCaption << kWrong << true;
     QTest::newRow("longer preset") << "123456700170" << warning << kLengthCaption << kLengthText << false;
-    QTest::newRow("accented: 11 characters, 12 bytes") << "1234567001è" << warning << kLengthCaption << kLengthText
-                                                       << false;
+    QTest::newRow("accented: 11 characters, 12 bytes")
+        << "1234567001è" << warning << kLengthCaption << kLengthText << false;
 }
 
 void TestTfrmIva::checkJudgesTheNumber()

@@ -21,7 +21,8 @@ const QString kReadFailure = QStringLiteral(
     "reinstallare il software.");
 
 // The login with the windows it hands the screen to, as the program creates them.
-struct LoginFixture {
+struct LoginFixture
+{
     LoginFixture()
     {
         login = t.windows.create<TfrmPassword>(WindowRegistry::Role::MainLevel, t.ctx);
@@ -54,9 +55,10 @@ struct LoginFixture {
     QPushButton* ok = nullptr;
 };
 
-}
+} // namespace
 
-class TestTfrmPassword : public QObject {
+class TestTfrmPassword : public QObject
+{
     Q_OBJECT
 private slots:
     void looksAsDesigned();
@@ -111,9 +113,9 @@ void TestTfrmPassword::okFollowsTheTypedText()
     QCOMPARE(f.ok->isEnabled(), enabled);
     QTest::keyClick(f.box, Qt::Key_Return);
     if (!enabled)
-        QVERIFY(f.t.messages.shown.isEmpty());  // Enter on a blank entry does nothing
+        QVERIFY(f.t.messages.shown.isEmpty()); // Enter on a blank entry does nothing
     else
-        QCOMPARE(f.t.messages.shown.size(), 1);  // no password file: refused
+        QCOMPARE(f.t.messages.shown.size(), 1); // no password file: refused
 }
 
 void TestTfrmPassword::wrongPasswordsAreRefusedWithoutLimit()
@@ -167,7 +169,8 @@ void TestTfrmPassword::legacyAndHashedFilesBothOpenTheLauncher()
 void TestTfrmPassword::damagedFileGivesTheReadFailure()
 {
     LoginFixture f;
-    for (const QByteArray& bytes : {QByteArray("[Accesso]\nValore=69B5GG\n"), QByteArray("[Accesso]\nImpronta=xyz\n")}) {
+    for (const QByteArray& bytes :
+         {QByteArray("[Accesso]\nValore=69B5GG\n"), QByteArray("[Accesso]\nImpronta=xyz\n")}) {
         f.t.messages.clear();
         f.writePasswordFile(bytes);
         f.type(QStringLiteral("SEGRETO1"));
@@ -199,7 +202,7 @@ void TestTfrmPassword::changePasswordHandsOverToItsWindow()
     QTest::mouseClick(f.login->findChild<QPushButton*>(QStringLiteral("cmdCambiaPW")), Qt::LeftButton);
     QVERIFY(f.change->isVisible());
     QVERIFY(!f.login->isVisible());
-    QVERIFY(f.change->parentWidget() == nullptr);  // a window of its own, not a modal dialog
+    QVERIFY(f.change->parentWidget() == nullptr); // a window of its own, not a modal dialog
     QVERIFY(!f.change->isModal());
 }
 
@@ -216,14 +219,14 @@ void TestTfrmPassword::exitAndCloseBoxEndTheProgram()
 void TestTfrmPassword::programStartsAtTheLoginWithTheInitialPassword()
 {
     TestContext t;
-    QVERIFY(PasswordStore::InProgramFolder(t.folder()).InstallIfMissing(
-        QString::fromUtf8(velmora::config::kInitialPassword)));
+    QVERIFY(PasswordStore::InProgramFolder(t.folder())
+                .InstallIfMissing(QString::fromUtf8(velmora::config::kInitialPassword)));
     CreateStartupWindows(t.ctx);
     QStringList order;
     for (QWidget* window : t.windows.windows())
         order << QString::fromLatin1(window->metaObject()->className());
-    QCOMPARE(order.mid(0, 6), (QStringList{"TfrmPassword", "TfrmAvvio", "TfrmCambiaPassword", "TfrmGuida",
-                                           "TfrmInfo", "TfrmSplash"}));
+    QCOMPARE(order.mid(0, 6),
+             (QStringList{"TfrmPassword", "TfrmAvvio", "TfrmCambiaPassword", "TfrmGuida", "TfrmInfo", "TfrmSplash"}));
     auto* login = qobject_cast<TfrmPassword*>(FirstWindow(t.ctx));
     QVERIFY(login);
     t.windows.showMainLevel(login);
@@ -235,7 +238,8 @@ void TestTfrmPassword::programStartsAtTheLoginWithTheInitialPassword()
     QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdCambiaPW")), Qt::LeftButton);
     QVERIFY(change->isVisible());
     const QString initial = QString::fromUtf8(velmora::config::kInitialPassword);
-    for (auto [name, text] : {std::pair{"txtPasswordOld", initial}, {"txtPasswordNew", QStringLiteral("Nuova-2026")},
+    for (auto [name, text] : {std::pair{"txtPasswordOld", initial},
+                              {"txtPasswordNew", QStringLiteral("Nuova-2026")},
                               {"txtConferma", QStringLiteral("Nuova-2026")}})
         QTest::keyClicks(change->findChild<QLineEdit*>(QString::fromLatin1(name)), text);
     QTest::mouseClick(change->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);

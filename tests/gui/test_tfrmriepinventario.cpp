@@ -1,8 +1,8 @@
-#include "views/tfrmriepinventario.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/listwindowdriver.h"
 #include "support/testcontext.h"
+#include "views/tfrmriepinventario.h"
 
 #include <QFile>
 #include <QLabel>
@@ -22,9 +22,10 @@ QString total(QWidget* w)
     return w->findChild<QLabel*>("lblTotale")->text();
 }
 
-}
+} // namespace
 
-class TestTfrmRiepInventario : public QObject {
+class TestTfrmRiepInventario : public QObject
+{
     Q_OBJECT
 private slots:
     void listAndTotal_data();
@@ -40,8 +41,10 @@ void TestTfrmRiepInventario::listAndTotal_data()
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QString>("total");
     QTest::newRow("empty archive") << QStringList{} << QStringList{} << "0,00";
-    QTest::newRow("three values") << QStringList{"C=10,00", "A=0,10", "B=0,20"} << QStringList{"A", "B", "C"} << "10,30";
-    QTest::newRow("blank code in the total, not listed") << QStringList{"A=1,00", " =5,00"} << QStringList{"A"} << "6,00";
+    QTest::newRow("three values") << QStringList{"C=10,00", "A=0,10", "B=0,20"} << QStringList{"A", "B", "C"}
+                                  << "10,30";
+    QTest::newRow("blank code in the total, not listed")
+        << QStringList{"A=1,00", " =5,00"} << QStringList{"A"} << "6,00";
     QTest::newRow("one decimal") << QStringList{"A=1234,5"} << QStringList{"A"} << "1234,50";
     QTest::newRow("three decimals kept") << QStringList{"A=12,345"} << QStringList{"A"} << "12,345";
 }

@@ -1,12 +1,13 @@
-#include "views/tfrmriepsottoscorta.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/listwindowdriver.h"
 #include "support/testcontext.h"
+#include "views/tfrmriepsottoscorta.h"
 
 #include <QFile>
 
-class TestTfrmRiepSottoscorta : public QObject {
+class TestTfrmRiepSottoscorta : public QObject
+{
     Q_OBJECT
 private slots:
     void listsStockAtOrBelowTheWarningLevel();
@@ -16,8 +17,13 @@ private slots:
 void TestTfrmRiepSottoscorta::listsStockAtOrBelowTheWarningLevel()
 {
     TestContext t;
-    struct { const char* code; const char* stock; const char* warning; } cards[] = {
-        {"A-below", "3", "5"}, {"B-equal", "5", "5"}, {"C-above", "6", "5"}, {"D-zero", "0", "0"},
+    struct
+    {
+        const char* code;
+        const char* stock;
+        const char* warning;
+    } cards[] = {
+        {"A-below", "3", "5"},     {"B-equal", "5", "5"},         {"C-above", "6", "5"},     {"D-zero", "0", "0"},
         {"E-unreadable", "1", ""}, {"F-decimals", "2,5", "2,50"}, {"G-not-text", "10", "9"}, {"H-after", "1", "2"},
     };
     ArchiveBuilder builder;

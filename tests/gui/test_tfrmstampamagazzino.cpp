@@ -14,7 +14,8 @@
 #include <QPushButton>
 
 // The card print dialog: what the user sees on the printed card.
-class TestTfrmStampaMagazzino : public QObject {
+class TestTfrmStampaMagazzino : public QObject
+{
     Q_OBJECT
 private slots:
     void looksLikeItsForm();
@@ -48,8 +49,12 @@ void TestTfrmStampaMagazzino::looksLikeItsForm()
     TfrmStampaMagazzino dialog(t.ctx, {});
     QCOMPARE(dialog.windowTitle(), QStringLiteral(" Stampa documento"));
     QCOMPARE(dialog.size(), QSize(366, 300));
-    const struct { const char* name; QRect geometry; const char* text; } buttons[] = {
-        {"btnAnnulla", {24, 246, 126, 30}, "Annulla"}, {"btnStampa", {214, 246, 126, 30}, "Stampa"}};
+    const struct
+    {
+        const char* name;
+        QRect geometry;
+        const char* text;
+    } buttons[] = {{"btnAnnulla", {24, 246, 126, 30}, "Annulla"}, {"btnStampa", {214, 246, 126, 30}, "Stampa"}};
     for (const auto& b : buttons) {
         auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(b.name));
         QVERIFY(button);

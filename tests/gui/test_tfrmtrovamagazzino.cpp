@@ -1,9 +1,9 @@
-#include "views/tfrmtrovamagazzino.h"
 #include "archive/tfrmarticoli.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/listwindowdriver.h"
 #include "support/testcontext.h"
+#include "views/tfrmtrovamagazzino.h"
 
 #include <QDir>
 #include <QLabel>
@@ -12,8 +12,8 @@
 
 namespace {
 
-const char* const kCriteria[] = {"txtCodice", "txtTipologia", "txtMarca", "txtFornitore", "txtCodFisc",
-                                 "txtIva", "txtDescrizione", "txtCollocazione", "txtNote"};
+const char* const kCriteria[] = {"txtCodice", "txtTipologia",   "txtMarca",        "txtFornitore", "txtCodFisc",
+                                 "txtIva",    "txtDescrizione", "txtCollocazione", "txtNote"};
 
 QLineEdit* box(QWidget* w, const char* name)
 {
@@ -23,20 +23,38 @@ QLineEdit* box(QWidget* w, const char* name)
 void writeFixture(const QString& folder)
 {
     ArchiveBuilder()
-        .add({{Campo::Codice, "xabcx"}, {Campo::Tipologia, "Vite M4"}, {Campo::Fornitore, "Ferramenta Rossi"},
-              {Campo::Note, "scatola   da 100"}, {Campo::Giacenza, "100"}, {Campo::Costo, "0,05"}, {Campo::Valore, "5,00"}})
-        .add({{Campo::Codice, "ABC1"}, {Campo::Tipologia, "Dado M4"}, {Campo::Fornitore, "Rossini & C."},
-              {Campo::Giacenza, "40"}, {Campo::Costo, "0,03"}, {Campo::Valore, "1,20"}})
-        .add({{Campo::Codice, "ÀBC"}, {Campo::Tipologia, "Viteria mista"}, {Campo::Fornitore, "Bianchi"},
-              {Campo::Giacenza, "3"}, {Campo::Avviso, "5"}, {Campo::Costo, "2,00"}, {Campo::Valore, "6,00"}})
-        .add({{Campo::Codice, "TR-500"}, {Campo::Tipologia, "Trapano"}, {Campo::Marca, "Bosch PSB 500"},
-              {Campo::Fornitore, "Rossi"}, {Campo::Note, "nessuna nota"}})
+        .add({{Campo::Codice, "xabcx"},
+              {Campo::Tipologia, "Vite M4"},
+              {Campo::Fornitore, "Ferramenta Rossi"},
+              {Campo::Note, "scatola   da 100"},
+              {Campo::Giacenza, "100"},
+              {Campo::Costo, "0,05"},
+              {Campo::Valore, "5,00"}})
+        .add({{Campo::Codice, "ABC1"},
+              {Campo::Tipologia, "Dado M4"},
+              {Campo::Fornitore, "Rossini & C."},
+              {Campo::Giacenza, "40"},
+              {Campo::Costo, "0,03"},
+              {Campo::Valore, "1,20"}})
+        .add({{Campo::Codice, "ÀBC"},
+              {Campo::Tipologia, "Viteria mista"},
+              {Campo::Fornitore, "Bianchi"},
+              {Campo::Giacenza, "3"},
+              {Campo::Avviso, "5"},
+              {Campo::Costo, "2,00"},
+              {Campo::Valore, "6,00"}})
+        .add({{Campo::Codice, "TR-500"},
+              {Campo::Tipologia, "Trapano"},
+              {Campo::Marca, "Bosch PSB 500"},
+              {Campo::Fornitore, "Rossi"},
+              {Campo::Note, "nessuna nota"}})
         .write(folder);
 }
 
-}
+} // namespace
 
-class TestTfrmTrovaMagazzino : public QObject {
+class TestTfrmTrovaMagazzino : public QObject
+{
     Q_OBJECT
 private slots:
     void opensOnTheCriteria();
@@ -202,7 +220,9 @@ void TestTfrmTrovaMagazzino::doubleClickLoadsTheCardOfItsLine()
     writeFixture(t.folder());
     TfrmTrovaMagazzino w(t.ctx);
     QList<std::pair<QString, int>> loaded;
-    w.setCardTarget([&](const TSchedaArticolo& card, int position) { loaded.append({card.testo(Campo::Codice), position}); });
+    w.setCardTarget([&](const TSchedaArticolo& card, int position) {
+        loaded.append({card.testo(Campo::Codice), position});
+    });
     w.show();
     listdriver::click(&w, "cmdTrova");
     listdriver::doubleClick(&w, 0); // ÀBC, the third card of the file
@@ -236,7 +256,10 @@ void TestTfrmTrovaMagazzino::identicalLinesEachLoadTheirOwnCard()
         TfrmTrovaMagazzino w(t.ctx);
         QString note;
         int position = 0;
-        w.setCardTarget([&](const TSchedaArticolo& card, int p) { note = card.testo(Campo::Note); position = p; });
+        w.setCardTarget([&](const TSchedaArticolo& card, int p) {
+            note = card.testo(Campo::Note);
+            position = p;
+        });
         w.show();
         box(&w, "txtCodice")->setText("dup");
         listdriver::click(&w, "cmdTrova");
@@ -260,8 +283,9 @@ void TestTfrmTrovaMagazzino::archiveNotAccessible()
     QCOMPARE(t.messages.last().kind, FakeMessages::Kind::Warning);
     QCOMPARE(t.messages.last().caption, QStringLiteral("Accesso negato"));
     QCOMPARE(t.messages.last().text,
-             QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
-                            "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
+             QStringLiteral(
+                 "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
+                 "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
     QVERIFY(w.findChild<QWidget*>("panIntestazione")->isVisible());
     QVERIFY(w.findChild<QPushButton*>("cmdTrova")->isEnabled());
     QVERIFY(!w.findChild<QPushButton*>("cmdStampa")->isEnabled());
@@ -295,7 +319,12 @@ void TestTfrmTrovaMagazzino::registerButtonsOpenTheListsAndShowTheChosenCard()
     auto* articoli = t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx);
     articoli->show();
     auto* position = articoli->findChild<QLabel*>("lblPosizione");
-    const struct { void (TfrmArticoli::*button)(); const char* windowClass; const char* searchCode; } rows[] = {
+    const struct
+    {
+        void (TfrmArticoli::*button)();
+        const char* windowClass;
+        const char* searchCode;
+    } rows[] = {
         {&TfrmArticoli::btnTrovaClick, "TfrmTrovaMagazzino", "ÀBC"},
         {&TfrmArticoli::btnInventarioClick, "TfrmRiepInventario", nullptr},
         {&TfrmArticoli::btnSottoscortaClick, "TfrmRiepSottoscorta", nullptr},

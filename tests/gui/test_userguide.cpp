@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
-class TestUserGuide : public QObject {
+class TestUserGuide : public QObject
+{
     Q_OBJECT
 private slots:
     void holdsTheHelpTextsInChapters();
@@ -23,8 +24,8 @@ void TestUserGuide::holdsTheHelpTextsInChapters()
                               "Applicazione Stampa etichette su fogli A4", "Esportazione archivio in Microsoft Excel",
                               "Informazioni e assistenza"})
         QVERIFY2(text.contains(QString::fromUtf8(title)), title);
-    QStringList paragraphs = ProductIntroParagraphs() + RegisterHelp().paragraphs + LabelSheetHelp().paragraphs
-        + TableExportHelp().paragraphs + SharingParagraphs();
+    QStringList paragraphs = ProductIntroParagraphs() + RegisterHelp().paragraphs + LabelSheetHelp().paragraphs +
+                             TableExportHelp().paragraphs + SharingParagraphs();
     paragraphs << PasswordParagraph() << SpreadsheetExportParagraph();
     for (const QString& paragraph : paragraphs)
         QVERIFY2(text.contains(paragraph), qPrintable(paragraph));
@@ -33,7 +34,8 @@ void TestUserGuide::holdsTheHelpTextsInChapters()
 void TestUserGuide::picturesShowTheWindows()
 {
     const auto guide = BuildUserGuide();
-    const struct {
+    const struct
+    {
         const char* name;
         QSize size;
     } pictures[] = {
@@ -43,7 +45,8 @@ void TestUserGuide::picturesShowTheWindows()
         {"finestra://tfrminfo", {477, 599}},
     };
     for (const auto& p : pictures) {
-        const QImage image = guide->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(p.name))).value<QImage>();
+        const QImage image =
+            guide->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(p.name))).value<QImage>();
         QVERIFY2(!image.isNull(), p.name);
         QCOMPARE(image.size(), p.size);
         // A rendered window, not an empty rectangle: more than a handful of colours.

@@ -15,13 +15,12 @@ TSchedaArticolo ArchiveBuilder::card(Fields fields)
 TSchedaArticolo ArchiveBuilder::sampleCard(int n)
 {
     static const char* const types[] = {"Trapano", "Avvitatore", "Smerigliatrice", "Seghetto", "Levigatrice"};
-    static const char* const brands[] = {"Bosch PSB 500", "Makita DF333", "Einhell TE-AG", "Black+Decker KS", "Metabo SXE"};
+    static const char* const brands[] = {"Bosch PSB 500", "Makita DF333", "Einhell TE-AG", "Black+Decker KS",
+                                         "Metabo SXE"};
     const int k = n % 5;
     const int stock = (n * 7) % 40;
     const double cost = 10.0 + (n % 17) * 2.5;
-    auto amount = [](double v) {
-        return QString::number(v, 'f', 2).replace(u'.', u',');
-    };
+    auto amount = [](double v) { return QString::number(v, 'f', 2).replace(u'.', u','); };
     return card({
         {Campo::Codice, QStringLiteral("ART-%1").arg(n, 5, 10, QLatin1Char('0'))},
         {Campo::Tipologia, QString::fromLatin1(types[k])},
@@ -40,7 +39,8 @@ TSchedaArticolo ArchiveBuilder::sampleCard(int n)
         {Campo::Costo, amount(cost)},
         {Campo::Valore, amount(cost * stock)},
         {Campo::Descrizione, QStringLiteral("%1 %2, articolo n. %3 — più leggero, impugnatura ergonomica")
-                                 .arg(QString::fromLatin1(types[k]), QString::fromLatin1(brands[k])).arg(n)},
+                                 .arg(QString::fromLatin1(types[k]), QString::fromLatin1(brands[k]))
+                                 .arg(n)},
         {Campo::Rigo01, QString::fromLatin1(types[k])},
         {Campo::Rigo02, QString::fromLatin1(brands[k])},
         {Campo::Rigo03, QStringLiteral("Cod. ART-%1").arg(n, 5, 10, QLatin1Char('0'))},

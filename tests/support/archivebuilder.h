@@ -7,7 +7,8 @@
 #include <vector>
 
 // Builds fixture archives: cards from (field, text) pairs, written as one file.
-class ArchiveBuilder {
+class ArchiveBuilder
+{
 public:
     using Fields = std::initializer_list<std::pair<Campo, QString>>;
 

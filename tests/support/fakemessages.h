@@ -6,10 +6,18 @@
 #include <deque>
 
 // Records every message and answers Yes/No questions from a queue (No when it is empty).
-class FakeMessages final : public Messages {
+class FakeMessages final : public Messages
+{
 public:
-    enum class Kind { Warning, Information, Plain, Confirm };
-    struct Shown {
+    enum class Kind
+    {
+        Warning,
+        Information,
+        Plain,
+        Confirm
+    };
+    struct Shown
+    {
         Kind kind;
         QString caption;
         QString text;
@@ -22,7 +30,11 @@ public:
 
     void answerNext(bool yes) { answers.push_back(yes); }
     const Shown& last() const { return shown.back(); }
-    void clear() { shown.clear(); answers.clear(); }
+    void clear()
+    {
+        shown.clear();
+        answers.clear();
+    }
 
     QList<Shown> shown;
     std::deque<bool> answers;

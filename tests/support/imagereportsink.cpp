@@ -4,7 +4,8 @@
 
 namespace {
 
-class ImageCanvas final : public PageCanvas {
+class ImageCanvas final : public PageCanvas
+{
 public:
     ImageCanvas(const QPageLayout& layout, double dpi) : m_layout(layout), m_dpi(dpi) { startPage(); }
     ~ImageCanvas() override
@@ -56,7 +57,7 @@ private:
     QPainter m_painter;
 };
 
-}
+} // namespace
 
 QList<QImage> ImageReportSink::render(const QPageLayout& layout, const PaintJob& job) const
 {

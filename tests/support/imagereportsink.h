@@ -6,9 +6,11 @@
 
 // Renders every print-out to images instead of showing a preview or printing.
 // Each call is kept: its kind, title, page layout and the page images.
-class ImageReportSink final : public ReportSink {
+class ImageReportSink final : public ReportSink
+{
 public:
-    struct Job {
+    struct Job
+    {
         bool preview;
         QString title;
         QPageLayout layout;
@@ -18,8 +20,8 @@ public:
     void preview(QWidget*, const QString& title, const QPageLayout& layout, const PaintJob& job) override;
     bool print(QWidget*, const QString& title, const QPageLayout& layout, const PaintJob& job) override;
 
-    double dpi = 150;            // resolution of the rendered pages
-    bool cancelPrint = false;    // the user cancels the print dialog
+    double dpi = 150;         // resolution of the rendered pages
+    bool cancelPrint = false; // the user cancels the print dialog
     QList<Job> jobs;
 
     // Renders a job at the sink's resolution (also usable directly by tests).

@@ -65,4 +65,4 @@ inline void doubleClick(QWidget* window, int row)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
 }
 
-}
+} // namespace listdriver

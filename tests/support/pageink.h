@@ -4,7 +4,8 @@
 #include <cmath>
 
 // Looks at a rendered page in template units (1/96 inch): where the ink is.
-class PageInk {
+class PageInk
+{
 public:
     PageInk(const QImage& page, double dpi) : m_page(page), m_scale(dpi / 96.0) {}
 

@@ -26,8 +26,7 @@ std::optional<std::string> ReadQrSymbol(const GreyPicture& picture)
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     const ZXing::Result result = ZXing::ReadBarcode(
-        ZXing::ImageView(picture.pixels.data(), picture.width, picture.height, ZXing::ImageFormat::Lum),
-        hints);
+        ZXing::ImageView(picture.pixels.data(), picture.width, picture.height, ZXing::ImageFormat::Lum), hints);
     if (!result.isValid())
         return std::nullopt;
     return std::string(result.bytes().begin(), result.bytes().end());

@@ -8,7 +8,8 @@
 #include <vector>
 
 // An 8-bit grey picture, rows top to bottom.
-struct GreyPicture {
+struct GreyPicture
+{
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;

@@ -10,7 +10,8 @@
 
 // A program context for one test: its own temporary program folder and the test doubles.
 // The start-up registry is empty; a test creates the windows it needs with it.
-class TestContext {
+class TestContext
+{
 public:
     TestContext();
     ~TestContext();

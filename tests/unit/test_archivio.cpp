@@ -24,19 +24,38 @@ qint64 sizeOf(const QString& folder)
 
 TEST(TSchedaArticolo, FieldLayout)
 {
-    struct Row { Campo field; int capacity; int offset; const char* box; };
+    struct Row
+    {
+        Campo field;
+        int capacity;
+        int offset;
+        const char* box;
+    };
     const Row rows[] = {
-        {Campo::Codice, 30, 0, "txtCodice"}, {Campo::Tipologia, 50, 31, "txtTipologia"},
-        {Campo::Marca, 50, 82, "txtMarca"}, {Campo::Collocazione, 250, 133, "txtCollocazione"},
-        {Campo::Fornitore, 120, 384, "txtFornitore"}, {Campo::CodFisc, 16, 505, "txtCodFisc"},
-        {Campo::Iva, 11, 522, "txtIva"}, {Campo::Tel, 20, 534, "txtTel"}, {Campo::Cel, 20, 555, "txtCel"},
-        {Campo::Email, 50, 576, "txtEmail"}, {Campo::Pec, 50, 627, "txtPec"},
-        {Campo::Giacenza, 10, 678, "txtGiacenza"}, {Campo::Avviso, 10, 689, "txtAvviso"},
-        {Campo::UM, 50, 700, "txtUM"}, {Campo::Costo, 15, 751, "txtCosto"}, {Campo::Valore, 15, 767, "txtValore"},
-        {Campo::Descrizione, 250, 783, "txtDescrizione"}, {Campo::Rigo01, 50, 1034, "txtRigo01"},
-        {Campo::Rigo02, 50, 1085, "txtRigo02"}, {Campo::Rigo03, 50, 1136, "txtRigo03"},
-        {Campo::Rigo04, 50, 1187, "txtRigo04"}, {Campo::Rigo05, 50, 1238, "txtRigo05"},
-        {Campo::Rigo06, 50, 1289, "txtRigo06"}, {Campo::Note, 250, 1340, "txtNote"},
+        {Campo::Codice, 30, 0, "txtCodice"},
+        {Campo::Tipologia, 50, 31, "txtTipologia"},
+        {Campo::Marca, 50, 82, "txtMarca"},
+        {Campo::Collocazione, 250, 133, "txtCollocazione"},
+        {Campo::Fornitore, 120, 384, "txtFornitore"},
+        {Campo::CodFisc, 16, 505, "txtCodFisc"},
+        {Campo::Iva, 11, 522, "txtIva"},
+        {Campo::Tel, 20, 534, "txtTel"},
+        {Campo::Cel, 20, 555, "txtCel"},
+        {Campo::Email, 50, 576, "txtEmail"},
+        {Campo::Pec, 50, 627, "txtPec"},
+        {Campo::Giacenza, 10, 678, "txtGiacenza"},
+        {Campo::Avviso, 10, 689, "txtAvviso"},
+        {Campo::UM, 50, 700, "txtUM"},
+        {Campo::Costo, 15, 751, "txtCosto"},
+        {Campo::Valore, 15, 767, "txtValore"},
+        {Campo::Descrizione, 250, 783, "txtDescrizione"},
+        {Campo::Rigo01, 50, 1034, "txtRigo01"},
+        {Campo::Rigo02, 50, 1085, "txtRigo02"},
+        {Campo::Rigo03, 50, 1136, "txtRigo03"},
+        {Campo::Rigo04, 50, 1187, "txtRigo04"},
+        {Campo::Rigo05, 50, 1238, "txtRigo05"},
+        {Campo::Rigo06, 50, 1289, "txtRigo06"},
+        {Campo::Note, 250, 1340, "txtNote"},
     };
     ASSERT_EQ(std::size(rows), CampiScheda().size());
     for (const Row& r : rows) {
@@ -61,7 +80,12 @@ TEST(TSchedaArticolo, FieldLayout)
 
 TEST(TSchedaArticolo, TextsAreCutAtWholeCharacters)
 {
-    struct Case { Campo field; QString text; std::string stored; };
+    struct Case
+    {
+        Campo field;
+        QString text;
+        std::string stored;
+    };
     const Case cases[] = {
         {Campo::Codice, QString(30, u'A'), std::string(30, 'A')},
         {Campo::Codice, QString(31, u'A'), std::string(30, 'A')},
@@ -70,7 +94,8 @@ TEST(TSchedaArticolo, TextsAreCutAtWholeCharacters)
         // 16 accented letters are 32 bytes: cut after the 15th, never inside the 16th
         {Campo::Codice, QString(16, u'è'), QString(15, u'è').toUtf8().toStdString()},
         // one ASCII letter then accented letters: the cut falls inside a character -> 29 bytes
-        {Campo::Codice, QStringLiteral("a") + QString(15, u'è'), (QStringLiteral("a") + QString(14, u'è')).toUtf8().toStdString()},
+        {Campo::Codice, QStringLiteral("a") + QString(15, u'è'),
+         (QStringLiteral("a") + QString(14, u'è')).toUtf8().toStdString()},
         // a 3-byte euro sign straddling the end of the Iva field (11 bytes)
         {Campo::Iva, QStringLiteral("123456789€"), "123456789"},
         {Campo::Note, QString(), ""},
@@ -98,7 +123,8 @@ TEST(TSchedaArticolo, DamagedLengthByteReadsTheWholeFieldOnly)
     EXPECT_EQ(card.bytes(Campo::Note).size(), 250u);
 }
 
-class ArchivioTest : public ::testing::Test {
+class ArchivioTest : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     QString folder = folderOf(dir);
@@ -153,7 +179,10 @@ TEST_F(ArchivioTest, PartialTailIsNeitherCountedNorReadAndIsOverwritten)
     EXPECT_EQ(NumeroSchede(a), 2);
     EXPECT_THROW(LeggiScheda(a, 3), ArchivioError);
     int seen = 0;
-    LeggiTutteLeSchede(a, [&](int, const TSchedaArticolo&) { ++seen; return true; });
+    LeggiTutteLeSchede(a, [&](int, const TSchedaArticolo&) {
+        ++seen;
+        return true;
+    });
     EXPECT_EQ(seen, 2);
 
     EXPECT_EQ(AccodaScheda(a, ArchiveBuilder::sampleCard(3)), 3);
@@ -247,4 +276,4 @@ TEST_F(ArchivioTest, TwoProcessesAppendingAtOnceLoseNoCard)
     EXPECT_EQ(codes.size(), 2u * kPerProcess);
 }
 
-}
+} // namespace

@@ -25,11 +25,15 @@ ArticleTable loaded(const ArchiveBuilder& archive, const QTemporaryDir& dir)
 TEST(ArticleTable, RowsFollowTheArchiveWithTrimmedCellsAndNoWarningLevel)
 {
     QTemporaryDir dir;
-    const ArticleTable table = loaded(ArchiveBuilder()
-        .add({{Campo::Codice, QStringLiteral(" \tAB-01\r\n")}, {Campo::Avviso, QStringLiteral("7")},
-              {Campo::UM, QStringLiteral("pz")}, {Campo::Note, QStringLiteral("fine ")}})
-        .add({{Campo::Codice, QStringLiteral("AB-02")}, {Campo::Fornitore, QStringLiteral("Società Rossi")}})
-        .add({{Campo::Codice, QStringLiteral("AB-03")}}), dir);
+    const ArticleTable table =
+        loaded(ArchiveBuilder()
+                   .add({{Campo::Codice, QStringLiteral(" \tAB-01\r\n")},
+                         {Campo::Avviso, QStringLiteral("7")},
+                         {Campo::UM, QStringLiteral("pz")},
+                         {Campo::Note, QStringLiteral("fine ")}})
+                   .add({{Campo::Codice, QStringLiteral("AB-02")}, {Campo::Fornitore, QStringLiteral("Società Rossi")}})
+                   .add({{Campo::Codice, QStringLiteral("AB-03")}}),
+               dir);
 
     ASSERT_EQ(table.rowCount(), 3);
     for (int r = 0; r < 3; ++r)
@@ -78,20 +82,21 @@ TEST(ArticleTable, FindCodeIsExactAndCaseSensitive)
 {
     QTemporaryDir dir;
     const ArticleTable table = loaded(ArchiveBuilder()
-        .add({{Campo::Codice, QStringLiteral("AB-012")}})
-        .add({{Campo::Codice, QStringLiteral("AB-01")}})
-        .add({{Campo::Codice, QStringLiteral("Città")}})
-        .add({{Campo::Codice, QStringLiteral("AB-01")}}), dir);
+                                          .add({{Campo::Codice, QStringLiteral("AB-012")}})
+                                          .add({{Campo::Codice, QStringLiteral("AB-01")}})
+                                          .add({{Campo::Codice, QStringLiteral("Città")}})
+                                          .add({{Campo::Codice, QStringLiteral("AB-01")}}),
+                                      dir);
 
-    const struct { const char* key; int row; } cases[] = {
-        {"AB-01", 1},   // not the row whose code merely starts with it; the first of two
-        {"AB-012", 0},
-        {"ab-01", -1},  // case-sensitive
-        {"AB-0", -1},   // no partial match
-        {"B-01", -1},
-        {"Città", 2},
-        {"Citta", -1},
-        {"", -1},
+    const struct
+    {
+        const char* key;
+        int row;
+    } cases[] = {
+        {"AB-01", 1},                 // not the row whose code merely starts with it; the first of two
+        {"AB-012", 0}, {"ab-01", -1}, // case-sensitive
+        {"AB-0", -1},                 // no partial match
+        {"B-01", -1},  {"Città", 2},  {"Citta", -1}, {"", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(table.findCode(QString::fromUtf8(c.key)), c.row) << c.key;
@@ -108,7 +113,7 @@ TEST(ArticleTable, RemovingRowsKeepsPositions)
     EXPECT_EQ(table.cellText(1, 1), QStringLiteral("ART-00003"));
     EXPECT_EQ(table.findCode(QStringLiteral("ART-00002")), -1);
 
-    table.removeRow(5);   // outside the table: nothing happens
+    table.removeRow(5); // outside the table: nothing happens
     table.removeRow(-1);
     EXPECT_EQ(table.rowCount(), 2);
     table.removeRow(0);
@@ -121,30 +126,40 @@ TEST(ArticleTable, RemovingRowsKeepsPositions)
 TEST(TablePrintLine, PiecesStartUnderTheirHeadings)
 {
     const QString heading = TablePrintHeading();
-    const struct { const char* word; int at; } words[] = {
+    const struct
+    {
+        const char* word;
+        int at;
+    } words[] = {
         {"Codice articolo", 1}, {"Tipologia", 31}, {"Marca e modello", 61}, {"Fornitore", 93},
-        {"Giacenza", 123}, {"Costo", 135}, {"Valore", 149},
+        {"Giacenza", 123},      {"Costo", 135},    {"Valore", 149},
     };
     for (const auto& w : words)
         EXPECT_EQ(heading.indexOf(QLatin1String(w.word)) + 1, w.at) << w.word;
 
     ArticleTable table;
     table.append(1, ArchiveBuilder::card({
-        {Campo::Codice, QStringLiteral("CODICE-MOLTO-LUNGO-0123456789")}, // 29 characters
-        {Campo::Tipologia, QStringLiteral(" Vite ")},
-        {Campo::Marca, QStringLiteral("Perché")},
-        {Campo::Fornitore, QStringLiteral("Rossi")},
-        {Campo::Giacenza, QStringLiteral("-3")},
-        {Campo::Costo, QStringLiteral("1,50")},
-        {Campo::Valore, QStringLiteral("123456789012345")},
-        {Campo::Collocazione, QStringLiteral("not printed")},
-    }));
+                        {Campo::Codice, QStringLiteral("CODICE-MOLTO-LUNGO-0123456789")}, // 29 characters
+                        {Campo::Tipologia, QStringLiteral(" Vite ")},
+                        {Campo::Marca, QStringLiteral("Perché")},
+                        {Campo::Fornitore, QStringLiteral("Rossi")},
+                        {Campo::Giacenza, QStringLiteral("-3")},
+                        {Campo::Costo, QStringLiteral("1,50")},
+                        {Campo::Valore, QStringLiteral("123456789012345")},
+                        {Campo::Collocazione, QStringLiteral("not printed")},
+                    }));
     const QString line = TablePrintLine(table, 0);
-    const struct { const char* text; int at; } pieces[] = {
+    const struct
+    {
+        const char* text;
+        int at;
+    } pieces[] = {
+        // clang-format off
         {"CODICE-MOLTO-LUNGO-012345678  ", 1}, // cut at 28
         {"Vite ", 31},                          // no-break spaces trimmed
         {"Perché ", 61},                        // widths count characters
         {"Rossi ", 93}, {"-3 ", 123}, {"1,50 ", 135},
+        // clang-format on
     };
     for (const auto& p : pieces)
         EXPECT_EQ(line.indexOf(QString::fromUtf8(p.text)) + 1, p.at) << p.text;
@@ -157,4 +172,4 @@ TEST(TablePrintLine, PiecesStartUnderTheirHeadings)
     EXPECT_EQ(TablePrintLine(table, 1), QString(148, u' '));
 }
 
-}
+} // namespace

@@ -16,7 +16,8 @@ QByteArray Contents(const QString& path)
 
 using Writer = bool (*)(const QString&, const QByteArray&, QString*);
 
-class AtomicFileTest : public testing::TestWithParam<Writer> {};
+class AtomicFileTest : public testing::TestWithParam<Writer>
+{};
 
 TEST_P(AtomicFileTest, ReplacesWholeFileAndLeavesNothingBeside)
 {
@@ -41,7 +42,6 @@ TEST_P(AtomicFileTest, FailureNamesTheFileAndTheReason)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, AtomicFileTest,
-                         testing::Values(&WriteFileAtomically, &WriteFileAtomicallyUnsynced));
+INSTANTIATE_TEST_SUITE_P(Writers, AtomicFileTest, testing::Values(&WriteFileAtomically, &WriteFileAtomicallyUnsynced));
 
 } // namespace

@@ -25,7 +25,8 @@ int charPosition(const QString& line, const QString& label)
 
 TEST(FormatCardLine, FieldsKeepTheirColumns)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         QString code, type, stock, value;
         QString expectedCodeColumn; // the first 28 characters
@@ -36,7 +37,8 @@ TEST(FormatCardLine, FieldsKeepTheirColumns)
     const Row rows[] = {
         {"short code padded", "ABC12", "Vite", "5", "1,00", "ABC12" + QString(23, u' '), "1,00"},
         {"long code cut", QString(30, u'X'), "Vite", "5", "1,00", QString(28, u'X'), "1,00"},
-        {"accented letters count once", QStringLiteral("àèìòù"), "Vite", "5", "1,00", QStringLiteral("àèìòù") + QString(23, u' '), "1,00"},
+        {"accented letters count once", QStringLiteral("àèìòù"), "Vite", "5", "1,00",
+         QStringLiteral("àèìòù") + QString(23, u' '), "1,00"},
         {"a character beyond the basic plane counts once", emoji + "A", "Vite", "5", "1,00",
          emoji + "A" + QString(26, u' '), "1,00"},
         {"no-break spaces, tabs and controls trimmed", nbsp + "\tK1\x01" + nbsp, "Vite", "5", " 2,50 ",
@@ -45,8 +47,10 @@ TEST(FormatCardLine, FieldsKeepTheirColumns)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const TSchedaArticolo card = ArchiveBuilder::card({{Campo::Codice, r.code}, {Campo::Tipologia, r.type},
-                                                           {Campo::Giacenza, r.stock}, {Campo::Valore, r.value}});
+        const TSchedaArticolo card = ArchiveBuilder::card({{Campo::Codice, r.code},
+                                                           {Campo::Tipologia, r.type},
+                                                           {Campo::Giacenza, r.stock},
+                                                           {Campo::Valore, r.value}});
         const QString line = FormatCardLine(card);
         const QList<uint> ucs = line.toUcs4();
         EXPECT_EQ(QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs.constData()), 28), r.expectedCodeColumn);
@@ -61,19 +65,25 @@ TEST(FormatCardLine, FieldsKeepTheirColumns)
 
 TEST(FormatCardLine, WholeLine)
 {
-    const TSchedaArticolo card = ArchiveBuilder::card({
-        {Campo::Codice, "VT-100"}, {Campo::Tipologia, "Vite autofilettante"}, {Campo::Marca, "Fischer"},
-        {Campo::Giacenza, "120"}, {Campo::Costo, "0,15"}, {Campo::Valore, "18,00"}});
+    const TSchedaArticolo card = ArchiveBuilder::card({{Campo::Codice, "VT-100"},
+                                                       {Campo::Tipologia, "Vite autofilettante"},
+                                                       {Campo::Marca, "Fischer"},
+                                                       {Campo::Giacenza, "120"},
+                                                       {Campo::Costo, "0,15"},
+                                                       {Campo::Valore, "18,00"}});
     const auto pad = [](const char* text, int width) { return QString::fromUtf8(text).leftJustified(width); };
-    const QString expected = pad("VT-100", 28) + "  Tipo: " + pad("Vite autofilettante", 28) + "  Marca: "
-                             + pad("Fischer", 28) + "  Giacenza: " + pad("120", 10) + "  Costo: " + pad("0,15", 12)
-                             + "  Valore: 18,00";
+    const QString expected = pad("VT-100", 28) + "  Tipo: " + pad("Vite autofilettante", 28) +
+                             "  Marca: " + pad("Fischer", 28) + "  Giacenza: " + pad("120", 10) +
+                             "  Costo: " + pad("0,15", 12) + "  Valore: 18,00";
     EXPECT_EQ(FormatCardLine(card).toStdString(), expected.toStdString());
 }
 
 TEST(TrimUnicode, RemovesBlanksControlsAndSpacesAtBothEnds)
 {
-    const struct { QString in, out; } rows[] = {
+    const struct
+    {
+        QString in, out;
+    } rows[] = {
         {"  a b  ", "a b"},
         {QString(QChar(0x00A0)) + "x" + QChar(0x202F), "x"},
         {QString(QChar(0x0085)) + "\r\nx\t" + QChar(0x3000), "x"},
@@ -100,7 +110,7 @@ TEST(SortCardLines, AlphabeticalWithTiesByTextThenPosition)
     EXPECT_EQ(positions, (std::vector<int>{6, 3, 5, 7, 2, 1, 4}));
 }
 
-}
+} // namespace
 
 namespace {
 
@@ -132,4 +142,4 @@ TEST(SortCardLines, PlainAsciiListsFollowTheCollator)
     }
 }
 
-}
+} // namespace

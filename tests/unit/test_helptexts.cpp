@@ -4,8 +4,10 @@
 
 namespace {
 
-TEST(HelpTexts, TitlesAndParagraphCounts) {
-    const struct {
+TEST(HelpTexts, TitlesAndParagraphCounts)
+{
+    const struct
+    {
         HelpTopic topic;
         const char* title;
         int paragraphs;
@@ -32,7 +34,8 @@ TEST(HelpTexts, TitlesAndParagraphCounts) {
     }
 }
 
-TEST(HelpTexts, OverviewPresentsTheApplicationsInTheirOrder) {
+TEST(HelpTexts, OverviewPresentsTheApplicationsInTheirOrder)
+{
     const QStringList overview = OverviewHelp().paragraphs;
     EXPECT_EQ(overview.mid(3, 13), RegisterHelp().paragraphs);
     EXPECT_EQ(overview.mid(16, 4), LabelSheetHelp().paragraphs);
@@ -41,4 +44,4 @@ TEST(HelpTexts, OverviewPresentsTheApplicationsInTheirOrder) {
     EXPECT_TRUE(overview[23].contains(QStringLiteral("Cambia password")));
 }
 
-}  // namespace
+} // namespace

@@ -7,16 +7,26 @@ namespace {
 TEST(NormalizzaImporto, LeavingAnAmountBox)
 {
     const std::pair<const char*, const char*> cases[] = {
+        // clang-format off
         {"", "0,00"}, {"5", "5,00"}, {"5,", "5,00"}, {",5", "0,50"}, {"12,5", "12,50"},
         {"12,344", "12,34"}, {"1,005", "1,00"}, {"0,125", "0,13"}, {"007", "7,00"},
         {"0,999", "1,00"}, {"0,0001", "0,00"}, {"1,2,3", "0,00"}, {",", "0,00"},
+        // clang-format on
         // near the halves
-        {"2,675", "2,67"}, {"1,115", "1,11"}, {"0,285", "0,28"}, {"10,995", "10,99"},
-        {"0,005", "0,01"}, {"1,004999", "1,00"},
+        {"2,675", "2,67"},
+        {"1,115", "1,11"},
+        {"0,285", "0,28"},
+        {"10,995", "10,99"},
+        {"0,005", "0,01"},
+        {"1,004999", "1,00"},
         // already normalised amounts stay as they are
-        {"125,00", "125,00"}, {"0,50", "0,50"}, {"1234567,89", "1234567,89"},
+        {"125,00", "125,00"},
+        {"0,50", "0,50"},
+        {"1234567,89", "1234567,89"},
         // pasted text that is not a number
-        {"12.5", "0,00"}, {"abc", "0,00"}, {"   ", "0,00"},
+        {"12.5", "0,00"},
+        {"abc", "0,00"},
+        {"   ", "0,00"},
         {"1234567890123", "1234567890123,00"},
     };
     for (const auto& [before, after] : cases)
@@ -31,7 +41,8 @@ TEST(NormalizzaImporto, IsStableWhenRepeated)
     }
 }
 
-struct ValueCase {
+struct ValueCase
+{
     const char* cost;
     const char* stock;
     const char* value;
@@ -49,9 +60,9 @@ TEST(CalcolaValore, CostTimesStock)
         {"1,50", "-3", "0,00", "1,50", "-3", "-4,50"},
         {"2,50", "-5", "0,00", "2,50", "-5", "-12,50"},
         {"", "", "", "0,00", "0", "0,00"},
-        {"1,005", "1", "", "1,005", "1", "1,00"},        // the cost box keeps its text
+        {"1,005", "1", "", "1,005", "1", "1,00"}, // the cost box keeps its text
         {"0,125", "1", "", "0,125", "1", "0,13"},
-        {"1,2,3", "4", "9,99", "0,00", "0", "0,00"},     // any failure resets all three
+        {"1,2,3", "4", "9,99", "0,00", "0", "0,00"}, // any failure resets all three
         {"2,50", "x", "9,99", "0,00", "0", "0,00"},
         {"3", "3", "", "3", "3", "9,00"},
         {"0,1", "3", "", "0,1", "3", "0,30"},
@@ -72,4 +83,4 @@ TEST(SoloCifre, DigitsOnly)
         EXPECT_FALSE(SoloCifre(QString::fromUtf8(text))) << text;
 }
 
-}
+} // namespace

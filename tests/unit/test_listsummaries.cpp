@@ -27,7 +27,8 @@ SearchCriteria criteria(std::initializer_list<std::pair<Campo, QString>> filled)
 
 TEST(CardMatcher, CriteriaAreAndedSubstringsWithAsciiCaseFolding)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         SearchCriteria criteria;
         ArchiveBuilder::Fields card;
@@ -35,6 +36,7 @@ TEST(CardMatcher, CriteriaAreAndedSubstringsWithAsciiCaseFolding)
         bool matches;
     };
     const Row rows[] = {
+        // clang-format off
         {"no criteria: every card", criteria({}), {{Campo::Codice, "X"}}, 0, true},
         {"ASCII folding, upper in field", criteria({{Campo::Codice, "abc"}}), {{Campo::Codice, "ABC1"}}, 1, true},
         {"substring inside", criteria({{Campo::Codice, "abc"}}), {{Campo::Codice, "xabcx"}}, 1, true},
@@ -48,21 +50,42 @@ TEST(CardMatcher, CriteriaAreAndedSubstringsWithAsciiCaseFolding)
         {"criterion tested in its own field only", criteria({{Campo::Marca, "bosch"}}),
          {{Campo::Codice, "bosch"}, {Campo::Marca, "Makita"}}, 1, false},
         {"words must be consecutive", criteria({{Campo::Descrizione, "trapano rosso"}}),
-         {{Campo::Descrizione, "trapano grande rosso"}}, 1, false},
-        {"criterion taken as typed, with its blanks", criteria({{Campo::Codice, " 12"}}),
-         {{Campo::Codice, "A12"}}, 1, false},
+         // clang-format on
+         {{Campo::Descrizione, "trapano grande rosso"}},
+         1,
+         false},
+        {"criterion taken as typed, with its blanks",
+         criteria({{Campo::Codice, " 12"}}),
+         {{Campo::Codice, "A12"}},
+         1,
+         false},
         {"blank criterion is ignored, not a hit",
          criteria({{Campo::Note, "   "}, {Campo::Codice, "abc"}}),
-         {{Campo::Codice, "zzz"}, {Campo::Note, "a   b"}}, 1, false},
+         {{Campo::Codice, "zzz"}, {Campo::Note, "a   b"}},
+         1,
+         false},
         {"blank criterion alone lists every card", criteria({{Campo::Note, "   "}}), {{Campo::Codice, "X"}}, 0, true},
         {"every one of the nine fields",
-         criteria({{Campo::Codice, "c"}, {Campo::Tipologia, "t"}, {Campo::Marca, "m"}, {Campo::Fornitore, "f"},
-                   {Campo::CodFisc, "rss"}, {Campo::Iva, "012"}, {Campo::Descrizione, "d"},
-                   {Campo::Collocazione, "s"}, {Campo::Note, "n"}}),
-         {{Campo::Codice, "C"}, {Campo::Tipologia, "T"}, {Campo::Marca, "M"}, {Campo::Fornitore, "F"},
-          {Campo::CodFisc, "RSS"}, {Campo::Iva, "0123"}, {Campo::Descrizione, "D"}, {Campo::Collocazione, "S"},
+         criteria({{Campo::Codice, "c"},
+                   {Campo::Tipologia, "t"},
+                   {Campo::Marca, "m"},
+                   {Campo::Fornitore, "f"},
+                   {Campo::CodFisc, "rss"},
+                   {Campo::Iva, "012"},
+                   {Campo::Descrizione, "d"},
+                   {Campo::Collocazione, "s"},
+                   {Campo::Note, "n"}}),
+         {{Campo::Codice, "C"},
+          {Campo::Tipologia, "T"},
+          {Campo::Marca, "M"},
+          {Campo::Fornitore, "F"},
+          {Campo::CodFisc, "RSS"},
+          {Campo::Iva, "0123"},
+          {Campo::Descrizione, "D"},
+          {Campo::Collocazione, "S"},
           {Campo::Note, "N"}},
-         9, true},
+         9,
+         true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -93,9 +116,13 @@ TEST(SearchArchive, ListsMatchesSortedWithPositionsAndFailsWhenUnreadable)
 
 TEST(FormatInventoryTotal, FourDecimalsAtLeastTwo)
 {
-    const struct { double total; const char* text; } rows[] = {
-        {0, "0,00"}, {1234.5, "1234,50"}, {0.1 + 0.2, "0,30"}, {7, "7,00"}, {12.345, "12,345"},
-        {10.3, "10,30"}, {2.00004, "2,00"}, {-3.5, "-3,50"},
+    const struct
+    {
+        double total;
+        const char* text;
+    } rows[] = {
+        {0, "0,00"},        {1234.5, "1234,50"}, {0.1 + 0.2, "0,30"}, {7, "7,00"},
+        {12.345, "12,345"}, {10.3, "10,30"},     {2.00004, "2,00"},   {-3.5, "-3,50"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(FormatInventoryTotal(r.total), QString::fromUtf8(r.text)) << r.total;
@@ -103,7 +130,8 @@ TEST(FormatInventoryTotal, FourDecimalsAtLeastTwo)
 
 TEST(BuildInventory, TotalCoversEveryCardAndSkipsUnreadableValues)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         std::vector<std::pair<QString, QString>> cards; // code, value
         QString total;
@@ -111,12 +139,16 @@ TEST(BuildInventory, TotalCoversEveryCardAndSkipsUnreadableValues)
         QStringList listedCodes;
     };
     const Row rows[] = {
+        // clang-format off
         {"empty archive", {}, "0,00", 0, {}},
         {"three values", {{"A", "10,00"}, {"B", "0,10"}, {"C", "0,20"}}, "10,30", 0, {"A", "B", "C"}},
         {"blank code counted, not listed", {{"A", "1,00"}, {"  ", "5,00"}}, "6,00", 0, {"A"}},
         {"one value", {{"A", "1234,5"}}, "1234,50", 0, {"A"}},
+        // clang-format on
         {"unreadable values do not end the list",
-         {{"A", "10,00"}, {"B", ""}, {"C", "0,30"}, {"D", "1.5"}, {"E", "abc"}}, "10,30", 3,
+         {{"A", "10,00"}, {"B", ""}, {"C", "0,30"}, {"D", "1.5"}, {"E", "abc"}},
+         "10,30",
+         3,
          {"A", "B", "C", "D", "E"}},
     };
     for (const Row& r : rows) {
@@ -149,10 +181,17 @@ TEST(BuildInventory, MissingArchiveIsCreatedEmpty)
 
 TEST(BelowMinimum, AtOrBelowComparedAsNumbers)
 {
-    const struct { const char* stock; const char* warning; bool listed; } rows[] = {
+    const struct
+    {
+        const char* stock;
+        const char* warning;
+        bool listed;
+    } rows[] = {
+        // clang-format off
         {"3", "5", true}, {"5", "5", true}, {"6", "5", false}, {"0", "0", true},
         {"2,5", "2,50", true}, {"10", "9", false}, {"-2", "0", true}, {" 4 ", "4", true},
         {"", "5", false}, {"5", "", false}, {"1.5", "5", false}, {"tre", "5", false},
+        // clang-format on
     };
     for (const auto& r : rows) {
         const TSchedaArticolo card = ArchiveBuilder::card(
@@ -190,4 +229,4 @@ TEST(LabelImport, OnlyCardsWithADescription)
     EXPECT_EQ(lines[1].position, 4);
 }
 
-}
+} // namespace

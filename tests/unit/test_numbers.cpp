@@ -1,11 +1,12 @@
 #include "platform/numbers.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
-struct RoundCase {
+struct RoundCase
+{
     double x;
     int n;
     double expected;
@@ -14,21 +15,25 @@ struct RoundCase {
 TEST(Arrotonda, HalvesAreJudgedOnTheExactValue)
 {
     const RoundCase cases[] = {
+        // clang-format off
         {1.005, 2, 1.00},     // the double is just below 1.005
         {0.125, 2, 0.13},     // exact half goes up
         {12.345, 2, 12.35},   // the double is just above 12.345
+        // clang-format on
         {-4.5, 2, -4.5},
         {-12.5, 2, -12.5},
+        // clang-format off
         {-0.125, 2, -0.12},   // a half goes towards plus infinity
         {2.675, 2, 2.67},     // 2.67499999... as a double
         {1.115, 2, 1.11},     // 1.11499999... as a double
         {0.285, 2, 0.28},     // 0.28499999...
         {1.255, 2, 1.25},     // 1.25499999...
+        // clang-format on
         {0.0001, 2, 0.0},
         {0.999, 2, 1.0},
         {2.5, 0, 3.0},
         {-2.5, 0, -2.0},
-        {7.5, -1, 8.0},       // no decimals below zero: f is 1
+        {7.5, -1, 8.0},                // no decimals below zero: f is 1
         {0.49999999999999994, 0, 0.0}, // x + 1/2 rounds up to 1 in plain double arithmetic
         {4503599627370497.0, 0, 4503599627370497.0},
         {123456789012.345, 2, 123456789012.35},
@@ -47,7 +52,7 @@ TEST(NumberToText, GeneralFormWithComma)
         {-4.5, "-4,5"},
         {0, "0"},
         {139.93, "139,93"},
-        {0.1 + 0.2, "0,3"},              // 15 significant digits hide the binary error
+        {0.1 + 0.2, "0,3"}, // 15 significant digits hide the binary error
         {1234567.891, "1234567,891"},
         {999999999999999.0, "999999999999999"},
         {1e15, "1E15"},
@@ -63,9 +68,8 @@ TEST(NumberToText, GeneralFormWithComma)
 TEST(TextToNumber, AcceptsCommaFormOnly)
 {
     const std::pair<const char*, double> good[] = {
-        {"5", 5}, {"5,", 5}, {",5", 0.5}, {"12,5", 12.5}, {"-3", -3}, {"+3", 3},
-        {"  7,25  ", 7.25}, {"007", 7}, {"1E3", 1000}, {"1,5e-2", 0.015}, {"2E+2", 200},
-        {"\t4\t", 4},
+        {"5", 5},           {"5,", 5},  {",5", 0.5},   {"12,5", 12.5},    {"-3", -3},    {"+3", 3},
+        {"  7,25  ", 7.25}, {"007", 7}, {"1E3", 1000}, {"1,5e-2", 0.015}, {"2E+2", 200}, {"\t4\t", 4},
     };
     for (const auto& [text, value] : good) {
         const auto n = TextToNumber(QString::fromUtf8(text));
@@ -86,7 +90,7 @@ TEST(NumberToText, RoundTripsThroughTextToNumber)
     }
 }
 
-}
+} // namespace
 
 namespace {
 // Where long double has a 64-bit mantissa, x * f + 1/2 computed in it is exact for amounts
@@ -95,7 +99,10 @@ TEST(Arrotonda, AgreesWithExtendedPrecisionNearHalves)
 {
 #if defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64
     unsigned long long state = 12345;
-    auto next = [&] { state = state * 6364136223846793005ULL + 1442695040888963407ULL; return state >> 11; };
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 11;
+    };
     for (int i = 0; i < 200000; ++i) {
         const long long cents = static_cast<long long>(next() % 100000000000ULL);
         const double x = (static_cast<double>(cents) + 0.5) / 100.0 * ((next() & 1) ? 1 : -1);
@@ -106,4 +113,4 @@ TEST(Arrotonda, AgreesWithExtendedPrecisionNearHalves)
     GTEST_SKIP() << "no 64-bit long double on this platform";
 #endif
 }
-}
+} // namespace

@@ -15,18 +15,20 @@ namespace {
 
 const LegacyCipherKey kKeyA{14961, 27469, 7989};
 
-struct KnownEncoding {
+struct KnownEncoding
+{
     LegacyCipherKey key;
     QByteArray password;
     QByteArray hex;
 };
 
-TEST(LegacyEncoding, MatchesFilesOfEarlierInstallations) {
+TEST(LegacyEncoding, MatchesFilesOfEarlierInstallations)
+{
     // Values worked out independently of this code, byte by byte.
     const KnownEncoding cases[] = {
         {kKeyA, "SEGRETO1", "69B5D25509C3D600"},
         {kKeyA, "A", "7B"},
-        {{0xFFFF, 0xFFFF, 0xFFFF}, "VELMORA2026", "A9BAB3B2B0ADBECDCFCDC9"},  // key arithmetic overflows
+        {{0xFFFF, 0xFFFF, 0xFFFF}, "VELMORA2026", "A9BAB3B2B0ADBECDCFCDC9"}, // key arithmetic overflows
         {{1234, 5678, 9}, QByteArray("\xC3\xA0\x20\x00\xFF", 5), "C787469BAA"},
         {kKeyA, "", ""},
     };
@@ -36,16 +38,18 @@ TEST(LegacyEncoding, MatchesFilesOfEarlierInstallations) {
     }
 }
 
-TEST(LegacyEncoding, DecodingToleratesCaseAndOddLengthButNotForeignCharacters) {
-    struct Case {
+TEST(LegacyEncoding, DecodingToleratesCaseAndOddLengthButNotForeignCharacters)
+{
+    struct Case
+    {
         QByteArray text;
         std::optional<QByteArray> password;
     };
     const Case cases[] = {
         {"69b5d25509c3d600", QByteArray("SEGRETO1")},
         {"69b5D25509C3d600", QByteArray("SEGRETO1")},
-        {"69B5D25509C3D6007", QByteArray("SEGRETO1")},  // odd last character ignored
-        {"69B5D25509C3D600Z", QByteArray("SEGRETO1")},  // even when it is not a digit
+        {"69B5D25509C3D6007", QByteArray("SEGRETO1")}, // odd last character ignored
+        {"69B5D25509C3D600Z", QByteArray("SEGRETO1")}, // even when it is not a digit
         {"7", QByteArray("")},
         {"69B5G2", std::nullopt},
         {"69 5D2", std::nullopt},
@@ -57,52 +61,57 @@ TEST(LegacyEncoding, DecodingToleratesCaseAndOddLengthButNotForeignCharacters) {
     }
 }
 
-TEST(LegacyEncoding, RoundTripsEveryLengthUpTo255Bytes) {
+TEST(LegacyEncoding, RoundTripsEveryLengthUpTo255Bytes)
+{
     QByteArray password;
     for (int n = 1; n <= 255; ++n) {
-        password += static_cast<char>((n * 37) & 0xFF);  // every byte value shows up, NUL included
+        password += static_cast<char>((n * 37) & 0xFF); // every byte value shows up, NUL included
         const QByteArray hex = EncodePassword(password, kKeyA);
         ASSERT_EQ(hex.size(), 2 * n);
-        for (const char c : hex) ASSERT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << hex.constData();
+        for (const char c : hex)
+            ASSERT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << hex.constData();
         ASSERT_EQ(DecodePassword(hex, kKeyA), password) << n;
     }
-    EXPECT_EQ(DecodePassword(EncodePassword(password)), password);  // with the installed constants
+    EXPECT_EQ(DecodePassword(EncodePassword(password)), password); // with the installed constants
 }
 
 // ---------------------------------------------------------------------------
 // Normalisation
 
-TEST(NormalizePassword, TrimsBlanksAndRaisesOnlyAsciiLetters) {
-    const struct {
+TEST(NormalizePassword, TrimsBlanksAndRaisesOnlyAsciiLetters)
+{
+    const struct
+    {
         QString typed;
         QByteArray normalized;
     } cases[] = {
         {"  segreto1 ", "SEGRETO1"},
         {"\t\r\nMiXeD\x01", "MIXED"},
         {"due parole", "DUE PAROLE"},
-        {QString::fromUtf8("caffè"), QString::fromUtf8("CAFFè").toUtf8()},  // è stays small
+        {QString::fromUtf8("caffè"), QString::fromUtf8("CAFFè").toUtf8()}, // è stays small
         {QString::fromUtf8("ÀÉ"), QString::fromUtf8("ÀÉ").toUtf8()},
         {"   ", ""},
         {"a\x7F", "A\x7F"},
     };
-    for (const auto& c : cases) EXPECT_EQ(NormalizePassword(c.typed), c.normalized) << c.typed.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(NormalizePassword(c.typed), c.normalized) << c.typed.toStdString();
 }
 
 // ---------------------------------------------------------------------------
 // INI text edited in place
 
-TEST(IniDocument, ReadsTheFirstMatchingKeyOfTheFirstMatchingSection) {
-    const IniDocument document = IniDocument::FromBytes(
-        "; commento\r\n"
-        "[Altro]\r\n"
-        "Valore=altrove\r\n"
-        "[ accesso ]\r\n"
-        "  VALORE =  7B  \r\n"
-        "Valore=secondo\r\n"
-        "vuoto=\r\n"
-        "senza uguale\r\n"
-        "[Accesso]\r\n"
-        "Extra=1");
+TEST(IniDocument, ReadsTheFirstMatchingKeyOfTheFirstMatchingSection)
+{
+    const IniDocument document = IniDocument::FromBytes("; commento\r\n"
+                                                        "[Altro]\r\n"
+                                                        "Valore=altrove\r\n"
+                                                        "[ accesso ]\r\n"
+                                                        "  VALORE =  7B  \r\n"
+                                                        "Valore=secondo\r\n"
+                                                        "vuoto=\r\n"
+                                                        "senza uguale\r\n"
+                                                        "[Accesso]\r\n"
+                                                        "Extra=1");
     EXPECT_EQ(document.Value("Accesso", "Valore"), QByteArray("7B"));
     EXPECT_EQ(document.Value("ACCESSO", "vuoto"), QByteArray(""));
     EXPECT_EQ(document.Value("Accesso", "Extra"), QByteArray("1"));
@@ -112,8 +121,10 @@ TEST(IniDocument, ReadsTheFirstMatchingKeyOfTheFirstMatchingSection) {
     EXPECT_EQ(IniDocument().Value("Accesso", "Valore"), std::nullopt);
 }
 
-TEST(IniDocument, ChangingOneKeyKeepsEveryOtherLine) {
-    struct Case {
+TEST(IniDocument, ChangingOneKeyKeepsEveryOtherLine)
+{
+    struct Case
+    {
         const char* name;
         QByteArray before;
         QByteArray after;
@@ -122,15 +133,12 @@ TEST(IniDocument, ChangingOneKeyKeepsEveryOtherLine) {
         {"replaces in place, CRLF and comments kept",
          "[Setup]\r\nLingua=IT\r\n\r\n[Accesso]\r\n; nota\r\nImpronta=vecchia\r\nAltro = x \r\n",
          "[Setup]\r\nLingua=IT\r\n\r\n[Accesso]\r\n; nota\r\nImpronta=NUOVA\r\nAltro = x \r\n"},
-        {"adds after the last line of the section, before the blank lines",
-         "[Accesso]\nValore=7B\n\n[Dopo]\nA=1\n",
+        {"adds after the last line of the section, before the blank lines", "[Accesso]\nValore=7B\n\n[Dopo]\nA=1\n",
          "[Accesso]\nValore=7B\nImpronta=NUOVA\n\n[Dopo]\nA=1\n"},
-        {"adds the section to a file without final line ending",
-         "[Altro]\nA=1",
+        {"adds the section to a file without final line ending", "[Altro]\nA=1",
          "[Altro]\nA=1\n[Accesso]\nImpronta=NUOVA\n"},
         {"empty file", "", "[Accesso]\r\nImpronta=NUOVA\r\n"},
-        {"key named in another section only",
-         "[Altro]\r\nImpronta=resta\r\n",
+        {"key named in another section only", "[Altro]\r\nImpronta=resta\r\n",
          "[Altro]\r\nImpronta=resta\r\n[Accesso]\r\nImpronta=NUOVA\r\n"},
         {"names compared without case", "[ACCESSO]\nimpronta=a\n", "[ACCESSO]\nImpronta=NUOVA\n"},
     };
@@ -142,9 +150,10 @@ TEST(IniDocument, ChangingOneKeyKeepsEveryOtherLine) {
     }
 }
 
-TEST(IniDocument, RemovingAKeyTakesEveryCopyInThatSectionOnly) {
-    IniDocument document = IniDocument::FromBytes(
-        "[Accesso]\nValore=1\nResta=2\n[Altro]\nValore=3\n[accesso]\nvalore=4\n");
+TEST(IniDocument, RemovingAKeyTakesEveryCopyInThatSectionOnly)
+{
+    IniDocument document =
+        IniDocument::FromBytes("[Accesso]\nValore=1\nResta=2\n[Altro]\nValore=3\n[accesso]\nvalore=4\n");
     document.RemoveKey("Accesso", "Valore");
     EXPECT_EQ(document.ToBytes(), "[Accesso]\nResta=2\n[Altro]\nValore=3\n[accesso]\n");
 }
@@ -152,17 +161,20 @@ TEST(IniDocument, RemovingAKeyTakesEveryCopyInThatSectionOnly) {
 // ---------------------------------------------------------------------------
 // The store on disk
 
-class PasswordStoreTest : public ::testing::Test {
+class PasswordStoreTest : public ::testing::Test
+{
 protected:
     QString FilePath() const { return folder_.filePath(PasswordStore::kFileName); }
     PasswordStore Store() const { return PasswordStore(FilePath()); }
 
-    void WriteFile(const QByteArray& bytes) const {
+    void WriteFile(const QByteArray& bytes) const
+    {
         QFile file(FilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    QByteArray ReadFile() const {
+    QByteArray ReadFile() const
+    {
         QFile file(FilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -170,7 +182,8 @@ protected:
     QTemporaryDir folder_;
 };
 
-TEST_F(PasswordStoreTest, LegacyFileIsAcceptedAndThenUpgradedByAChange) {
+TEST_F(PasswordStoreTest, LegacyFileIsAcceptedAndThenUpgradedByAChange)
+{
     const QByteArray others = "; file di installazione\r\n[Setup]\r\nVersione=3\r\n\r\n";
     WriteFile(others + "[Accesso]\r\nValore=" + EncodePassword("SEGRETO1") + "\r\nTema=chiaro\r\n");
 
@@ -184,7 +197,7 @@ TEST_F(PasswordStoreTest, LegacyFileIsAcceptedAndThenUpgradedByAChange) {
     EXPECT_TRUE(bytes.contains("Impronta=$argon2id$")) << bytes.constData();
     EXPECT_FALSE(bytes.contains("Valore")) << bytes.constData();
     for (const QByteArray& secret : {QByteArray("NUOVA PAROLA LUNGA"), QByteArray("Nuova Parola Lunga"),
-                                    EncodePassword("NUOVA PAROLA LUNGA"), EncodePassword("SEGRETO1")}) {
+                                     EncodePassword("NUOVA PAROLA LUNGA"), EncodePassword("SEGRETO1")}) {
         EXPECT_FALSE(bytes.contains(secret)) << secret.constData();
     }
 
@@ -193,20 +206,23 @@ TEST_F(PasswordStoreTest, LegacyFileIsAcceptedAndThenUpgradedByAChange) {
     EXPECT_EQ(Store().Check("nuova parola"), PasswordCheck::Refused);
 }
 
-TEST_F(PasswordStoreTest, LettersOutsideAsciiKeepTheirCase) {
+TEST_F(PasswordStoreTest, LettersOutsideAsciiKeepTheirCase)
+{
     ASSERT_TRUE(Store().Replace(QString::fromUtf8("perché-sì")));
     EXPECT_EQ(Store().Check(QString::fromUtf8("PERCHé-Sì")), PasswordCheck::Accepted);
     EXPECT_EQ(Store().Check(QString::fromUtf8("PERCHÉ-SÌ")), PasswordCheck::Refused);
 }
 
-TEST_F(PasswordStoreTest, APasswordOfAnyLengthCanBeSet) {
+TEST_F(PasswordStoreTest, APasswordOfAnyLengthCanBeSet)
+{
     const QString longPassword = QString("Lunga").repeated(300);
     ASSERT_TRUE(Store().Replace(longPassword));
     EXPECT_EQ(Store().Check(longPassword.toLower()), PasswordCheck::Accepted);
     EXPECT_EQ(Store().Check(longPassword.chopped(1)), PasswordCheck::Refused);
 }
 
-TEST_F(PasswordStoreTest, MissingFileOrKeyRefusesEveryEntry) {
+TEST_F(PasswordStoreTest, MissingFileOrKeyRefusesEveryEntry)
+{
     EXPECT_EQ(Store().Check("qualunque"), PasswordCheck::Refused);
     EXPECT_EQ(Store().Check(""), PasswordCheck::Refused);
     WriteFile("[Accesso]\r\nAltro=1\r\n");
@@ -214,7 +230,8 @@ TEST_F(PasswordStoreTest, MissingFileOrKeyRefusesEveryEntry) {
     EXPECT_EQ(Store().Check("qualunque"), PasswordCheck::Refused);
 }
 
-TEST_F(PasswordStoreTest, DamagedStoredValueIsAReadFailure) {
+TEST_F(PasswordStoreTest, DamagedStoredValueIsAReadFailure)
+{
     const QByteArray hash = *Impronta("SEGRETO1");
     const QByteArray cases[] = {
         "[Accesso]\nImpronta=" + hash.chopped(1) + "\n",
@@ -233,8 +250,9 @@ TEST_F(PasswordStoreTest, DamagedStoredValueIsAReadFailure) {
     }
 }
 
-TEST_F(PasswordStoreTest, UnreadableOrUnwritableFileIsReported) {
-    ASSERT_TRUE(QDir(folder_.path()).mkdir(PasswordStore::kFileName));  // a folder where the file should be
+TEST_F(PasswordStoreTest, UnreadableOrUnwritableFileIsReported)
+{
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(PasswordStore::kFileName)); // a folder where the file should be
     EXPECT_EQ(Store().Check("SEGRETO1"), PasswordCheck::ReadFailure);
     EXPECT_FALSE(Store().Replace("SEGRETO1"));
 
@@ -244,7 +262,8 @@ TEST_F(PasswordStoreTest, UnreadableOrUnwritableFileIsReported) {
     EXPECT_FALSE(PasswordStore(folder_.filePath("file/unins000.dll")).Replace("SEGRETO1"));
 }
 
-TEST_F(PasswordStoreTest, InstallationWritesTheInitialPasswordOnlyOnce) {
+TEST_F(PasswordStoreTest, InstallationWritesTheInitialPasswordOnlyOnce)
+{
     ASSERT_TRUE(Store().InstallIfMissing("Iniziale1"));
     EXPECT_EQ(Store().Check("INIZIALE1"), PasswordCheck::Accepted);
     ASSERT_TRUE(Store().Replace("Cambiata1"));
@@ -253,4 +272,4 @@ TEST_F(PasswordStoreTest, InstallationWritesTheInitialPasswordOnlyOnce) {
     EXPECT_EQ(Store().Check("cambiata1"), PasswordCheck::Accepted);
 }
 
-}  // namespace
+} // namespace

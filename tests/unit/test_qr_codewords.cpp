@@ -35,7 +35,8 @@ std::uint8_t Evaluate(const Codewords& poly, std::uint8_t x)
     return value;
 }
 
-struct DataCase {
+struct DataCase
+{
     const char* what;
     std::string input;
     int version;
@@ -47,7 +48,10 @@ TEST(QrCodewords, DataStreamTerminatorAndPadding)
 {
     const DataCase cases[] = {
         // Numeric groups of 012, 345, 67; terminator, then pads 236/17 alternately.
-        {"numeric with pads", "01234567", 1, 16,
+        {"numeric with pads",
+         "01234567",
+         1,
+         16,
          {0x10, 0x20, 0x0C, 0x56, 0x61, 0x80, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11}},
         // Pairs AC = 462, -4 = 1849, 2X = 123 after a 9-bit count; 46 bits, terminator, zeros.
         {"alphanumeric pairs", "AC-42X", 1, 9, {0x20, 0x31, 0xCE, 0xE7, 0x21, 0xEC, 0x00, 0xEC, 0x11}},
@@ -88,8 +92,7 @@ TEST(QrCodewords, ReedSolomonOfKnownBlock)
 {
     const Codewords data = {0x10, 0x20, 0x0C, 0x56, 0x61, 0x80, 0xEC, 0x11,
                             0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11};
-    EXPECT_EQ(QrErrorCorrection(data, 10),
-              (Codewords{0xA5, 0x24, 0xD4, 0xC1, 0xED, 0x36, 0xC7, 0x87, 0x2C, 0x55}));
+    EXPECT_EQ(QrErrorCorrection(data, 10), (Codewords{0xA5, 0x24, 0xD4, 0xC1, 0xED, 0x36, 0xC7, 0x87, 0x2C, 0x55}));
     EXPECT_EQ(QrGeneratorPolynomial(7), (Codewords{1, 127, 122, 154, 164, 11, 68, 117}));
 }
 
@@ -127,8 +130,8 @@ TEST(QrCodewords, BlocksOfVersion5QInterleaved)
     EXPECT_EQ(out[61], 61);
 
     for (int b = 0; b < 4; ++b) {
-        const auto block = std::span<const std::uint8_t>(data).subspan(
-            static_cast<std::size_t>(starts[b]), b < 2 ? 15 : 16);
+        const auto block =
+            std::span<const std::uint8_t>(data).subspan(static_cast<std::size_t>(starts[b]), b < 2 ? 15 : 16);
         const Codewords ecc = QrErrorCorrection(block, 18);
         for (int j = 0; j < 18; ++j)
             EXPECT_EQ(out[static_cast<std::size_t>(62 + 4 * j + b)], ecc[static_cast<std::size_t>(j)]);

@@ -31,7 +31,8 @@ std::vector<std::uint8_t> Grid(const std::vector<std::string>& rows)
     return modules;
 }
 
-struct PenaltyCase {
+struct PenaltyCase
+{
     const char* what;
     std::vector<std::string> rows;
     int expected;
@@ -54,9 +55,9 @@ TEST(QrMatrix, MaskPenaltyOfSmallGrids)
         {"overlapping windows in rows", std::vector<std::string>(13, "#.###.#.###.#"), 13 * 80 + 13 * 16 + 30},
         // The same grid turned: the windows are found in the columns.
         {"overlapping windows in columns",
-         {"#############", ".............", "#############", "#############", "#############",
-          ".............", "#############", ".............", "#############", "#############",
-          "#############", ".............", "#############"},
+         {"#############", ".............", "#############", "#############", "#############", ".............",
+          "#############", ".............", "#############", "#############", "#############", ".............",
+          "#############"},
          13 * 80 + 13 * 16 + 30},
     };
     for (const PenaltyCase& c : cases) {
@@ -69,7 +70,8 @@ TEST(QrMatrix, MaskPenaltyOfSmallGrids)
 TEST(QrMatrix, FunctionPatternsByVersion)
 {
     // Version 1: no alignment pattern; version 2: one at (18, 18); version 7: six.
-    struct Case {
+    struct Case
+    {
         int version;
         int alignmentPatterns;
     };
@@ -83,9 +85,8 @@ TEST(QrMatrix, FunctionPatternsByVersion)
         for (int y : centres)
             for (int x : centres) {
                 // A pattern: dark centre, light ring, dark outer ring, all reserved.
-                const bool isPattern = m.Dark(y, x) && !m.Dark(y - 1, x) && !m.Dark(y, x + 1)
-                                       && m.Dark(y - 2, x - 2) && m.Dark(y + 2, x + 2)
-                                       && m.Reserved(y + 2, x - 2) && (y > 8 || x > 8);
+                const bool isPattern = m.Dark(y, x) && !m.Dark(y - 1, x) && !m.Dark(y, x + 1) && m.Dark(y - 2, x - 2) &&
+                                       m.Dark(y + 2, x + 2) && m.Reserved(y + 2, x - 2) && (y > 8 || x > 8);
                 patterns += isPattern ? 1 : 0;
             }
         EXPECT_EQ(patterns, c.alignmentPatterns);
@@ -122,7 +123,8 @@ std::pair<int, int> ReadFormatCopies(const TQrSymbolData& s)
 
 TEST(QrMatrix, FormatAndVersionInformationInBothCopies)
 {
-    struct Case {
+    struct Case
+    {
         std::string text;
         int version;
         QrLevel level;

@@ -10,7 +10,8 @@
 
 namespace {
 
-struct ReadBackCase {
+struct ReadBackCase
+{
     std::string what;
     std::string input;
     int eccOption;

@@ -17,7 +17,8 @@ constexpr QrMode N = QrMode::Numeric;
 constexpr QrMode A = QrMode::Alphanumeric;
 constexpr QrMode B = QrMode::Byte;
 
-struct SegmentCase {
+struct SegmentCase
+{
     std::string input;
     std::vector<QrSegment> segments;
     long estimate;
@@ -26,6 +27,7 @@ struct SegmentCase {
 TEST(QrSegments, SplitsAndEstimates)
 {
     const SegmentCase cases[] = {
+        // clang-format off
         {"ABC", {{B, 0, 3}}, 20 + 24},
         {"123456", {{N, 0, 6}}, 18 + 20},
         {"12345", {{B, 0, 5}}, 20 + 40},
@@ -33,11 +35,14 @@ TEST(QrSegments, SplitsAndEstimates)
         {"Abcd 12345678", {{B, 0, 5}, {N, 5, 8}}, 20 + 40 + 18 + 27},
         {"ABCDEFG", {{A, 0, 7}}, 17 + 33 + 6},
         {"ab12345678cd", {{B, 0, 2}, {N, 2, 8}, {B, 10, 2}}, 20 + 16 + 18 + 27 + 20 + 16},
+        // clang-format on
         // Digits joined to capitals make an alphanumeric run long enough to stay.
+        // clang-format off
         {"1234567ABCDEF", {{N, 0, 7}, {A, 7, 6}}, 18 + 24 + 17 + 33},
         {"x12345 ABC", {{B, 0, 1}, {A, 1, 9}}, 20 + 8 + 17 + 50},
         {"caf\xC3\xA8", {{B, 0, 5}}, 20 + 40},
         {"1", {{B, 0, 1}}, 28},
+        // clang-format on
     };
     for (const SegmentCase& c : cases) {
         SCOPED_TRACE(c.input);
@@ -47,7 +52,8 @@ TEST(QrSegments, SplitsAndEstimates)
     }
 }
 
-struct ChoiceCase {
+struct ChoiceCase
+{
     const char* what;
     long estimate;
     int eccOption;

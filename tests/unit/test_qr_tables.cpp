@@ -45,7 +45,8 @@ int RemainderBits(int version)
     return 3;
 }
 
-struct CapacityRow {
+struct CapacityRow
+{
     int version;
     int size;
     int total;
@@ -56,12 +57,14 @@ struct CapacityRow {
 TEST(QrTables, CapacityRowsAsPublished)
 {
     const CapacityRow rows[] = {
+        // clang-format off
         {1, 21, 26, {19, 16, 13, 9}, {1, 1, 1, 1}},
         {2, 25, 44, {34, 28, 22, 16}, {1, 1, 1, 1}},
         {5, 37, 134, {108, 86, 62, 46}, {1, 2, 4, 4}},
         {9, 53, 292, {232, 182, 132, 100}, {2, 5, 8, 8}},
         {10, 57, 346, {274, 216, 154, 122}, {4, 5, 8, 8}},
         {40, 177, 3706, {2956, 2334, 1666, 1276}, {25, 49, 68, 81}},
+        // clang-format on
     };
     for (const CapacityRow& row : rows) {
         SCOPED_TRACE(row.version);

@@ -73,12 +73,15 @@ TEST(ModelloSchedaArticolo, HasAValueBoxBesideEachCaption)
     EXPECT_EQ(card.title, QStringLiteral("Scheda articolo in magazzino"));
     // Caption, value: the caption sits on the left at the value's height.
     const std::pair<const char*, const char*> rows[] = {
+        // clang-format off
         {"txtCampo01", "txtCodice"}, {"txtCampo02", "txtTipologia"}, {"txtCampo03", "txtMarca"},
         {"txtCampo05", "txtCollocazione"}, {"txtCampo06", "txtFornitore"}, {"txtCampo07", "txtCodFisc"},
         {"txtCampo08", "txtIva"}, {"txtCampo09", "txtTel"}, {"txtCampo10", "txtCel"},
         {"txtCampo11", "txtEmail"}, {"txtCampo12", "txtPec"}, {"txtCampo13", "txtGiacenza"},
         {"txtCampo14", "txtUM"}, {"txtCampo15", "txtCosto"}, {"txtCampo16", "txtValore"},
-        {"txtCampo04", "txtDescrizione"}, {"txtCampo21", "txtNote"},
+        // clang-format on
+        {"txtCampo04", "txtDescrizione"},
+        {"txtCampo21", "txtNote"},
     };
     for (const auto& [caption, value] : rows) {
         const QRectF c = rectOf(card, QString::fromLatin1(caption));
@@ -99,12 +102,14 @@ TEST(ModelloSchedaArticolo, HasAValueBoxBesideEachCaption)
 
 TEST(ParseReportTemplate, RefusesMalformedTemplatesNamingTheFault)
 {
-    const struct {
+    const struct
+    {
         const char* json;
         const char* mentions;
     } cases[] = {
         {"{", "JSON"},
         {"[]", "oggetto JSON"},
+        // clang-format off
         {R"({"page":{"paper":"A3"},"objects":[]})", "A3"},
         {R"({"page":{"orientation":"sideways"},"objects":[]})", "sideways"},
         {R"({"objects":[{"kind":"line","rect":[0,0,1,0]}]})", "nome"},
@@ -118,6 +123,7 @@ TEST(ParseReportTemplate, RefusesMalformedTemplatesNamingTheFault)
         {R"({"objects":[{"name":"a","kind":"text","rect":[0,0,5,1],"fill":"red"}]})", "red"},
         {R"({"objects":[{"name":"a","kind":"line","rect":[0,0,5,0],"lineWidth":0}]})", "lineWidth"},
         {R"({"objects":[{"name":"a","kind":"line","rect":[0,0,5,0]},{"name":"a","kind":"line","rect":[0,0,5,0]}]})",
+         // clang-format on
          "ripetuto"},
     };
     for (const auto& c : cases) {
@@ -135,7 +141,8 @@ TEST(ReportTemplate, FindSetTextAndLoadPicture)
     std::optional<ReportTemplate> t = ParseReportTemplate(R"({"title":"Prova","objects":[
         {"name":"testo","kind":"text","rect":[0,0,50,18],"text":"[testo]","fill":"#A6CAF0","frame":true},
         {"name":"figura","kind":"picture","rect":[0,20,120,121],"placeholder":":/templates/segnaposto_vuoto.svg"},
-        {"name":"riga","kind":"line","rect":[0,0,100,0]}]})", nullptr);
+        {"name":"riga","kind":"line","rect":[0,0,100,0]}]})",
+                                                          nullptr);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->find(QStringLiteral("testo"))->fill, 0xA6CAF0u);
     EXPECT_TRUE(t->find(QStringLiteral("testo"))->frame);
@@ -211,4 +218,4 @@ TEST(CompilaSchedaArticolo, EachFieldGoesToItsOwnBoxTrimmed)
     EXPECT_EQ(card.find(QStringLiteral("txtCampo13"))->text, QStringLiteral("Giacenza:"));
 }
 
-}
+} // namespace

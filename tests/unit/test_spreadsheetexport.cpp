@@ -46,9 +46,12 @@ TEST(SpreadsheetExport, FileFollowsTheLayoutLineByLine)
 {
     QTemporaryDir dir;
     ArchiveBuilder()
-        .add({{Campo::Codice, QStringLiteral("AB-01")}, {Campo::Fornitore, QStringLiteral("Società Rossi")},
-              {Campo::Giacenza, QStringLiteral("12")}, {Campo::Avviso, QStringLiteral("99")},
-              {Campo::Costo, QStringLiteral("1,50")}, {Campo::Note, QStringLiteral("  viti < 5 mm & dadi  ")}})
+        .add({{Campo::Codice, QStringLiteral("AB-01")},
+              {Campo::Fornitore, QStringLiteral("Società Rossi")},
+              {Campo::Giacenza, QStringLiteral("12")},
+              {Campo::Avviso, QStringLiteral("99")},
+              {Campo::Costo, QStringLiteral("1,50")},
+              {Campo::Note, QStringLiteral("  viti < 5 mm & dadi  ")}})
         .add({{Campo::Codice, QStringLiteral("AB-02")}})
         .add({{Campo::Codice, QStringLiteral("AB-03")}, {Campo::Descrizione, QStringLiteral("Prezzo 5 €")}})
         .write(folderOf(dir));
@@ -74,28 +77,52 @@ TEST(SpreadsheetExport, FileFollowsTheLayoutLineByLine)
         R"(<html xmlns:o="urn:schemas-microsoft-com:office:office" xmlns:x="urn:schemas-microsoft-com:office:excel" xmlns="http://www.w3.org/TR/REC-html40">)",
         "<head>",
         R"(<meta http-equiv="Content-Type" content="text/html; charset=windows-1252">)",
-        "<!--[if gte mso 9]><xml>", "<x:ExcelWorkbook>", "<x:ExcelWorksheets>", "<x:ExcelWorksheet>",
-        "<x:Name>Magazzino Articoli</x:Name>", "<x:WorksheetOptions>", "<x:Selected/>", "<x:Panes>",
-        "<x:Pane>", "<x:Number>1</x:Number>", "<x:ActiveRow>3</x:ActiveRow>", "</x:Pane>", "</x:Panes>",
-        "<x:ProtectContents>False</x:ProtectContents>", "<x:ProtectObjects>False</x:ProtectObjects>",
-        "<x:ProtectScenarios>False</x:ProtectScenarios>", "</x:WorksheetOptions>", "</x:ExcelWorksheet>",
-        "</x:ExcelWorksheets>", "</x:ExcelWorkbook>", "</xml><![endif]-->", "</head>", "<body>",
-        "<table x:str>", "<tr>",
+        "<!--[if gte mso 9]><xml>",
+        "<x:ExcelWorkbook>",
+        "<x:ExcelWorksheets>",
+        "<x:ExcelWorksheet>",
+        "<x:Name>Magazzino Articoli</x:Name>",
+        "<x:WorksheetOptions>",
+        "<x:Selected/>",
+        "<x:Panes>",
+        "<x:Pane>",
+        "<x:Number>1</x:Number>",
+        "<x:ActiveRow>3</x:ActiveRow>",
+        "</x:Pane>",
+        "</x:Panes>",
+        "<x:ProtectContents>False</x:ProtectContents>",
+        "<x:ProtectObjects>False</x:ProtectObjects>",
+        "<x:ProtectScenarios>False</x:ProtectScenarios>",
+        "</x:WorksheetOptions>",
+        "</x:ExcelWorksheet>",
+        "</x:ExcelWorksheets>",
+        "</x:ExcelWorkbook>",
+        "</xml><![endif]-->",
+        "</head>",
+        "<body>",
+        "<table x:str>",
+        "<tr>",
     };
     for (int i = 0; i < head.size(); ++i)
         EXPECT_EQ(lines[i], head[i]) << "line " << i + 1;
 
-    const struct { const char* title; int width; } headings[] = {
+    const struct
+    {
+        const char* title;
+        int width;
+    } headings[] = {
+        // clang-format off
         {"Codice articolo", 250}, {"Tipologia", 250}, {"Marca e modello", 300},
         {"Collocazione in magazzino", 400}, {"Fornitore", 300}, {"Codice fiscale", 200},
         {"Partita IVA", 200}, {"Tel.", 150}, {"Cel.", 150}, {"E-mail", 250}, {"PEC", 250},
         {"Giacenza", 150}, {"U.M.", 250}, {"Costo unitario", 180}, {"Valore", 180},
         {"Descrizione in codice QR", 400}, {"Rigo 1", 250}, {"Rigo 2", 250}, {"Rigo 3", 250},
         {"Rigo 4", 250}, {"Rigo 5", 250}, {"Rigo 6", 250}, {"Note", 400},
+        // clang-format on
     };
     for (int i = 0; i < 23; ++i) {
-        const QByteArray expected = QByteArray(R"(<td style="text-align: left; font-weight: bold;" width=)")
-            + QByteArray::number(headings[i].width) + '>' + headings[i].title + "</td>";
+        const QByteArray expected = QByteArray(R"(<td style="text-align: left; font-weight: bold;" width=)") +
+                                    QByteArray::number(headings[i].width) + '>' + headings[i].title + "</td>";
         EXPECT_EQ(lines[28 + i], expected) << "line " << 29 + i;
     }
     EXPECT_EQ(lines[51], "</tr>");
@@ -105,7 +132,7 @@ TEST(SpreadsheetExport, FileFollowsTheLayoutLineByLine)
     EXPECT_EQ(lines[first], "<tr>");
     EXPECT_EQ(lines[first + 1], cellLine("AB-01"));
     EXPECT_EQ(lines[first + 5], cellLine("Societ&#224; Rossi"));
-    EXPECT_EQ(lines[first + 12], cellLine("12"));   // stock; the warning level 99 is not exported
+    EXPECT_EQ(lines[first + 12], cellLine("12")); // stock; the warning level 99 is not exported
     EXPECT_EQ(lines[first + 13], cellLine(""));
     EXPECT_EQ(lines[first + 14], cellLine("1,50"));
     EXPECT_EQ(lines[first + 23], cellLine("viti &lt; 5 mm &amp; dadi"));
@@ -138,7 +165,11 @@ TEST(SpreadsheetExport, EmptyTableHasOnlyTheHeading)
 
 TEST(SpreadsheetExport, CellTextIsEscapedAndStaysAscii)
 {
-    const struct { std::string_view in; const char* out; } cases[] = {
+    const struct
+    {
+        std::string_view in;
+        const char* out;
+    } cases[] = {
         {"Bulloni M8", "Bulloni M8"},
         {" \t trimmed \r\n", "trimmed"},
         {"A&B <b>bold</b>", "A&amp;B &lt;b&gt;bold&lt;/b&gt;"},
@@ -148,10 +179,12 @@ TEST(SpreadsheetExport, CellTextIsEscapedAndStaysAscii)
         {"\xE2\x82\xAC 10", "&#8364; 10"},
         {"\xF0\x9F\x98\x80", "&#128512;"},
         {"riga1\r\nriga2\tfine", "riga1&#13;&#10;riga2&#9;fine"},
+        // clang-format off
         {"caff\xC3", "caff&#65533;"},             // cut inside a character at the field's end
         {"a\x80z", "a&#65533;z"},                  // stray continuation byte
         {"\xC0\xAF", "&#65533;&#65533;"},          // overlong form
-        {"\xED\xA0\x80", "&#65533;&#65533;&#65533;"}, // surrogate
+        // clang-format on
+        {"\xED\xA0\x80", "&#65533;&#65533;&#65533;"},             // surrogate
         {"\xF4\x90\x80\x80", "&#65533;&#65533;&#65533;&#65533;"}, // beyond U+10FFFF
         {"", ""},
     };
@@ -188,7 +221,8 @@ TEST(SpreadsheetExport, FailedWriteKeepsTheEarlierExport)
         table.append(n, ArchiveBuilder::sampleCard(n));
 
     // A file size limit makes the writing fail part way, even for the administrator.
-    struct rlimit saved {};
+    struct rlimit saved
+    {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     struct rlimit limited = saved;
     limited.rlim_cur = 64 * 1024;
@@ -203,4 +237,4 @@ TEST(SpreadsheetExport, FailedWriteKeepsTheEarlierExport)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Magazzino_Articoli.xls")});
 }
 
-}
+} // namespace
