@@ -1,12 +1,14 @@
 #include "cli/commands.h"
+
 #include "cli/esportacommand.h"
+#include "cli/etichettecommand.h"
 #include "cli/guidacommand.h"
-#include "cli/printcommands.h"
 #include "cli/qrcommand.h"
+#include "cli/schedacommand.h"
 
 std::vector<CliCommand> CliCommands()
 {
     return {
-        QrCommand(), EsportaCommand(), GuidaCommand(), PasswordInizialeCommand(), EtichetteCommand(), SchedaCommand(),
+        QrCommand(), EtichetteCommand(), SchedaCommand(), EsportaCommand(), GuidaCommand(), PasswordInizialeCommand(),
     };
 }

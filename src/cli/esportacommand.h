@@ -1,5 +1,5 @@
 #pragma once
-#include "cli/commands.h"
+#include "cli/clicommand.h"
 
-// velmora-cli esporta: writes the whole archive as the spreadsheet file, without a window.
+// velmora-cli esporta FILE: the whole archive as the table window's spreadsheet file.
 CliCommand EsportaCommand();

@@ -1,9 +1,8 @@
 #pragma once
-#include "cli/commands.h"
+#include "cli/clicommand.h"
 
-// velmora-cli guida --pdf FILE: writes the user guide.
+// velmora-cli guida --pdf FILE: the user guide as a PDF file.
 CliCommand GuidaCommand();
 
-// velmora-cli password-iniziale FILE: writes the password file of a new installation, holding
-// the configured initial password, unless the file is already there.
+// velmora-cli password-iniziale FILE: the password file of a new installation.
 CliCommand PasswordInizialeCommand();

@@ -1,10 +1,10 @@
 #include "cli/qrcommand.h"
 
+#include "cli/symbolfile.h"
 #include "qr/barcodeqr.h"
 #include "qr/qrencoder.h"
 
 #include <QColor>
-#include <QFile>
 
 #include <cstdio>
 #include <optional>
@@ -13,32 +13,18 @@
 
 namespace {
 
-constexpr const char* kUsage = "qr [--ecc auto|L|M|Q|H] [--width W] [--height H] [--strict] [--background RRGGBB] "
-                               "[--foreground RRGGBB] (--bmp FILE | --matrix) TEXT";
 constexpr int kMaxSide = 10000;
-constexpr int kExitWriteFailed = 1;
-constexpr int kExitUsage = 2;
 
 struct QrOptions
 {
     TBarcodeQR_ECCLevel level = eBarcodeQR_ECCLevel_Auto;
     int width = 124;
     int height = 120;
-    bool strict = false;
     QColor background{0xFF, 0xFF, 0xE1}; // the tooltip colour of the program's windows
     QColor foreground{0, 0, 0};
-    QString bmpFile;
-    bool matrix = false;
-    QString text; // "-": the bytes come from standard input
 };
 
-int Usage(const char* problem)
-{
-    std::fprintf(stderr, "%s\nUso: velmora-cli %s\n", problem, kUsage);
-    return kExitUsage;
-}
-
-std::optional<TBarcodeQR_ECCLevel> ParseLevel(const QString& value)
+std::optional<TBarcodeQR_ECCLevel> parseLevel(const QString& value)
 {
     const QString v = value.toUpper();
     if (v == QLatin1String("AUTO"))
@@ -54,7 +40,7 @@ std::optional<TBarcodeQR_ECCLevel> ParseLevel(const QString& value)
     return std::nullopt;
 }
 
-std::optional<int> ParseSide(const QString& value)
+std::optional<int> parseSide(const QString& value)
 {
     bool ok = false;
     const int side = value.toInt(&ok);
@@ -63,7 +49,7 @@ std::optional<int> ParseSide(const QString& value)
     return side;
 }
 
-std::optional<QColor> ParseColour(const QString& value)
+std::optional<QColor> parseColour(const QString& value)
 {
     if (value.size() != 6)
         return std::nullopt;
@@ -75,150 +61,126 @@ std::optional<QColor> ParseColour(const QString& value)
                   static_cast<int>(rgb & 0xFF));
 }
 
-// Returns the options, or the message of the first bad argument.
-std::optional<QrOptions> ParseOptions(const QStringList& args, const char** problem)
+// The options' values; the message of the first bad one in *problem.
+std::optional<QrOptions> parseOptions(const CliCall& call, QString* problem)
 {
     QrOptions options;
-    bool haveText = false;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const bool isOption = !optionsEnded && arg.startsWith(QLatin1String("--"));
-        if (!isOption) {
-            if (haveText) {
-                *problem = "Un solo TESTO, per favore.";
-                return std::nullopt;
-            }
-            options.text = arg;
-            haveText = true;
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == QLatin1String("--strict")) {
-            options.strict = true;
-            continue;
-        }
-        if (arg == QLatin1String("--matrix")) {
-            options.matrix = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            *problem = "Manca il valore di un'opzione.";
+    if (call.isSet(QStringLiteral("ecc"))) {
+        const auto level = parseLevel(call.value(QStringLiteral("ecc")));
+        if (!level) {
+            *problem = QStringLiteral("livello di correzione non valido: serve auto, L, M, Q o H");
             return std::nullopt;
         }
-        const QString& value = args[++i];
-        if (arg == QLatin1String("--ecc")) {
-            const auto level = ParseLevel(value);
-            if (!level) {
-                *problem = "Livello di correzione non valido.";
-                return std::nullopt;
-            }
-            options.level = *level;
-        } else if (arg == QLatin1String("--width") || arg == QLatin1String("--height")) {
-            const auto side = ParseSide(value);
-            if (!side) {
-                *problem = "Larghezza e altezza vanno da 1 a 10000 pixel.";
-                return std::nullopt;
-            }
-            (arg == QLatin1String("--width") ? options.width : options.height) = *side;
-        } else if (arg == QLatin1String("--background") || arg == QLatin1String("--foreground")) {
-            const auto colour = ParseColour(value);
-            if (!colour) {
-                *problem = "Colore non valido: servono sei cifre esadecimali RRGGBB.";
-                return std::nullopt;
-            }
-            (arg == QLatin1String("--background") ? options.background : options.foreground) = *colour;
-        } else if (arg == QLatin1String("--bmp")) {
-            options.bmpFile = value;
-        } else {
-            *problem = "Opzione sconosciuta.";
+        options.level = *level;
+    }
+    for (const auto& [name, side] :
+         {std::pair{QStringLiteral("width"), &options.width}, std::pair{QStringLiteral("height"), &options.height}}) {
+        if (!call.isSet(name))
+            continue;
+        const auto value = parseSide(call.value(name));
+        if (!value) {
+            *problem = QStringLiteral("larghezza e altezza vanno da 1 a %1 pixel").arg(kMaxSide);
             return std::nullopt;
         }
+        *side = *value;
     }
-    if (!haveText) {
-        *problem = "Manca il TESTO.";
-        return std::nullopt;
+    for (const auto& [name, colour] : {std::pair{QStringLiteral("background"), &options.background},
+                                       std::pair{QStringLiteral("foreground"), &options.foreground}}) {
+        if (!call.isSet(name))
+            continue;
+        const auto value = parseColour(call.value(name));
+        if (!value) {
+            *problem = QStringLiteral("colore non valido: servono sei cifre esadecimali RRGGBB");
+            return std::nullopt;
+        }
+        *colour = *value;
     }
-    if (options.matrix == !options.bmpFile.isEmpty()) {
-        *problem = "Indicare --bmp FILE oppure --matrix.";
+    if (call.isSet(QStringLiteral("matrix")) == call.isSet(QStringLiteral("bmp"))) {
+        *problem = QStringLiteral("indicare --bmp FILE oppure --matrix");
         return std::nullopt;
     }
     return options;
 }
 
-QByteArray ReadStandardInput()
-{
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        return {};
-    return in.readAll();
-}
-
-int PrintMatrix(const QByteArray& text, TBarcodeQR_ECCLevel level)
+int printMatrix(const QByteArray& text, TBarcodeQR_ECCLevel level)
 {
     TQrSymbolData symbol;
     symbol.QuietZone = 4;
     symbol.EccOption = static_cast<int>(level);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.constData()),
                                               static_cast<std::size_t>(text.size()));
-    const int result = EncodeQr(symbol, bytes);
-    if (result != kQrEncodeOk) {
-        std::fprintf(stderr, "%s\n", symbol.ErrorText.c_str());
-        return result;
-    }
-    std::printf("version %d level %c mask %d\n", symbol.Version, symbol.Level, symbol.Mask);
+    if (EncodeQr(symbol, bytes) != kQrEncodeOk)
+        return CliCall::fail(SymbolTooLongMessage(), kCliTooLong);
+    CliCall::print(
+        QStringLiteral("version %1 level %2 mask %3").arg(symbol.Version).arg(QChar(symbol.Level)).arg(symbol.Mask));
     std::string line(static_cast<std::size_t>(symbol.Size) + 1, '\n');
     for (int r = 0; r < symbol.Size; ++r) {
         for (int c = 0; c < symbol.Size; ++c)
             line[static_cast<std::size_t>(c)] = symbol.IsDark(r, c) ? '1' : '0';
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
-    return 0;
+    return kCliOk;
 }
 
-int WriteBitmap(const QByteArray& text, const QrOptions& options)
+int writeBitmap(const QByteArray& text, const QrOptions& options, const QString& file, bool strict)
 {
     TBarcodeQR bar;
     bar.resize(options.width, options.height);
-    bar.setStrictSize(options.strict);
+    bar.setStrictSize(strict);
     bar.setBackgroundColor(options.background);
     bar.setForegroundColor(options.foreground);
     bar.setECCLevel(options.level);
     bar.setTextUtf8(text);
-    if (bar.Symbol() != nullptr && bar.Symbol()->Size == 0) {
-        std::fprintf(stderr, "%s\n", bar.Symbol()->ErrorText.c_str());
-        return kQrEncodeTooLong;
-    }
+    if (bar.Symbol() != nullptr && bar.Symbol()->Size == 0)
+        return CliCall::fail(SymbolTooLongMessage(), kCliTooLong);
     QString error;
-    if (!bar.WriteBitmapFile(options.bmpFile, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return kExitWriteFailed;
-    }
-    return 0;
+    if (!bar.WriteBitmapFile(file, &error))
+        return CliCall::fail(error);
+    return kCliOk;
 }
 
-int RunQr(const QStringList& args)
+int runQr(const CliCall& call)
 {
-    const char* problem = "";
-    const std::optional<QrOptions> options = ParseOptions(args, &problem);
+    QString problem;
+    const std::optional<QrOptions> options = parseOptions(call, &problem);
     if (!options)
-        return Usage(problem);
+        return call.usageError(problem);
 
-    const QByteArray text = options->text == QLatin1String("-") ? ReadStandardInput() : options->text.toUtf8();
-    if (options->matrix) {
-        if (text.isEmpty())
-            return Usage("Il TESTO è vuoto: non c'è nessun simbolo da stampare.");
-        return PrintMatrix(text, options->level);
+    QByteArray text = call.argument(0).toUtf8();
+    if (call.argument(0) == QLatin1String("-")) {
+        const std::optional<QByteArray> input = call.readStandardInput();
+        if (!input)
+            return kCliUsage;
+        text = *input;
     }
-    return WriteBitmap(text, *options);
+    if (call.isSet(QStringLiteral("matrix"))) {
+        if (text.isEmpty())
+            return call.usageError(QStringLiteral("il TESTO è vuoto: non c'è nessun simbolo da stampare"));
+        return printMatrix(text, options->level);
+    }
+    return writeBitmap(text, *options, call.value(QStringLiteral("bmp")), call.isSet(QStringLiteral("strict")));
 }
 
 } // namespace
 
 CliCommand QrCommand()
 {
-    return {"qr", kUsage, RunQr};
+    return {QStringLiteral("qr"),
+            QStringLiteral("scrive il simbolo QR di un testo come bitmap BMP o ne stampa i moduli"),
+            {
+                {QStringLiteral("bmp"), QStringLiteral("FILE"), QStringLiteral("scrive il simbolo nel file BMP")},
+                {QStringLiteral("matrix"), QString(),
+                 QStringLiteral("stampa versione, livello, maschera e le righe di moduli (0 e 1)")},
+                {QStringLiteral("ecc"), QStringLiteral("LIVELLO"),
+                 QStringLiteral("correzione degli errori: auto (di norma), L, M, Q o H")},
+                {QStringLiteral("width"), QStringLiteral("W"), QStringLiteral("larghezza della bitmap in pixel (124)")},
+                {QStringLiteral("height"), QStringLiteral("H"), QStringLiteral("altezza della bitmap in pixel (120)")},
+                {QStringLiteral("strict"), QString(), QStringLiteral("moduli di un numero intero di pixel")},
+                {QStringLiteral("background"), QStringLiteral("RRGGBB"),
+                 QStringLiteral("colore dello sfondo (FFFFE1, giallo dei suggerimenti)")},
+                {QStringLiteral("foreground"), QStringLiteral("RRGGBB"),
+                 QStringLiteral("colore dei moduli scuri (000000)")},
+            },
+            {{QStringLiteral("TESTO"), QStringLiteral("il testo da codificare; \"-\" lo legge dallo standard input")}},
+            runQr};
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "cli/commands.h"
+#include "cli/clicommand.h"
 
 // velmora-cli qr: writes the symbol of a text as the program's BMP file or prints its modules.
 CliCommand QrCommand();

@@ -76,7 +76,7 @@ void TestCliEsporta::refusesBadArguments()
     QDir::setCurrent(dir.path());
     const Run run = RunCli(args);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY(run.err.contains("Uso: velmora-cli esporta FILE [--cartella DIR]"));
+    QVERIFY(run.err.contains("Uso: velmora-cli esporta [--cartella DIR] FILE"));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -92,7 +92,7 @@ void TestCliEsporta::reportsWhatCannotBeDone()
     // A folder without an archive: said, and no empty archive is left behind.
     run = RunCli({dir.filePath(QStringLiteral("a.xls")), QStringLiteral("--cartella"), dir.path()});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY(run.err.contains("Archivio non trovato"));
+    QVERIFY(run.err.contains("velmora-cli: archivio non trovato"));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
     // The file's place is taken by a folder: nothing is written and the failure is said.
@@ -101,7 +101,7 @@ void TestCliEsporta::reportsWhatCannotBeDone()
     ArchiveBuilder().addSamples(1).write(dir.path() + QLatin1Char('/'));
     run = RunCli({taken, QStringLiteral("--cartella"), dir.path()});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY(run.err.contains("Impossibile scrivere il file"));
+    QVERIFY(run.err.contains("velmora-cli: impossibile scrivere il file"));
 }
 
 VELMORA_GUI_TEST_MAIN(TestCliEsporta)

@@ -1,31 +1,19 @@
 #include "qr/barcodeqr.h"
 #include "qr/qrencoder.h"
+#include "support/clirun.h"
 #include "support/guitest.h"
 #include "support/qrreader.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunCli(QStringList args, const QByteArray& input = {})
+CliRun RunQr(QStringList args, const QByteArray& input = {})
 {
     args.prepend(QStringLiteral("qr"));
-    QProcess process;
-    process.start(QStringLiteral(VELMORA_CLI), args);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return RunVelmoraCli(args, input);
 }
 
 QByteArray ReadFile(const QString& path)
@@ -67,6 +55,7 @@ private slots:
     void tooLongInputExitsWithFive();
     void badOptionsGiveUsage_data();
     void badOptionsGiveUsage();
+    void standardInputMustBeUtf8();
 };
 
 void TestCliQr::printsTheMatrix_data()
@@ -80,8 +69,8 @@ void TestCliQr::printsTheMatrix_data()
     QTest::newRow("argument") << QStringList{QStringLiteral("--matrix"), QString::fromUtf8(accented)} << QByteArray()
                               << accented << 0;
     QTest::newRow("standard input keeps every byte")
-        << QStringList{QStringLiteral("--matrix"), QStringLiteral("-")} << QByteArray("riga 1\nriga\t2\xFF\x00", 14)
-        << QByteArray("riga 1\nriga\t2\xFF\x00", 14) << 0;
+        << QStringList{QStringLiteral("--matrix"), QStringLiteral("-")}
+        << QByteArray("riga 1\r\nriga\t2 \xC3\xA8\x00", 18) << QByteArray("riga 1\r\nriga\t2 \xC3\xA8\x00", 18) << 0;
     QTest::newRow("level H") << QStringList{QStringLiteral("--ecc"), QStringLiteral("H"), QStringLiteral("--matrix"),
                                             QStringLiteral("ART-0001")}
                              << QByteArray() << QByteArray("ART-0001") << 4;
@@ -97,7 +86,7 @@ void TestCliQr::printsTheMatrix()
     QFETCH(QByteArray, text);
     QFETCH(int, eccOption);
 
-    const Run run = RunCli(options, input);
+    const CliRun run = RunQr(options, input);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, ExpectedMatrix(text, eccOption));
 }
@@ -107,7 +96,7 @@ void TestCliQr::bitmapMatchesTheControl()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cli.bmp"));
     const QByteArray text = "Vite M6 x 30 inox – scaffale 3";
-    const Run run = RunCli({QStringLiteral("--bmp"), path, QString::fromUtf8(text)});
+    const CliRun run = RunQr({QStringLiteral("--bmp"), path, QString::fromUtf8(text)});
     QCOMPARE(run.exitCode, 0);
 
     // The program's control with the command's defaults writes the same file.
@@ -126,10 +115,10 @@ void TestCliQr::bitmapOptionsAreApplied()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("strict.bmp"));
-    const Run run = RunCli({QStringLiteral("--strict"), QStringLiteral("--width"), QStringLiteral("200"),
-                            QStringLiteral("--height"), QStringLiteral("90"), QStringLiteral("--background"),
-                            QStringLiteral("FFFFFF"), QStringLiteral("--foreground"), QStringLiteral("1F4E8C"),
-                            QStringLiteral("--bmp"), path, QStringLiteral("ABC")});
+    const CliRun run = RunQr({QStringLiteral("--strict"), QStringLiteral("--width"), QStringLiteral("200"),
+                              QStringLiteral("--height"), QStringLiteral("90"), QStringLiteral("--background"),
+                              QStringLiteral("FFFFFF"), QStringLiteral("--foreground"), QStringLiteral("1F4E8C"),
+                              QStringLiteral("--bmp"), path, QStringLiteral("ABC")});
     QCOMPARE(run.exitCode, 0);
     const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), QSize(200, 90));
@@ -154,12 +143,10 @@ void TestCliQr::tooLongInputExitsWithFive()
         if (target == QLatin1String("--bmp"))
             args << dir.filePath(QStringLiteral("long.bmp"));
         args << QStringLiteral("-");
-        const Run run = RunCli(args, text);
+        const CliRun run = RunQr(args, text);
         QCOMPARE(run.exitCode, 5);
-        // Qt may add its own warnings before it on some machines.
-        QVERIFY2(run.err.endsWith("\nInput too long for selected error correction level\n") ||
-                     run.err == "Input too long for selected error correction level\n",
-                 run.err.constData());
+        QCOMPARE(run.message(), QByteArray("velmora-cli: il testo è troppo lungo per un simbolo QR con il livello "
+                                           "di correzione scelto"));
         QVERIFY(run.out.isEmpty());
     }
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("long.bmp"))));
@@ -188,9 +175,19 @@ void TestCliQr::badOptionsGiveUsage_data()
 void TestCliQr::badOptionsGiveUsage()
 {
     QFETCH(QStringList, args);
-    const Run run = RunCli(args);
+    const CliRun run = RunQr(args);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains("Uso: velmora-cli qr"), run.err.constData());
+    QVERIFY2(run.message().startsWith("velmora-cli: "), run.err.constData());
+    QVERIFY2(run.err.contains("\nUso: velmora-cli qr "), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+}
+
+void TestCliQr::standardInputMustBeUtf8()
+{
+    // A Latin-1 "è": refused, not encoded as a replacement character.
+    const CliRun run = RunQr({QStringLiteral("--matrix"), QStringLiteral("-")}, QByteArray("caff\xE8"));
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.message(), QByteArray("velmora-cli: lo standard input non è testo UTF-8 valido"));
     QVERIFY(run.out.isEmpty());
 }
 

@@ -45,6 +45,13 @@ void TestCliStampe::commandsWriteAnA4Pdf_data()
         QStringLiteral("etichette"),     QStringLiteral("--pdf"),   QStringLiteral("{folder}out.pdf"),
         QStringLiteral("--descrizione"), QStringLiteral("Vite M4"), QStringLiteral("--rigo1"),
         QStringLiteral("ART-1"),         QStringLiteral("--rigo6"), QStringLiteral("Conf. 100")};
+    QTest::newRow("label lines of 50 accented letters") << QStringList{QStringLiteral("etichette"),
+                                                                       QStringLiteral("--pdf"),
+                                                                       QStringLiteral("{folder}out.pdf"),
+                                                                       QStringLiteral("--rigo1"),
+                                                                       QString(50, u'è'),
+                                                                       QStringLiteral("--rigo6"),
+                                                                       QString(50, u'Ù')};
     QTest::newRow("empty label sheet") << QStringList{QStringLiteral("etichette"), QStringLiteral("--pdf"),
                                                       QStringLiteral("{folder}out.pdf")};
     QTest::newRow("card") << QStringList{
@@ -85,13 +92,19 @@ void TestCliStampe::badRequestsAreRefused_data()
     QTest::newRow("unknown option") << QStringList{QStringLiteral("etichette"), pdf, out, QStringLiteral("--rigo7"),
                                                    QStringLiteral("x")}
                                     << 2 << QStringLiteral("rigo7");
-    QTest::newRow("no position") << QStringList{scheda, pdf, out, cartella, folder} << 1
-                                 << QStringLiteral("--posizione");
-    QTest::newRow("position 0") << QStringList{scheda, pdf, out, posizione, QStringLiteral("0"), cartella, folder} << 1
+    QTest::newRow("no position") << QStringList{scheda, pdf, out, cartella, folder} << 2
+                                 << QStringLiteral("velmora-cli: manca --posizione N");
+    QTest::newRow("position 0") << QStringList{scheda, pdf, out, posizione, QStringLiteral("0"), cartella, folder} << 2
                                 << QStringLiteral("non valida");
     QTest::newRow("position not a number")
-        << QStringList{scheda, pdf, out, posizione, QStringLiteral("due"), cartella, folder} << 1
+        << QStringList{scheda, pdf, out, posizione, QStringLiteral("due"), cartella, folder} << 2
         << QStringLiteral("non valida");
+    QTest::newRow("label line longer than the window allows")
+        << QStringList{QStringLiteral("etichette"), pdf, out, QStringLiteral("--rigo3"), QString(51, u'x')} << 2
+        << QStringLiteral("velmora-cli: il valore di --rigo3 supera i 50 caratteri");
+    QTest::newRow("description too long for a symbol")
+        << QStringList{QStringLiteral("etichette"), pdf, out, QStringLiteral("--descrizione"), QString(3000, u'a')} << 5
+        << QStringLiteral("velmora-cli: il testo è troppo lungo per un simbolo QR");
     QTest::newRow("position past the last card")
         << QStringList{scheda, pdf, out, posizione, QStringLiteral("3"), cartella, folder} << 1
         << QStringLiteral("2 schede");

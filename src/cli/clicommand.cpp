@@ -1,0 +1,298 @@
+#include "cli/clicommand.h"
+
+#include "archive/archivio.h"
+#include "platform/programfolder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cstdio>
+
+namespace {
+
+const QString kProgram = QStringLiteral("velmora-cli");
+constexpr int kDescriptionColumn = 26;
+
+void write(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// A line of the usage: the item, then its description in a column of its own.
+QString usageEntry(const QString& item, const QString& description)
+{
+    QString line = QStringLiteral("  ") + item;
+    line += line.size() < kDescriptionColumn ? QString(kDescriptionColumn - line.size(), u' ') : QStringLiteral("  ");
+    return line + description + u'\n';
+}
+
+// A summary as a sentence of its own: capital letter, full stop.
+QString sentence(const QString& summary)
+{
+    return summary.isEmpty() ? summary : summary.front().toUpper() + summary.mid(1) + u'.';
+}
+
+QString optionSyntax(const CliOption& option)
+{
+    QString syntax = QStringLiteral("--") + option.name;
+    if (!option.valueName.isEmpty())
+        syntax += u' ' + option.valueName;
+    return syntax;
+}
+
+QString commandUsage(const CliCommand& command)
+{
+    QString line = QStringLiteral("Uso: %1 %2").arg(kProgram, command.name);
+    for (const CliOption& option : command.options)
+        line += option.required ? u' ' + optionSyntax(option) : QStringLiteral(" [%1]").arg(optionSyntax(option));
+    for (const CliArgument& argument : command.arguments)
+        line += argument.optional ? QStringLiteral(" [%1]").arg(argument.name) : u' ' + argument.name;
+
+    QString text = line + u'\n' + sentence(command.summary) + u'\n';
+    if (!command.arguments.empty()) {
+        text += QStringLiteral("\nArgomenti:\n");
+        for (const CliArgument& argument : command.arguments)
+            text += usageEntry(argument.name, argument.description);
+    }
+    text += QStringLiteral("\nOpzioni:\n");
+    for (const CliOption& option : command.options)
+        text += usageEntry(optionSyntax(option), option.description);
+    text += usageEntry(QStringLiteral("-h, --help"), QStringLiteral("mostra questo aiuto"));
+    return text;
+}
+
+QString generalUsage(const std::vector<CliCommand>& commands)
+{
+    QString text = QStringLiteral("Uso: %1 COMANDO [OPZIONI] [ARGOMENTI]\n"
+                                  "     %1 help COMANDO  oppure  %1 COMANDO --help\n"
+                                  "     %1 --version\n"
+                                  "\nComandi:\n")
+                       .arg(kProgram);
+    for (const CliCommand& command : commands)
+        text += usageEntry(command.name, command.summary);
+    return text;
+}
+
+int generalUsageError(const QString& problem, const std::vector<CliCommand>& commands)
+{
+    write(stderr, QStringLiteral("%1: %2\n").arg(kProgram, problem) + generalUsage(commands));
+    return kCliUsage;
+}
+
+const CliCommand* findCommand(const QString& name, const std::vector<CliCommand>& commands)
+{
+    for (const CliCommand& command : commands) {
+        if (command.name == name)
+            return &command;
+    }
+    return nullptr;
+}
+
+// The option whose value is missing: the last argument names an option that takes one.
+const CliOption* valueMissing(const CliCommand& command, const QStringList& arguments)
+{
+    if (arguments.isEmpty() || arguments.contains(QStringLiteral("--")))
+        return nullptr;
+    QString last = arguments.last();
+    if (!last.startsWith(u'-'))
+        return nullptr;
+    last.remove(0, last.startsWith(QLatin1String("--")) ? 2 : 1);
+    for (const CliOption& option : command.options) {
+        if (option.name == last && !option.valueName.isEmpty())
+            return &option;
+    }
+    return nullptr;
+}
+
+// Parses the call of one command and checks it against what the command declares; the
+// problem, if any, in *problem.
+bool parseCall(const CliCommand& command, const QStringList& arguments, QCommandLineParser& parser, QString* problem)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const CliOption& option : command.options)
+        parser.addOption(QCommandLineOption(option.name, option.description, option.valueName));
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    if (!parser.parse(QStringList{kProgram} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            *problem = QStringLiteral("opzione sconosciuta: --%1").arg(unknown.first());
+        else if (const CliOption* option = valueMissing(command, arguments))
+            *problem = QStringLiteral("manca il valore di --%1").arg(option->name);
+        else
+            *problem = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        return true;
+    for (const CliOption& option : command.options) {
+        if (option.required && !parser.isSet(option.name)) {
+            *problem = QStringLiteral("manca %1").arg(optionSyntax(option));
+            return false;
+        }
+        if (option.maxLength > 0 && parser.value(option.name).size() > option.maxLength) {
+            *problem = QStringLiteral("il valore di --%1 supera i %2 caratteri").arg(option.name).arg(option.maxLength);
+            return false;
+        }
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > static_cast<qsizetype>(command.arguments.size())) {
+        *problem = QStringLiteral("argomento inatteso: %1").arg(positional.at(command.arguments.size()));
+        return false;
+    }
+    for (std::size_t i = static_cast<std::size_t>(positional.size()); i < command.arguments.size(); ++i) {
+        if (!command.arguments[i].optional) {
+            *problem = QStringLiteral("manca %1").arg(command.arguments[i].name);
+            return false;
+        }
+    }
+    return true;
+}
+
+int runCommand(const CliCommand& command, const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    QString problem;
+    const bool parsed = parseCall(command, arguments, parser, &problem);
+    CliCall call(command, parser);
+    if (!parsed)
+        return call.usageError(problem);
+    if (parser.isSet(QStringLiteral("help"))) {
+        write(stdout, commandUsage(command));
+        return kCliOk;
+    }
+    return command.run(call);
+}
+
+} // namespace
+
+CliOption FolderOption()
+{
+    return {QStringLiteral("cartella"), QStringLiteral("DIR"),
+            QStringLiteral("la cartella del programma con l'archivio (di norma quella di velmora-cli)")};
+}
+
+CliCall::CliCall(const CliCommand& command, const QCommandLineParser& parser) : m_command(command), m_parser(parser) {}
+
+bool CliCall::isSet(const QString& option) const
+{
+    return m_parser.isSet(option);
+}
+
+QString CliCall::value(const QString& option) const
+{
+    return m_parser.value(option);
+}
+
+QStringList CliCall::arguments() const
+{
+    return m_parser.positionalArguments();
+}
+
+QString CliCall::argument(int index) const
+{
+    const QStringList all = arguments();
+    return index < all.size() ? all.at(index) : QString();
+}
+
+QString CliCall::programFolder() const
+{
+    if (isSet(QStringLiteral("cartella")))
+        return WithTrailingSeparator(QDir(value(QStringLiteral("cartella"))).absolutePath());
+    return ProgramFolderOf(QCoreApplication::applicationFilePath());
+}
+
+std::optional<QString> CliCall::archiveFolder() const
+{
+    const QString folder = programFolder();
+    if (!QFileInfo(folder).isDir()) {
+        fail(QStringLiteral("la cartella %1 non esiste").arg(QDir::toNativeSeparators(folder)));
+        return std::nullopt;
+    }
+    const QString archive = PercorsoArchivio(folder);
+    if (!QFileInfo(archive).isFile()) {
+        fail(QStringLiteral("archivio non trovato: %1").arg(QDir::toNativeSeparators(archive)));
+        return std::nullopt;
+    }
+    return folder;
+}
+
+std::optional<QByteArray> CliCall::readStandardInput() const
+{
+    QFile in;
+    QByteArray text;
+    if (in.open(stdin, QIODevice::ReadOnly))
+        text = in.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(text);
+    if (utf8.hasError()) {
+        usageError(QStringLiteral("lo standard input non è testo UTF-8 valido"));
+        return std::nullopt;
+    }
+    return text;
+}
+
+int CliCall::usageError(const QString& problem) const
+{
+    write(stderr, QStringLiteral("%1: %2\n").arg(kProgram, problem) + commandUsage(m_command));
+    return kCliUsage;
+}
+
+int CliCall::fail(const QString& problem, int exitCode)
+{
+    write(stderr, QStringLiteral("%1: %2\n").arg(kProgram, problem));
+    return exitCode;
+}
+
+void CliCall::print(const QString& line)
+{
+    write(stdout, line + u'\n');
+}
+
+int RunCli(const std::vector<QByteArray>& rawArguments, const std::vector<CliCommand>& commands)
+{
+    // Every argument is text: one that is not UTF-8 would silently become another text.
+    QStringList arguments;
+    for (const QByteArray& raw : rawArguments) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(raw);
+        if (utf8.hasError()) {
+            return generalUsageError(
+                QStringLiteral("l'argomento n. %1 non è testo UTF-8 valido").arg(arguments.size() + 1), commands);
+        }
+        arguments << text;
+    }
+
+    if (arguments.isEmpty())
+        return generalUsageError(QStringLiteral("manca il COMANDO"), commands);
+    const QString first = arguments.takeFirst();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
+        if (arguments.isEmpty()) {
+            write(stdout, generalUsage(commands));
+            return kCliOk;
+        }
+        if (arguments.size() > 1)
+            return generalUsageError(QStringLiteral("argomento inatteso: %1").arg(arguments.at(1)), commands);
+        const CliCommand* command = findCommand(arguments.first(), commands);
+        if (!command)
+            return generalUsageError(QStringLiteral("comando sconosciuto: %1").arg(arguments.first()), commands);
+        write(stdout, commandUsage(*command));
+        return kCliOk;
+    }
+    if (first == QLatin1String("--version") || first == QLatin1String("-v")) {
+        if (!arguments.isEmpty())
+            return generalUsageError(QStringLiteral("argomento inatteso: %1").arg(arguments.first()), commands);
+        write(stdout, QStringLiteral("%1 %2\n").arg(kProgram, QCoreApplication::applicationVersion()));
+        return kCliOk;
+    }
+    if (const CliCommand* command = findCommand(first, commands))
+        return runCommand(*command, arguments);
+    if (first.startsWith(u'-'))
+        return generalUsageError(QStringLiteral("opzione sconosciuta: %1").arg(first), commands);
+    return generalUsageError(QStringLiteral("comando sconosciuto: %1").arg(first), commands);
+}

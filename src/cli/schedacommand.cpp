@@ -1,0 +1,56 @@
+#include "cli/schedacommand.h"
+
+#include "archive/archivio.h"
+#include "archive/schedastampata.h"
+#include "cli/pagepdf.h"
+
+namespace {
+
+int runScheda(const CliCall& call)
+{
+    bool ok = false;
+    const QString given = call.value(QStringLiteral("posizione"));
+    const int position = given.toInt(&ok);
+    if (!ok || position < 1)
+        return call.usageError(QStringLiteral("posizione \"%1\" non valida: serve un numero da 1 in su").arg(given));
+    const std::optional<QString> folder = call.archiveFolder();
+    if (!folder)
+        return kCliFailed;
+
+    TSchedaArticolo scheda;
+    try {
+        Archivio archivio = ApriArchivio(*folder);
+        const int count = NumeroSchede(archivio);
+        if (position > count) {
+            ChiudiArchivio(archivio);
+            return CliCall::fail(
+                QStringLiteral("la posizione %1 non esiste: l'archivio contiene %2 schede").arg(position).arg(count));
+        }
+        scheda = LeggiScheda(archivio, position);
+        ChiudiArchivio(archivio);
+    } catch (const ArchivioError& e) {
+        return CliCall::fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+
+    const TestiScheda testi = TestiDaScheda(scheda);
+    return WritePagePdf(scheda.testo(Campo::Descrizione), call.value(QStringLiteral("pdf")),
+                        [&](const QString& bitmap) {
+                            ReportTemplate modello = ModelloSchedaArticolo();
+                            CompilaSchedaArticolo(modello, testi, bitmap);
+                            return modello;
+                        });
+}
+
+} // namespace
+
+CliCommand SchedaCommand()
+{
+    return {QStringLiteral("scheda"),
+            QStringLiteral("scrive in un PDF la stampa di una scheda dell'archivio"),
+            {{QStringLiteral("pdf"), QStringLiteral("FILE"), QStringLiteral("il file PDF da scrivere"), true},
+             {QStringLiteral("posizione"), QStringLiteral("N"),
+              QStringLiteral("la posizione della scheda nell'archivio, da 1"), true},
+             FolderOption()},
+            {},
+            runScheda};
+}
