@@ -17,6 +17,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation
   # running windows without a screen, screenshots, PDF pages to pictures
   xvfb xauth imagemagick poppler-utils
+  # LibreOffice Calc without a screen: the tests open our spreadsheet files with it
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -47,7 +47,13 @@ constexpr std::string_view kHead[] = {
 };
 
 constexpr std::string_view kEol = "\r\n";
-constexpr std::string_view kCellOpen = R"(<td style="text-align: left;">)";
+// Every data cell is text in both spreadsheets, so codes keep their leading zeros and amounts
+// their two decimals: Excel follows mso-number-format "@", LibreOffice Calc the sdnum format "@".
+constexpr std::string_view kCellOpen = R"(<td style="text-align: left; mso-number-format:'\@';" sdnum="1040;0;@">)";
+// Spreadsheets fold runs of blanks in HTML text into one: a run is written as character
+// references (kept by LibreOffice) inside a span Excel keeps the spaces of.
+constexpr std::string_view kSpaceRunOpen = R"(<span style="mso-spacerun:yes">)";
+constexpr std::string_view kSpaceRunClose = "</span>";
 constexpr std::string_view kCellClose = "</td>\r\n";
 constexpr qsizetype kFlushAt = 1 << 20;
 
@@ -114,13 +120,21 @@ void AppendCellText(QByteArray& out, std::string_view utf8)
     const auto flushPlain = [&] { append(out, text.substr(plainFrom, i - plainFrom)); };
     while (i < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>') {
+        const bool spaceRun = c == ' ' && i + 1 < text.size() && text[i + 1] == ' ';
+        if (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && !spaceRun) {
             ++i;
             continue;
         }
         flushPlain();
         std::size_t length = 1;
-        if (c == '&') {
+        if (spaceRun) {
+            const std::size_t end = text.find_first_not_of(' ', i);
+            length = (end == std::string_view::npos ? text.size() : end) - i;
+            append(out, kSpaceRunOpen);
+            for (std::size_t k = 0; k < length; ++k)
+                out.append("&#32;");
+            append(out, kSpaceRunClose);
+        } else if (c == '&') {
             out.append("&amp;");
         } else if (c == '<') {
             out.append("&lt;");

@@ -15,7 +15,7 @@ QString SpreadsheetPath(const QString& programFolder);
 bool WriteSpreadsheet(const QString& path, const ArticleTable& table, QString* error = nullptr);
 
 // Appends a cell's UTF-8 text as it goes between the tags: trimmed, with &, < and > as
-// entities and every character outside printable ASCII (control characters included, so a
-// cell never breaks a line) as a numeric character reference. A malformed UTF-8 sequence
-// becomes U+FFFD, one byte at a time.
+// entities, every character outside printable ASCII (control characters included, so a cell
+// never breaks a line) as a numeric character reference, and each run of two or more blanks
+// kept as references in a span. A malformed UTF-8 sequence becomes U+FFFD, one byte at a time.
 void AppendCellText(QByteArray& out, std::string_view utf8);

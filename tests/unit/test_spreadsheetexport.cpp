@@ -1,4 +1,5 @@
 #include "support/archivebuilder.h"
+#include "support/libreoffice.h"
 #include "views/articletable.h"
 #include "views/spreadsheetexport.h"
 
@@ -39,7 +40,7 @@ QList<QByteArray> linesOf(const QByteArray& data)
 
 QByteArray cellLine(const char* text)
 {
-    return QByteArray(R"(<td style="text-align: left;">)") + text + "</td>";
+    return QByteArray(R"(<td style="text-align: left; mso-number-format:'\@';" sdnum="1040;0;@">)") + text + "</td>";
 }
 
 TEST(SpreadsheetExport, FileFollowsTheLayoutLineByLine)
@@ -179,6 +180,8 @@ TEST(SpreadsheetExport, CellTextIsEscapedAndStaysAscii)
         {"\xE2\x82\xAC 10", "&#8364; 10"},
         {"\xF0\x9F\x98\x80", "&#128512;"},
         {"riga1\r\nriga2\tfine", "riga1&#13;&#10;riga2&#9;fine"},
+        {"Ordine   urgente", R"(Ordine<span style="mso-spacerun:yes">&#32;&#32;&#32;</span>urgente)"},
+        {"a b  c", R"(a b<span style="mso-spacerun:yes">&#32;&#32;</span>c)"},
         // clang-format off
         {"caff\xC3", "caff&#65533;"},             // cut inside a character at the field's end
         {"a\x80z", "a&#65533;z"},                  // stray continuation byte
@@ -235,6 +238,59 @@ TEST(SpreadsheetExport, FailedWriteKeepsTheEarlierExport)
     EXPECT_FALSE(written);
     EXPECT_EQ(readAll(path), QByteArray("earlier export"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Magazzino_Articoli.xls")});
+}
+
+// LibreOffice Calc, run headless, reads every cell back as the card holds it: as text (so
+// codes keep their leading zeros and amounts their decimals), with its runs of blanks and
+// every character the archive holds.
+TEST(SpreadsheetExport, LibreOfficeReadsEveryCellBackAsText)
+{
+    QTemporaryDir dir;
+    const QString folder = folderOf(dir);
+    ArchiveBuilder()
+        .add({{Campo::Codice, QStringLiteral("00123")},
+              {Campo::Tipologia, QStringLiteral("Viti & bulloni <M8>")},
+              {Campo::Marca, QStringLiteral("Würth – serie \"Più\"")},
+              {Campo::Fornitore, QStringLiteral("Società Rossi   & C.")},
+              {Campo::CodFisc, QStringLiteral("00743110157")},
+              {Campo::Iva, QStringLiteral("07654321210")},
+              {Campo::Tel, QStringLiteral("+39 0123 456789")},
+              {Campo::Giacenza, QStringLiteral("007")},
+              {Campo::Costo, QStringLiteral("1,50")},
+              {Campo::Valore, QStringLiteral("10,50")},
+              {Campo::Descrizione, QStringLiteral("Prezzo 5 € – scaffale  3")},
+              {Campo::Rigo01, QStringLiteral("=1+1")},
+              {Campo::Rigo02, QStringLiteral("12/03/2024")},
+              {Campo::Rigo03, QStringLiteral("50%")},
+              {Campo::Rigo04, QStringLiteral("1E5")},
+              {Campo::Rigo05, QStringLiteral("VERO")},
+              {Campo::Note, QStringLiteral("Ordine   urgente")}})
+        .addSamples(2)
+        .write(folder);
+    ArticleTable table;
+    ASSERT_TRUE(table.load(folder));
+    const QString path = SpreadsheetPath(folder);
+    ASSERT_TRUE(WriteSpreadsheet(path, table));
+
+    QString error;
+    const QByteArray csv = ConvertToCsvWithLibreOffice(path, dir.filePath(QStringLiteral("csv")), &error);
+    ASSERT_FALSE(csv.isEmpty()) << error.toStdString();
+    const QList<QList<CsvCell>> lines = ParseCsv(csv);
+    ASSERT_EQ(lines.size(), 1 + table.rowCount());
+    for (int c = 1; c <= ArticleTable::Columns; ++c)
+        EXPECT_EQ(lines[0].value(c - 1).text.toStdString(), ArticleTable::TitleOf(c).toStdString());
+    for (int r = 0; r < table.rowCount(); ++r) {
+        ASSERT_EQ(lines[r + 1].size(), ArticleTable::Columns) << "row " << r;
+        for (int c = 1; c <= ArticleTable::Columns; ++c) {
+            const CsvCell& cell = lines[r + 1][c - 1];
+            const QString expected = table.cellText(r, c);
+            EXPECT_EQ(cell.text.toStdString(), expected.toStdString())
+                << "row " << r << ", " << ArticleTable::TitleOf(c).toStdString();
+            EXPECT_TRUE(cell.quoted || expected.isEmpty())
+                << "a number, not text: row " << r << ", " << ArticleTable::TitleOf(c).toStdString();
+        }
+    }
+    EXPECT_EQ(lines[1][6].text.toStdString(), "07654321210"); // the fixture is what it says
 }
 
 } // namespace
