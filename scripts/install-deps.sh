@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libsodium-dev
+  # the movement ledger (SQLite, through its C API)
+  libsqlite3-dev
   # Italian texts in Qt's own dialogs and buttons
   qt6-translations-l10n
   # tests and benchmarks

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+// Makes saves with movements take turns among the copies of the program that share a program
+// folder: an exclusive lock on one byte of the archive file far beyond any card (cards are
+// never locked by it). Held from before the card is read until its movements are confirmed,
+// so a pending movement seen under the lock belongs to a copy that died. The system drops the
+// lock of a process that ends, however it ends.
+class LedgerLock
+{
+public:
+    // Waits up to a few seconds for another copy; throws LedgerError when it cannot be had.
+    explicit LedgerLock(const QString& programFolder);
+    LedgerLock(const LedgerLock&) = delete;
+    LedgerLock& operator=(const LedgerLock&) = delete;
+    ~LedgerLock();
+
+private:
+    int m_fd = -1;
+};

@@ -1,0 +1,138 @@
+// Reading the ledger: a card's history, the movements of a period, the inventory at a date.
+#include "archive/archivio.h"
+#include "ledger/ledger.h"
+#include "ledger/ledgerstate.h"
+#include "platform/numbers.h"
+
+#include <limits>
+
+namespace {
+
+constexpr const char* kColumns = "SELECT id, data, utente, computer, posizione, codice, descrizione, quantita, "
+                                 "giacenza_prima, giacenza_dopo, costo_unitario, causale, nota FROM movimenti ";
+
+Movement movementAt(const SqliteStatement& row)
+{
+    Movement m;
+    m.id = row.integer(0);
+    m.when = QDateTime::fromSecsSinceEpoch(row.integer(1));
+    m.user = row.text(2);
+    m.computer = row.text(3);
+    m.position = static_cast<int>(row.integer(4));
+    m.code = row.text(5);
+    m.description = row.text(6);
+    m.quantity = row.integer(7);
+    m.stockBefore = row.integer(8);
+    m.stockAfter = row.integer(9);
+    if (!row.isNull(10))
+        m.unitCost = row.real(10);
+    m.reason = row.text(11);
+    m.note = row.text(12);
+    return m;
+}
+
+std::vector<Movement> allRows(SqliteStatement& query)
+{
+    std::vector<Movement> rows;
+    while (query.step())
+        rows.push_back(movementAt(query));
+    return rows;
+}
+
+// The first second after the end of the day, local time.
+std::int64_t endOfDay(const QDate& date)
+{
+    return QDateTime(date.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
+}
+
+std::int64_t startOfDay(const QDate& date)
+{
+    return QDateTime(date, QTime(0, 0)).toSecsSinceEpoch();
+}
+
+} // namespace
+
+int Ledger::State::visiblePending() const
+{
+    // A reader that may not write cannot reconcile: it takes pending movements as written,
+    // which they are unless the program died while saving.
+    return db->readOnly() ? 1 : 0;
+}
+
+bool Ledger::State::hasLayout()
+{
+    SqliteStatement query(*db, "PRAGMA user_version");
+    return query.step() && query.integer(0) > 0;
+}
+
+std::vector<Movement> Ledger::history(int position) const
+{
+    if (!m_state->db)
+        return {};
+    m_state->reconcileIfPending();
+    const std::string sql = std::string(kColumns) + "WHERE posizione = ?1 AND in_sospeso <= ?2 ORDER BY id DESC";
+    SqliteStatement query(*m_state->db, sql.c_str());
+    query.bind(1, position).bind(2, m_state->visiblePending());
+    return allRows(query);
+}
+
+std::vector<Movement> Ledger::movements(const MovementFilter& filter) const
+{
+    if (!m_state->db)
+        return {};
+    m_state->reconcileIfPending();
+    const std::int64_t from =
+        filter.from.isValid() ? startOfDay(filter.from) : std::numeric_limits<std::int64_t>::min();
+    const std::int64_t to = filter.to.isValid() ? endOfDay(filter.to) : std::numeric_limits<std::int64_t>::max();
+    const std::string sql = std::string(kColumns) +
+                            (filter.position > 0 ? "WHERE posizione = ?3 AND " : "WHERE ?3 = 0 AND ") +
+                            "data >= ?1 AND data < ?2 AND in_sospeso <= ?4 ORDER BY id";
+    SqliteStatement query(*m_state->db, sql.c_str());
+    query.bind(1, from).bind(2, to).bind(3, filter.position).bind(4, m_state->visiblePending());
+    return allRows(query);
+}
+
+void Ledger::inventoryAt(
+    const QDate& date,
+    const std::function<void(int position, const TSchedaArticolo& card, const CardAtDate& at)>& visit) const
+{
+    Archivio archive = ApriArchivio(m_state->folder);
+    const auto count = static_cast<std::size_t>(NumeroSchede(archive));
+    // Per position: what moved after the day, and the loads up to it (quantity, quantity x cost).
+    std::vector<std::int64_t> later(count + 1, 0);
+    std::vector<double> loaded(count + 1, 0);
+    std::vector<double> loadedCost(count + 1, 0);
+    if (m_state->db) {
+        m_state->reconcileIfPending();
+        const std::int64_t end = endOfDay(date);
+        SqliteStatement after(*m_state->db, "SELECT posizione, SUM(quantita) FROM movimenti "
+                                            "WHERE data >= ?1 AND in_sospeso <= ?2 GROUP BY posizione");
+        after.bind(1, end).bind(2, m_state->visiblePending());
+        while (after.step()) {
+            if (const auto p = static_cast<std::size_t>(after.integer(0)); p >= 1 && p <= count)
+                later[p] = after.integer(1);
+        }
+        SqliteStatement loads(*m_state->db,
+                              "SELECT posizione, SUM(quantita), SUM(quantita * costo_unitario) FROM movimenti "
+                              "WHERE data < ?1 AND quantita > 0 AND costo_unitario IS NOT NULL AND in_sospeso <= ?2 "
+                              "GROUP BY posizione");
+        loads.bind(1, end).bind(2, m_state->visiblePending());
+        while (loads.step()) {
+            if (const auto p = static_cast<std::size_t>(loads.integer(0)); p >= 1 && p <= count) {
+                loaded[p] = loads.real(1);
+                loadedCost[p] = loads.real(2);
+            }
+        }
+    }
+    LeggiTutteLeSchede(archive, [&](int position, const TSchedaArticolo& card) {
+        const auto p = static_cast<std::size_t>(position);
+        CardAtDate at;
+        at.stock = WholeStock(card.testo(Campo::Giacenza)).value_or(0) - later[p];
+        at.averaged = loaded[p] > 0;
+        at.unitCost = at.averaged ? loadedCost[p] / loaded[p] : TextToNumber(card.testo(Campo::Costo)).value_or(0);
+        at.value = Arrotonda(static_cast<double>(at.stock) * at.unitCost, 2);
+        visit(position, card, at);
+        return true;
+    });
+    ChiudiArchivio(archive);
+}

@@ -1,0 +1,124 @@
+#include "ledger/ledgerschema.h"
+#include "ledger/movement.h"
+#include "ledger/sqlitedb.h"
+
+namespace {
+
+std::int64_t pragmaValue(SqliteDb& db, const char* sql)
+{
+    SqliteStatement statement(db, sql);
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+std::int64_t objectCount(SqliteDb& db)
+{
+    SqliteStatement statement(db, "SELECT count(*) FROM sqlite_schema");
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+// Version 1: the reasons and the movements.
+void createVersion1(SqliteDb& db)
+{
+    db.exec("CREATE TABLE causali ("
+            "  nome TEXT PRIMARY KEY NOT NULL"
+            ") WITHOUT ROWID;"
+            "CREATE TABLE movimenti ("
+            "  id INTEGER PRIMARY KEY,"
+            "  data INTEGER NOT NULL," // seconds since 1970-01-01 UTC
+            "  utente TEXT NOT NULL,"
+            "  computer TEXT NOT NULL,"
+            "  posizione INTEGER NOT NULL," // 1-based card position; 0 while a new card is pending
+            "  codice TEXT NOT NULL,"
+            "  descrizione TEXT NOT NULL,"
+            "  quantita INTEGER NOT NULL,"
+            "  giacenza_prima INTEGER NOT NULL,"
+            "  giacenza_dopo INTEGER NOT NULL,"
+            "  costo_unitario REAL,"
+            "  causale TEXT NOT NULL REFERENCES causali(nome),"
+            "  nota TEXT NOT NULL"
+            ");"
+            "CREATE INDEX movimenti_scheda ON movimenti(posizione, id);"
+            "CREATE INDEX movimenti_data ON movimenti(data);");
+    SqliteStatement insert(db, "INSERT OR IGNORE INTO causali(nome) VALUES (?1)");
+    for (const QString& reason : StockReasons())
+        insert.bind(1, reason).run();
+}
+
+// Version 2: pending movements. A save stores its movements pending with what the card will
+// look like (impronta: a hash of its bytes), writes the card, then confirms them.
+void upgradeToVersion2(SqliteDb& db)
+{
+    db.exec("ALTER TABLE movimenti ADD COLUMN in_sospeso INTEGER NOT NULL DEFAULT 0;"
+            "ALTER TABLE movimenti ADD COLUMN scheda_n INTEGER;"     // the card's place in its save
+            "ALTER TABLE movimenti ADD COLUMN schede_prima INTEGER;" // cards in the archive before a new card
+            "ALTER TABLE movimenti ADD COLUMN impronta INTEGER;"
+            "CREATE INDEX movimenti_sospesi ON movimenti(id) WHERE in_sospeso = 1;");
+}
+
+using Step = void (*)(SqliteDb&);
+// steps[v] brings version v to version v + 1.
+constexpr Step kSteps[] = {createVersion1, upgradeToVersion2};
+static_assert(std::size(kSteps) == LedgerSchemaVersion);
+
+// PRAGMA takes no bound parameter; the value is a number of the program, never outside text.
+void setPragma(SqliteDb& db, const char* name, int value)
+{
+    const QByteArray sql = QByteArray("PRAGMA ") + name + " = " + QByteArray::number(value);
+    db.exec(sql.constData());
+}
+
+void upgradeFrom(SqliteDb& db, int version)
+{
+    while (version < LedgerSchemaVersion) {
+        SqliteTransaction transaction(db);
+        // Another copy of the program may have done this step meanwhile.
+        version = static_cast<int>(pragmaValue(db, "PRAGMA user_version"));
+        if (version >= LedgerSchemaVersion)
+            break;
+        if (version == 0)
+            setPragma(db, "application_id", LedgerApplicationId);
+        kSteps[version](db);
+        setPragma(db, "user_version", version + 1);
+        transaction.commit();
+        ++version;
+    }
+}
+
+} // namespace
+
+void PrepareLedger(SqliteDb& db, bool upgrade)
+{
+    // Nothing is written before the file is known to be a ledger (or empty).
+    const auto applicationId = pragmaValue(db, "PRAGMA application_id");
+    const auto version = static_cast<int>(pragmaValue(db, "PRAGMA user_version"));
+    const bool empty = applicationId == 0 && version == 0 && objectCount(db) == 0;
+    if (!empty && applicationId != LedgerApplicationId)
+        throw LedgerError(LedgerError::Kind::Foreign, QStringLiteral("application_id %1").arg(applicationId));
+    if (version > LedgerSchemaVersion)
+        throw LedgerError(LedgerError::Kind::Newer, QStringLiteral("versione %1").arg(version));
+
+    db.exec("PRAGMA foreign_keys = ON");
+    if (db.readOnly()) {
+        if (version < LedgerSchemaVersion)
+            throw LedgerError(LedgerError::Kind::Inaccessible,
+                              QStringLiteral("il registro va aggiornato ma il file non permette la scrittura"));
+        return;
+    }
+    // A rollback journal, not a write-ahead log: the folder may be shared over a network.
+    db.exec("PRAGMA journal_mode = DELETE");
+    db.exec("PRAGMA synchronous = FULL");
+    if (version < LedgerSchemaVersion) {
+        if (!upgrade && empty)
+            return;
+        upgradeFrom(db, version);
+    }
+}
+
+void CreateLedgerVersion1(SqliteDb& db)
+{
+    SqliteTransaction transaction(db);
+    setPragma(db, "application_id", LedgerApplicationId);
+    createVersion1(db);
+    setPragma(db, "user_version", 1);
+    transaction.commit();
+}

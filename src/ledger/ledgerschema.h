@@ -1,0 +1,17 @@
+#pragma once
+
+class SqliteDb;
+
+// The ledger's layout version (PRAGMA user_version) and its mark (PRAGMA application_id).
+inline constexpr int LedgerSchemaVersion = 2;
+inline constexpr int LedgerApplicationId = 0x564C4D56; // "VLMV"
+
+// Checks that the file is a movement ledger this program can use and sets the connection up:
+// rollback journal, foreign keys, full sync. With upgrade, a new file gets the layout and an
+// older one is brought up to date, one version at a time. Throws LedgerError (Foreign, Newer,
+// Damaged, Inaccessible); a file that is not a ledger is never written.
+void PrepareLedger(SqliteDb& db, bool upgrade);
+
+// Writes the layout of version 1 into an empty database (the first version ever stored), so
+// the tests can prove the step from it.
+void CreateLedgerVersion1(SqliteDb& db);

@@ -1,0 +1,26 @@
+#include "ledger/movement.h"
+#include "platform/numbers.h"
+
+const QStringList& StockReasons()
+{
+    static const QStringList reasons{ReasonInitialStock, ReasonSupplierLoad,        ReasonSale,
+                                     ReasonReturn,       ReasonInventoryAdjustment, ReasonOther};
+    return reasons;
+}
+
+bool IsStockReason(const QString& reason)
+{
+    return StockReasons().contains(reason);
+}
+
+QString FormatUnitCost(const std::optional<double>& cost)
+{
+    if (!cost)
+        return {};
+    QString text = NumberToText(Arrotonda(*cost, 2));
+    if (!text.contains(u','))
+        text += QStringLiteral(",00");
+    else if (text.lastIndexOf(u',') == text.size() - 2)
+        text += u'0';
+    return text;
+}

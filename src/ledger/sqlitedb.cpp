@@ -1,0 +1,221 @@
+#include "ledger/sqlitedb.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+// How long a statement waits for another copy of the program that holds the database.
+constexpr int kBusyTimeoutMs = 10000;
+
+QString reasonOf(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("il registro è in uso da un'altra copia del programma");
+    case SQLITE_FULL:
+        return QStringLiteral("il disco è pieno");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("il file o la cartella non permettono la scrittura");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("il file non può essere aperto");
+    case SQLITE_IOERR:
+        return QStringLiteral("errore di lettura o scrittura sul disco");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("il file è danneggiato o non è un database");
+    default:
+        return QStringLiteral("errore del database (codice %1)").arg(code);
+    }
+}
+
+LedgerError::Kind kindOf(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return LedgerError::Kind::Damaged;
+    default:
+        return LedgerError::Kind::Inaccessible;
+    }
+}
+
+} // namespace
+
+LedgerError::LedgerError(Kind kind, const QString& detail)
+    : std::runtime_error(detail.toStdString()), m_kind(kind), m_detail(detail)
+{}
+
+std::optional<SqliteDb> SqliteDb::open(const QString& path, Mode mode)
+{
+    if (mode != Mode::Create && !QFileInfo::exists(path))
+        return std::nullopt;
+    SqliteDb db;
+    int flags = SQLITE_OPEN_NOMUTEX;
+    flags |= mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (mode == Mode::Create)
+        flags |= SQLITE_OPEN_CREATE;
+    const QByteArray name = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(name.constData(), &db.m_db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        db.fail(rc, "apertura");
+    db.m_readOnly = mode == Mode::ReadOnly;
+    sqlite3_extended_result_codes(db.m_db, 1);
+    sqlite3_busy_timeout(db.m_db, kBusyTimeoutMs);
+    return db;
+}
+
+SqliteDb::SqliteDb(SqliteDb&& other) noexcept : m_db(other.m_db), m_readOnly(other.m_readOnly)
+{
+    other.m_db = nullptr;
+}
+
+SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept
+{
+    if (this != &other) {
+        if (m_db)
+            sqlite3_close_v2(m_db);
+        m_db = other.m_db;
+        m_readOnly = other.m_readOnly;
+        other.m_db = nullptr;
+    }
+    return *this;
+}
+
+SqliteDb::~SqliteDb()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+void SqliteDb::fail(int code, const char* what) const
+{
+    QString detail = reasonOf(code);
+    if (m_db && (code & 0xff) != SQLITE_BUSY) {
+        if (const int system = sqlite3_system_errno(m_db); system != 0)
+            detail += QStringLiteral(" (errno %1)").arg(system);
+    }
+    throw LedgerError(kindOf(code), detail + QStringLiteral(" [") + QString::fromLatin1(what) + u']');
+}
+
+void SqliteDb::exec(const char* sql)
+{
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, sql);
+}
+
+std::int64_t SqliteDb::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+SqliteStatement::SqliteStatement(SqliteDb& db, const char* sql) : m_db(db)
+{
+    const int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &m_stmt, nullptr);
+    if (rc != SQLITE_OK)
+        db.fail(rc, sql);
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+SqliteStatement& SqliteStatement::bindInteger(int index, long long value)
+{
+    if (const int rc = sqlite3_bind_int64(m_stmt, index, value); rc != SQLITE_OK)
+        m_db.fail(rc, "bind");
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, double value)
+{
+    if (const int rc = sqlite3_bind_double(m_stmt, index, value); rc != SQLITE_OK)
+        m_db.fail(rc, "bind");
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (const int rc =
+            sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        rc != SQLITE_OK)
+        m_db.fail(rc, "bind");
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bindNull(int index)
+{
+    if (const int rc = sqlite3_bind_null(m_stmt, index); rc != SQLITE_OK)
+        m_db.fail(rc, "bind");
+    return *this;
+}
+
+bool SqliteStatement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const int code = sqlite3_errcode(m_db.handle());
+    sqlite3_reset(m_stmt);
+    m_db.fail(code, sqlite3_sql(m_stmt));
+}
+
+void SqliteStatement::run()
+{
+    while (step()) {
+    }
+    reset();
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+long long SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double SqliteStatement::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+bool SqliteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+QString SqliteStatement::text(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+}
+
+SqliteTransaction::SqliteTransaction(SqliteDb& db) : m_db(db)
+{
+    m_db.exec("BEGIN IMMEDIATE");
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (m_open)
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteTransaction::commit()
+{
+    m_db.exec("COMMIT");
+    m_open = false;
+}

@@ -1,0 +1,119 @@
+#pragma once
+#include <QString>
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Why the movement ledger could not be used. Each kind has its own message for the user.
+class LedgerError : public std::runtime_error
+{
+public:
+    enum class Kind
+    {
+        Inaccessible, // cannot be opened, read or written (rights, disk, a peer holding it too long)
+        Damaged,      // the file is not a sound database
+        Foreign,      // a database, but not a movement ledger of this program
+        Newer,        // a ledger written by a later version of the program
+    };
+
+    LedgerError(Kind kind, const QString& detail);
+
+    Kind kind() const { return m_kind; }
+    // The system's or the database's own reason, for the second paragraph of a message.
+    const QString& detail() const { return m_detail; }
+
+private:
+    Kind m_kind;
+    QString m_detail;
+};
+
+// One connection to an SQLite file. Statements bind their values; no text is ever pasted into
+// SQL. Every failure throws LedgerError.
+class SqliteDb
+{
+public:
+    enum class Mode
+    {
+        ReadOnly,
+        ReadWrite,
+        Create
+    };
+
+    // Opens the file; nullopt when Mode is not Create and the file does not exist.
+    static std::optional<SqliteDb> open(const QString& path, Mode mode);
+
+    SqliteDb(SqliteDb&& other) noexcept;
+    SqliteDb& operator=(SqliteDb&& other) noexcept;
+    SqliteDb(const SqliteDb&) = delete;
+    SqliteDb& operator=(const SqliteDb&) = delete;
+    ~SqliteDb();
+
+    // Runs SQL written in the program (schema, pragmas, transactions); never outside text.
+    void exec(const char* sql);
+    std::int64_t lastInsertId() const;
+    bool readOnly() const { return m_readOnly; }
+
+    [[noreturn]] void fail(int code, const char* what) const;
+    sqlite3* handle() const { return m_db; }
+
+private:
+    SqliteDb() = default;
+    sqlite3* m_db = nullptr;
+    bool m_readOnly = false;
+};
+
+// A prepared statement; values are bound by their 1-based index.
+class SqliteStatement
+{
+public:
+    SqliteStatement(SqliteDb& db, const char* sql);
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement();
+
+    template <std::integral T>
+    SqliteStatement& bind(int index, T value)
+    {
+        return bindInteger(index, static_cast<long long>(value));
+    }
+    SqliteStatement& bind(int index, double value);
+    SqliteStatement& bind(int index, const QString& text);
+    SqliteStatement& bindNull(int index);
+
+    // Steps once: true while a row is available.
+    bool step();
+    // Steps a statement that returns no row, then resets it for the next use.
+    void run();
+    void reset();
+
+    long long integer(int column) const;
+    double real(int column) const;
+    bool isNull(int column) const;
+    QString text(int column) const;
+
+private:
+    SqliteStatement& bindInteger(int index, long long value);
+
+    SqliteDb& m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// BEGIN IMMEDIATE ... COMMIT; rolled back when left without commit().
+class SqliteTransaction
+{
+public:
+    explicit SqliteTransaction(SqliteDb& db);
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+    ~SqliteTransaction();
+    void commit();
+
+private:
+    SqliteDb& m_db;
+    bool m_open = true;
+};

@@ -1,0 +1,397 @@
+#include "archive/archivio.h"
+#include "ledger/ledger.h"
+#include "ledger/ledgercsv.h"
+#include "ledger/ledgerschema.h"
+#include "support/archivebuilder.h"
+#include "support/sqlitetext.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program folder with an archive of cards (code, stock, cost) and a ledger clock the test sets.
+class LedgerTest : public ::testing::Test
+{
+protected:
+    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
+
+    static TSchedaArticolo card(const QString& code, const QString& stock, const QString& cost = QStringLiteral("2,50"))
+    {
+        return ArchiveBuilder::card({{Campo::Codice, code},
+                                     {Campo::Tipologia, QStringLiteral("Vite")},
+                                     {Campo::Marca, QStringLiteral("Inox")},
+                                     {Campo::Descrizione, QStringLiteral("Descrizione di ") + code},
+                                     {Campo::Giacenza, stock},
+                                     {Campo::Costo, cost}});
+    }
+
+    void writeCards(std::initializer_list<TSchedaArticolo> cards)
+    {
+        ArchiveBuilder builder;
+        for (const auto& c : cards)
+            builder.add(c);
+        builder.write(folder());
+    }
+
+    Ledger open(const QDateTime& when = QDateTime(QDate(2026, 3, 10), QTime(9, 30)))
+    {
+        Ledger ledger = Ledger::openForWriting(folder());
+        ledger.setAuthor(QStringLiteral("mario"), QStringLiteral("MAGAZZINO-1"));
+        ledger.setClock([when] { return when; });
+        return ledger;
+    }
+
+    TSchedaArticolo stored(int position)
+    {
+        Archivio archive = ApriArchivio(folder());
+        return LeggiScheda(archive, position);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Expected
+{
+    std::int64_t quantity;
+    std::int64_t before;
+    std::int64_t after;
+    const char* reason;
+    const char* note;
+};
+
+// Each way a save changes the stock, and the movements it leaves.
+TEST_F(LedgerTest, SaveRecordsTheMovementsThatExplainTheStockChange)
+{
+    struct Row
+    {
+        const char* name;
+        bool newCard;
+        const char* storedStock;
+        const char* savedStock;
+        StockChange change;
+        std::vector<Expected> movements;
+    };
+    const std::vector<Row> rows = {
+        {"new card with a stock", true, "", "7", {}, {{7, 0, 7, "Giacenza iniziale", ""}}},
+        {"new card without stock", true, "", "0", {}, {}},
+        {"one load from the dialog",
+         false,
+         "10",
+         "15",
+         {{{5, ReasonSupplierLoad, QStringLiteral("DDT 42")}}, {}, {}},
+         {{5, 10, 15, "Carico da fornitore", "DDT 42"}}},
+        {"a load and a sale, each its own movement",
+         false,
+         "10",
+         "15",
+         {{{8, ReasonSupplierLoad, {}}, {-3, ReasonSale, QStringLiteral("scontrino 7")}}, {}, {}},
+         {{8, 10, 18, "Carico da fornitore", ""}, {-3, 18, 15, "Scarico per vendita", "scontrino 7"}}},
+        {"stock typed over a dialog result",
+         false,
+         "10",
+         "12",
+         {{{5, ReasonSupplierLoad, {}}}, {}, {}},
+         {{2, 10, 12, "Rettifica inventariale", ""}}},
+        {"stock typed directly", false, "10", "4", {}, {{-6, 10, 4, "Rettifica inventariale", ""}}},
+        {"unchanged stock", false, "10", "10", {{{5, ReasonSupplierLoad, {}}, {-5, ReasonSale, {}}}, {}, {}}, {}},
+        {"unreadable stored stock counts as 0", false, "abc", "3", {}, {{3, 0, 3, "Rettifica inventariale", ""}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(Ledger::path(folder()));
+        writeCards({card(QStringLiteral("A-1"), QString::fromLatin1(row.storedStock))});
+        Ledger ledger = open();
+
+        CardSave save{card(QStringLiteral("A-1"), QString::fromLatin1(row.savedStock)), row.newCard ? 0 : 1,
+                      row.change};
+        const SavedCard saved = ledger.saveCard(save);
+
+        EXPECT_EQ(saved.position, row.newCard ? 2 : 1);
+        EXPECT_EQ(stored(saved.position).testo(Campo::Giacenza), QString::fromLatin1(row.savedStock));
+        const std::vector<Movement> history = ledger.history(saved.position);
+        ASSERT_EQ(history.size(), row.movements.size());
+        for (std::size_t i = 0; i < history.size(); ++i) {
+            const Movement& m = history[history.size() - 1 - i]; // newest first
+            const Expected& e = row.movements[i];
+            EXPECT_EQ(m.quantity, e.quantity);
+            EXPECT_EQ(m.stockBefore, e.before);
+            EXPECT_EQ(m.stockAfter, e.after);
+            EXPECT_EQ(m.reason, QString::fromUtf8(e.reason));
+            EXPECT_EQ(m.note, QString::fromUtf8(e.note));
+            EXPECT_EQ(m.position, saved.position);
+            EXPECT_EQ(m.code, QStringLiteral("A-1"));
+            EXPECT_EQ(m.description, QStringLiteral("Descrizione di A-1"));
+            EXPECT_EQ(m.user, QStringLiteral("mario"));
+            EXPECT_EQ(m.computer, QStringLiteral("MAGAZZINO-1"));
+            EXPECT_EQ(m.when, QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
+            EXPECT_EQ(FormatUnitCost(m.unitCost), QStringLiteral("2,50"));
+        }
+    }
+}
+
+TEST_F(LedgerTest, RefusesAnUnknownReasonAndAStockThatIsNotWhole)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+    Ledger ledger = open();
+    EXPECT_THROW(
+        ledger.saveCard({card(QStringLiteral("A-1"), QStringLiteral("12")), 1, {{}, QStringLiteral("Regalo"), {}}}),
+        std::invalid_argument);
+    EXPECT_THROW(ledger.saveCard({card(QStringLiteral("A-1"), QStringLiteral("2,5")), 1, {}}), std::invalid_argument);
+    EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("10"));
+    EXPECT_TRUE(ledger.history(1).empty());
+}
+
+TEST_F(LedgerTest, MoveStockAddsToTheStoredCardAndRecomputesItsValue)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"), QStringLiteral("1,50"))});
+    Ledger ledger = open();
+    ledger.moveStock(1, -12, ReasonSale, QStringLiteral("banco"));
+    const TSchedaArticolo after = stored(1);
+    EXPECT_EQ(after.testo(Campo::Giacenza), QStringLiteral("-2"));
+    EXPECT_EQ(after.testo(Campo::Valore), QStringLiteral("-3,00"));
+    ASSERT_EQ(ledger.history(1).size(), 1u);
+    EXPECT_EQ(ledger.history(1)[0].stockAfter, -2);
+    EXPECT_THROW(ledger.moveStock(2, 1, ReasonSale, {}), ArchivioError);
+}
+
+TEST_F(LedgerTest, HistoryIsNewestFirstAndPeriodsIncludeBothDays)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("0")), card(QStringLiteral("B-2"), QStringLiteral("0"))});
+    const QDate days[] = {QDate(2026, 1, 31), QDate(2026, 2, 1), QDate(2026, 2, 28), QDate(2026, 3, 1)};
+    for (const QDate& day : days) {
+        for (int position : {1, 2}) {
+            Ledger ledger = open(QDateTime(day, QTime(23, 59, 59)));
+            ledger.moveStock(position, day.day(), ReasonSupplierLoad, {});
+        }
+    }
+    Ledger ledger = Ledger::openForReading(folder());
+    const auto history = ledger.history(2);
+    ASSERT_EQ(history.size(), 4u);
+    EXPECT_EQ(history.front().when.date(), QDate(2026, 3, 1));
+    EXPECT_EQ(history.back().when.date(), QDate(2026, 1, 31));
+
+    const auto february = ledger.movements({0, QDate(2026, 2, 1), QDate(2026, 2, 28)});
+    ASSERT_EQ(february.size(), 4u);
+    EXPECT_EQ(february.front().when.date(), QDate(2026, 2, 1));
+    EXPECT_EQ(february.back().when.date(), QDate(2026, 2, 28));
+    EXPECT_EQ(ledger.movements({1, QDate(2026, 2, 1), {}}).size(), 3u);
+    EXPECT_EQ(ledger.movements({}).size(), 8u);
+}
+
+TEST_F(LedgerTest, ReadingAMissingLedgerCreatesNothing)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("4"))});
+    Ledger ledger = Ledger::openForReading(folder());
+    EXPECT_TRUE(ledger.history(1).empty());
+    int cards = 0;
+    ledger.inventoryAt(QDate(2026, 1, 1), [&](int, const TSchedaArticolo&, const CardAtDate& at) {
+        ++cards;
+        EXPECT_EQ(at.stock, 4);
+    });
+    EXPECT_EQ(cards, 1);
+    EXPECT_FALSE(QFile::exists(Ledger::path(folder())));
+}
+
+// Stock at the end of a day and its value at the weighted average cost of the loads up to it.
+TEST_F(LedgerTest, InventoryAtADate)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("0"), QStringLiteral("2,00")),
+                card(QStringLiteral("B-2"), QStringLiteral("5"), QStringLiteral("3,00")),
+                card(QStringLiteral("C-3"), QStringLiteral("8"), QStringLiteral("4,00"))});
+    auto at = [this](QDate day, int position, std::int64_t quantity, const QString& cost, const QString& reason) {
+        Ledger ledger = open(QDateTime(day, QTime(12, 0)));
+        TSchedaArticolo c = stored(position);
+        c.impostaTesto(Campo::Costo, cost);
+        c.impostaTesto(Campo::Giacenza, QString::number(WholeStock(c.testo(Campo::Giacenza)).value() + quantity));
+        ledger.saveCard({c, position, {{{quantity, reason, {}}}, {}, {}}});
+    };
+    // loads 10 at 2,00 and 30 at 3,00 (average 2,75), sale of 4, a later load at 9,00.
+    at(QDate(2026, 1, 10), 1, 10, QStringLiteral("2,00"), ReasonSupplierLoad);
+    at(QDate(2026, 1, 20), 1, 30, QStringLiteral("3,00"), ReasonSupplierLoad);
+    at(QDate(2026, 1, 31), 1, -4, QStringLiteral("3,00"), ReasonSale);
+    at(QDate(2026, 2, 5), 1, 20, QStringLiteral("9,00"), ReasonSupplierLoad);
+    // B-2: only a sale, so the card's cost; C-3: no movement at all.
+    at(QDate(2026, 1, 15), 2, -2, QStringLiteral("3,00"), ReasonSale);
+
+    struct Row
+    {
+        QDate day;
+        int position;
+        std::int64_t stock;
+        double unitCost;
+        double value;
+    };
+    const Row rows[] = {
+        {QDate(2026, 1, 9), 1, 0, 9.0, 0},              // before any load: the card's (current) cost
+        {QDate(2026, 1, 10), 1, 10, 2.0, 20},           // a movement counts on its own day
+        {QDate(2026, 1, 31), 1, 36, 2.75, 99},          // 40 loaded at 110, 4 sold
+        {QDate(2026, 2, 5), 1, 56, 290.0 / 60, 270.67}, // (20 + 90 + 180) / 60
+        {QDate(2026, 1, 14), 2, 5, 3.0, 15},            // before the sale
+        {QDate(2026, 12, 31), 2, 3, 3.0, 9},            //
+        {QDate(2025, 1, 1), 3, 8, 4.0, 32},             // no movements: current stock and cost
+    };
+    Ledger ledger = Ledger::openForReading(folder());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.day.toString(Qt::ISODate).toStdString() + " card " + std::to_string(row.position));
+        std::optional<CardAtDate> found;
+        ledger.inventoryAt(row.day, [&](int position, const TSchedaArticolo&, const CardAtDate& at) {
+            if (position == row.position)
+                found = at;
+        });
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->stock, row.stock);
+        EXPECT_DOUBLE_EQ(found->unitCost, row.unitCost);
+        EXPECT_DOUBLE_EQ(found->value, row.value);
+    }
+}
+
+TEST_F(LedgerTest, CsvForItalianSpreadsheets)
+{
+    Movement m;
+    m.when = QDateTime(QDate(2026, 3, 10), QTime(9, 5, 7));
+    m.position = 12;
+    m.code = QStringLiteral("VITE;6");
+    m.description = QStringLiteral("Vite \"M6\"\ninox");
+    m.reason = ReasonSale;
+    m.quantity = -3;
+    m.stockBefore = 10;
+    m.stockAfter = 7;
+    m.unitCost = 1234.5;
+    m.note = QStringLiteral("città");
+    m.user = QStringLiteral("mario");
+    m.computer = QStringLiteral("PC1");
+    const QByteArray csv = MovementsCsv({m});
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"
+                               "Data;Ora;Posizione;Codice articolo;"));
+    const QList<QByteArray> lines = csv.mid(3).split('\n');
+    ASSERT_EQ(lines.size(), 4); // heading, one row with a quoted line break, nothing after the last CR LF
+    EXPECT_TRUE(lines[3].isEmpty());
+    EXPECT_EQ(QString::fromUtf8(lines[1] + '\n' + lines[2] + '\n'),
+              QStringLiteral("10/03/2026;09:05:07;12;\"VITE;6\";\"Vite \"\"M6\"\"\ninox\";Scarico per vendita;-3;10;7;"
+                             "1234,50;città;mario;PC1\r\n"));
+}
+
+// A file that is not a usable ledger is reported by kind and never written.
+TEST_F(LedgerTest, DamagedForeignOrNewerFilesAreNeverWritten)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+    auto sqliteFile = [this](const char* sql) {
+        QFile::remove(Ledger::path(folder()));
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(Ledger::path(folder())).constData(), &db);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return fileBytes(Ledger::path(folder()));
+    };
+    auto damagedLedger = [&] {
+        QFile::remove(Ledger::path(folder()));
+        Ledger::openForWriting(folder()).moveStock(1, 1, ReasonOther, {});
+        QByteArray bytes = fileBytes(Ledger::path(folder()));
+        for (qsizetype i = 1024; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i * 7);
+        return bytes;
+    };
+    struct Row
+    {
+        const char* name;
+        QByteArray bytes;
+        LedgerError::Kind kind;
+    };
+    const Row rows[] = {
+        {"text", QByteArray("Questo non è un database\n").repeated(100), LedgerError::Kind::Damaged},
+        {"cut header", QByteArray("SQLite format 3\0", 16) + QByteArray(80, '\x01'), LedgerError::Kind::Damaged},
+        {"another program's database", sqliteFile("CREATE TABLE clienti(nome TEXT)"), LedgerError::Kind::Foreign},
+        {"a later version",
+         sqliteFile("PRAGMA application_id = 1447841110; PRAGMA user_version = 9;"
+                    "CREATE TABLE movimenti(x)"),
+         LedgerError::Kind::Newer},
+        {"damaged pages", damagedLedger(), LedgerError::Kind::Damaged},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile file(Ledger::path(folder()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(row.bytes);
+        file.close();
+        auto attempt = [&](auto&& use) {
+            try {
+                use();
+                ADD_FAILURE() << "no error";
+            } catch (const LedgerError& error) {
+                EXPECT_EQ(error.kind(), row.kind) << error.what();
+            }
+        };
+        attempt([&] { Ledger::openForWriting(folder()).moveStock(1, 1, ReasonOther, {}); });
+        attempt([&] {
+            Ledger ledger = Ledger::openForReading(folder());
+            ledger.history(1);
+            ledger.inventoryAt(QDate::currentDate(), [](int, const TSchedaArticolo&, const CardAtDate&) {});
+        });
+        EXPECT_EQ(fileBytes(Ledger::path(folder())), row.bytes);
+        EXPECT_FALSE(QFile::exists(Ledger::path(folder()) + QStringLiteral("-journal")));
+    }
+    EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("11")); // only the sound ledger moved it
+}
+
+TEST_F(LedgerTest, AFirstVersionLedgerIsBroughtUpToDateKeepingItsMovements)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+    {
+        auto db = SqliteDb::open(Ledger::path(folder()), SqliteDb::Mode::Create);
+        CreateLedgerVersion1(*db);
+        SqliteStatement insert(*db, "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, "
+                                    "quantita, giacenza_prima, giacenza_dopo, costo_unitario, causale, nota) "
+                                    "VALUES (1767225600, 'anna', 'PC', 1, 'A-1', 'vite', 10, 0, 10, 2.5, "
+                                    "'Giacenza iniziale', '')");
+        insert.run();
+    }
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA user_version"), QStringLiteral("1"));
+    Ledger ledger = open();
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA user_version"), QString::number(LedgerSchemaVersion));
+    ledger.moveStock(1, 5, ReasonSupplierLoad, {});
+    const auto history = ledger.history(1);
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[1].user, QStringLiteral("anna"));
+    EXPECT_EQ(history[0].stockBefore, 10);
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA integrity_check"), QStringLiteral("ok"));
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA journal_mode"), QStringLiteral("delete"));
+}
+
+// An import appends many cards in one call; a writer that stops part-way keeps the movements of
+// the cards it wrote and only those.
+TEST_F(LedgerTest, ImportedCardsGetTheirInitialStock)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+    Ledger ledger = open();
+    const std::vector<CardSave> saves = {{card(QStringLiteral("N-1"), QStringLiteral("5"))},
+                                         {card(QStringLiteral("N-2"), QStringLiteral("0"))},
+                                         {card(QStringLiteral("N-3"), QStringLiteral("2"))}};
+    const auto saved = ledger.saveCards(saves);
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[0].position, 2);
+    EXPECT_EQ(saved[2].position, 4);
+    EXPECT_TRUE(saved[1].movements.empty());
+    ASSERT_EQ(ledger.history(4).size(), 1u);
+    EXPECT_EQ(ledger.history(4)[0].reason, ReasonInitialStock);
+
+    const CardWriter failing = [this](const std::vector<CardSave>& cards) -> std::vector<int> {
+        Archivio archive = ApriArchivio(folder());
+        AccodaScheda(archive, cards[0].card);
+        throw ArchivioError("disco pieno");
+    };
+    EXPECT_THROW(ledger.saveCards(saves, failing), ArchivioError);
+    EXPECT_EQ(ledger.history(5).size(), 1u);
+    EXPECT_EQ(ledger.movements({}).size(), 3u);
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti WHERE in_sospeso = 1"),
+              QStringLiteral("0"));
+}
+
+} // namespace
