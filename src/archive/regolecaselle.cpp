@@ -93,7 +93,7 @@ void AttachRegoleCaselle(QWidget* form)
         Q_ASSERT(box && target);
         if (!box || !target)
             continue;
-        box->setMaxLength(campo.capacita);
+        AttachTypingLimit(box, campo.capacita);
         AttachHighlight(box, velmora::colors::GradientInactiveCaption);
         AttachEnterTarget(box, target, regola.consumaInvio);
         attachTyping(box, regola.digitazione);

@@ -109,7 +109,9 @@ void TfrmArticoli::MostraScheda(const TSchedaArticolo& scheda, int posizione)
 {
     for (int i = 0; i < NumeroCampi; ++i) {
         const auto campo = static_cast<Campo>(i);
-        Casella(campo)->setText(TrimBlanks(scheda.testo(campo)));
+        QLineEdit* box = Casella(campo);
+        box->setText(TrimBlanks(scheda.testo(campo)));
+        box->setCursorPosition(0); // also where the text was the same and the caret went to its end
     }
     mostraCodiceQR(TrimBlanks(ui->txtDescrizione->text()));
     ui->lblPosizione->setText(QString::number(posizione));

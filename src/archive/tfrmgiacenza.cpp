@@ -53,6 +53,9 @@ TfrmGiacenza::TfrmGiacenza(AppContext&, Operazione operazione, QWidget* parent)
     quantity.setColor(QPalette::Text, wording.quantityColour);
     ui->txtQuant->setPalette(quantity);
 
+    // The limits of the form hold for typing; results and the register's stock are shown whole.
+    for (QLineEdit* box : {ui->txtGiacenza, ui->txtQuant, ui->txtTotale})
+        AttachTypingLimit(box, box->maxLength());
     for (QLineEdit* box : {ui->txtGiacenza, ui->txtQuant}) {
         AttachHighlight(box, velmora::colors::GradientInactiveCaption);
         AttachDigitsOnly(box);

@@ -3,7 +3,10 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QValidator>
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -53,6 +56,51 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+class TypingLimit : public QValidator
+{
+public:
+    TypingLimit(QLineEdit* box, int characters) : QValidator(box), m_box(box), m_limit(characters)
+    {
+        box->setMaxLength(32767); // QLineEdit's own limit would cut the program's texts too
+        box->setValidator(this);
+        m_accepted = box->text();
+        connect(box, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
+            m_accepted = text;
+            if (!std::exchange(m_edited, false))
+                m_box->setCursorPosition(0);
+        });
+        // Setting the same text again only moves the caret to the end, without a change.
+        connect(box, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+            if (now != 0 && !m_box->hasFocus())
+                m_box->setCursorPosition(0);
+        });
+    }
+
+    State validate(QString& input, int& pos) const override
+    {
+        // The box validates the program's texts too; they come unmodified by the user.
+        if (!m_box->isModified())
+            return Acceptable;
+        const qsizetype allowed = std::max<qsizetype>(m_limit, m_accepted.size());
+        if (input.size() > allowed) {
+            // What was just typed or pasted ends at the cursor: keep as much of it as fits.
+            const qsizetype excess = std::min<qsizetype>(input.size() - allowed, pos);
+            input.remove(pos - excess, excess);
+            pos -= static_cast<int>(excess);
+            if (input.size() > allowed)
+                return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    QLineEdit* m_box;
+    int m_limit;
+    QString m_accepted;
+    bool m_edited = false;
+};
+
 } // namespace
 
 void AttachDigitsOnly(QLineEdit* box)
@@ -93,4 +141,9 @@ void AttachAmountFilter(QLineEdit* box)
         const QChar c = typedCharacter(key);
         return c.isNull() || isDigit(c) || c == u',' ? Verdict::Pass : Verdict::Refuse;
     });
+}
+
+void AttachTypingLimit(QLineEdit* box, int characters)
+{
+    new TypingLimit(box, characters);
 }

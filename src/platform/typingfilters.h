@@ -17,3 +17,9 @@ void AttachUpperCase(QLineEdit* box);
 
 // Amount boxes: only digits and commas can be typed; Backspace and Delete empty the whole box.
 void AttachAmountFilter(QLineEdit* box);
+
+// Typing and pasting stop at `characters` (or at the length of a longer text the program put
+// in the box, which may then be shortened but not lengthened). A text the program sets is
+// taken whole; the limit is for the user's hands only. After the program fills the box it
+// shows the start of its text, whatever its length.
+void AttachTypingLimit(QLineEdit* box, int characters);

@@ -21,6 +21,8 @@ private slots:
     void backspaceAndDeleteClearTheAmount_data();
     void backspaceAndDeleteClearTheAmount();
     void pastedTextIsNotFiltered();
+    void pastingStopsAtTheLimit();
+    void programTextsAreTakenWhole();
     void normalisedAmountIsStable();
     void negativeStockStays();
     void highlightFollowsTheFocus();
@@ -156,6 +158,11 @@ void TestRegoleCaselle::typingAndLeaving_data()
     QTest::newRow("code stops at 30") << "txtCodice" << QString(35, u'x') << QString(30, u'x') << QString(30, u'x');
     QTest::newRow("description stops at 250")
         << "txtDescrizione" << QString(300, u'd') << QString(250, u'd') << QString(250, u'd');
+    QTest::newRow("amount typing stops at 15")
+        << "txtCosto" << QString(20, u'7') << QString(15, u'7') << QString(15, u'7') + QStringLiteral(",00");
+    QTest::newRow("normalised amount longer than the box shown whole")
+        << "txtCosto" << QStringLiteral("1234567890123") << QStringLiteral("1234567890123")
+        << QStringLiteral("1234567890123,00");
     QTest::newRow("VAT number stops at 11") << "txtIva"
                                             << "1234567890123"
                                             << "12345678901"
@@ -214,6 +221,39 @@ void TestRegoleCaselle::pastedTextIsNotFiltered()
     QCOMPARE(b->text(), QStringLiteral("12.5"));
     leave(b);
     QCOMPARE(b->text(), QStringLiteral("0,00"));
+}
+
+void TestRegoleCaselle::pastingStopsAtTheLimit()
+{
+    QLineEdit* b = box(QStringLiteral("txtCodice"));
+    b->setText(QStringLiteral("abc"));
+    b->setFocus();
+    b->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QString(40, u'x'));
+    QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+    // As much of the pasted text as fits in the 30 characters, where it was pasted.
+    QCOMPARE(b->text(), QStringLiteral("a") + QString(27, u'x') + QStringLiteral("bc"));
+    QCOMPARE(b->cursorPosition(), 28);
+}
+
+void TestRegoleCaselle::programTextsAreTakenWhole()
+{
+    // The program may put more in a box than can be typed: shown whole, from its start.
+    QLineEdit* b = box(QStringLiteral("txtGiacenza"));
+    b->setFocus();
+    b->setText(QStringLiteral("19999999998"));
+    QCOMPARE(b->text(), QStringLiteral("19999999998"));
+    QCOMPARE(b->cursorPosition(), 0);
+    // Typing cannot lengthen it; it can shorten it.
+    b->end(false);
+    QTest::keyClick(b, Qt::Key_5);
+    QCOMPARE(b->text(), QStringLiteral("19999999998"));
+    QTest::keyClick(b, Qt::Key_Backspace);
+    QCOMPARE(b->text(), QStringLiteral("1999999999"));
+    QTest::keyClick(b, Qt::Key_Backspace);
+    QTest::keyClick(b, Qt::Key_4);
+    QCOMPARE(b->text(), QStringLiteral("1999999994"));
+    QCOMPARE(b->cursorPosition(), 10); // typing keeps the caret where the user is
 }
 
 void TestRegoleCaselle::normalisedAmountIsStable()

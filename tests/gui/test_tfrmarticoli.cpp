@@ -90,6 +90,8 @@ private slots:
     void requiredBoxesInOrder();
     void saveRunsTheLeaveRuleOfTheBoxBeingEdited();
     void saveStoresTrimmedTextCutToTheField();
+    void amountsLongerThanTheBoxAreWorkedOnWhole();
+    void boxesShowTheStartOfTheirText();
     void qrSymbolFollowsTheDescription();
     void guardKeepsTheCard_data();
     void guardKeepsTheCard();
@@ -407,6 +409,50 @@ void TestTfrmArticoli::saveStoresTrimmedTextCutToTheField()
     r.click("btnNuovo");
     r.click("cmdPrimo");
     QCOMPARE(r.text("txtCodice"), QString(15, QChar(u'è')));
+}
+
+void TestTfrmArticoli::amountsLongerThanTheBoxAreWorkedOnWhole()
+{
+    Register r;
+    r.fillRequired(QStringLiteral("BIG"));
+    r.box("txtCosto")->setText(QStringLiteral("2,50"));
+    r.box("txtGiacenza")->setText(QStringLiteral("19999999998")); // as the "+" dialog writes it
+    r.click("btnValore");
+    QCOMPARE(r.text("txtGiacenza"), QStringLiteral("19999999998"));
+    QCOMPARE(r.text("txtValore"), QStringLiteral("49999999995,00"));
+
+    r.box("txtCosto")->setFocus();
+    r.box("txtCosto")->clear();
+    QTest::keyClicks(r.box("txtCosto"), QStringLiteral("1234567890123"));
+    r.box("txtNote")->setFocus();
+    QCOMPARE(r.text("txtCosto"), QStringLiteral("1234567890123,00"));
+
+    // Stored cut to the fields' bytes; the boxes still show what was worked on.
+    r.click("btnSalva");
+    QCOMPARE(r.card(1).testo(Campo::Costo), QStringLiteral("1234567890123,0"));
+    QCOMPARE(r.card(1).testo(Campo::Giacenza), QStringLiteral("1999999999"));
+    QCOMPARE(r.text("txtCosto"), QStringLiteral("1234567890123,00"));
+}
+
+void TestTfrmArticoli::boxesShowTheStartOfTheirText()
+{
+    Register r;
+    // Every field full to its capacity, each beginning with a letter of its own.
+    TSchedaArticolo card;
+    for (int i = 0; i < NumeroCampi; ++i)
+        card.impostaTesto(static_cast<Campo>(i), QChar(u'A' + i) + QString(CampiScheda()[i].capacita - 1, u'9'));
+    ArchiveBuilder().add(card).add(card).write(r.t.folder());
+
+    r.box("txtNote")->setFocus();
+    QTest::keyClicks(r.box("txtNote"), QStringLiteral("nota"));
+    for (const char* command : {"cmdPrimo", "cmdAvanti"}) {
+        r.click(command);
+        for (int i = 0; i < NumeroCampi; ++i) {
+            QLineEdit* box = r.box(CampiScheda()[i].box);
+            QCOMPARE(box->text().front(), QChar(u'A' + i));
+            QCOMPARE(box->cursorPosition(), 0);
+        }
+    }
 }
 
 void TestTfrmArticoli::qrSymbolFollowsTheDescription()

@@ -115,9 +115,19 @@ void TestTfrmGiacenza::wordingOfEachOperation()
     QCOMPARE(edit(dialog.get(), "txtQuant")->palette().color(QPalette::Text), quantityColour);
     for (const char* name : {"txtGiacenza", "txtQuant", "txtTotale"}) {
         QLineEdit* box = edit(dialog.get(), name);
-        QCOMPARE(box->maxLength(), QLatin1String(name) == QLatin1String("txtTotale") ? 15 : 10);
         QVERIFY(box->alignment() & Qt::AlignRight);
         QVERIFY(box->font().bold());
+    }
+    // At most 10 digits can be typed into the two boxes.
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    for (const char* name : {"txtGiacenza", "txtQuant"}) {
+        QLineEdit* box = edit(dialog.get(), name);
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("123456789012"));
+        QCOMPARE(box->text(), QStringLiteral("1234567890"));
     }
     QVERIFY(edit(dialog.get(), "txtTotale")->isReadOnly());
     QCOMPARE(edit(dialog.get(), "txtTotale")->palette().color(QPalette::Base), velmora::colors::InfoBk);
@@ -158,6 +168,9 @@ void TestTfrmGiacenza::applyWritesTheResultIntoTheRegister_data()
     QTest::newRow("two 10-digit numbers") << carico << "9999999999"
                                           << ""
                                           << "9999999999" << true << "19999999998";
+    QTest::newRow("11-digit register stock taken whole") << carico << "19999999998"
+                                                         << ""
+                                                         << "2" << true << "20000000000";
 }
 
 void TestTfrmGiacenza::applyWritesTheResultIntoTheRegister()
