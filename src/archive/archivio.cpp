@@ -89,12 +89,12 @@ void readAll(int fd, unsigned char* data, std::size_t size, off_t offset)
     }
 }
 
-void writeAll(int fd, const TSchedaArticolo& card, off_t offset)
+// Writes size bytes at offset, without waiting for the disk.
+void writeBytes(int fd, const unsigned char* data, std::size_t size, off_t offset)
 {
-    const auto* data = card.dati().data();
     std::size_t done = 0;
-    while (done < static_cast<std::size_t>(kRecord)) {
-        const ssize_t n = pwrite(fd, data + done, kRecord - done, offset + static_cast<off_t>(done));
+    while (done < size) {
+        const ssize_t n = pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -102,8 +102,18 @@ void writeAll(int fd, const TSchedaArticolo& card, off_t offset)
         }
         done += static_cast<std::size_t>(n);
     }
+}
+
+void syncData(int fd)
+{
     if (fdatasync(fd) != 0)
         fail(QStringLiteral("Scrittura nell'archivio non riuscita"), errno);
+}
+
+void writeAll(int fd, const TSchedaArticolo& card, off_t offset)
+{
+    writeBytes(fd, card.dati().data(), static_cast<std::size_t>(kRecord), offset);
+    syncData(fd);
 }
 
 } // namespace
@@ -226,4 +236,99 @@ void LeggiTutteLeSchede(Archivio& a, const std::function<bool(int, const TScheda
                 return;
         }
     }
+}
+
+struct ArchiveBatch::Lock
+{
+    explicit Lock(int fd) : lock(fd) {}
+    WriteLock lock;
+};
+
+ArchiveBatch::ArchiveBatch(Archivio& archivio) : m_archivio(archivio)
+{
+    checkOpen(archivio);
+    m_lock = std::make_unique<Lock>(archivio.m_fd);
+    m_sizeBefore = fileSize(archivio.m_fd);
+    m_countBefore = static_cast<int>(m_sizeBefore / kRecord);
+    m_count = m_countBefore;
+    // A partial record at the end is overwritten by the first append: keep it to put it back.
+    m_tail.resize(static_cast<std::size_t>(m_sizeBefore - off_t(m_countBefore) * kRecord));
+    if (!m_tail.empty())
+        readAll(archivio.m_fd, m_tail.data(), m_tail.size(), off_t(m_countBefore) * kRecord);
+}
+
+ArchiveBatch::~ArchiveBatch()
+{
+    if (!m_committed)
+        rollback(nullptr);
+}
+
+TSchedaArticolo ArchiveBatch::read(int p)
+{
+    if (p < 1 || p > m_count)
+        throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(p));
+    TSchedaArticolo card;
+    readAll(m_archivio.m_fd, card.dati().data(), kRecord, static_cast<off_t>(p - 1) * kRecord);
+    return card;
+}
+
+int ArchiveBatch::append(const TSchedaArticolo* cards, int n)
+{
+    const int first = m_count + 1;
+    m_dirty = true;
+    writeBytes(m_archivio.m_fd, cards->dati().data(), static_cast<std::size_t>(n) * kRecord,
+               static_cast<off_t>(m_count) * kRecord);
+    m_count += n;
+    return first;
+}
+
+void ArchiveBatch::overwrite(int p, const TSchedaArticolo& card)
+{
+    // Cards this batch appended go with the truncation; earlier ones are kept to be put back.
+    if (p <= m_countBefore)
+        m_undo.emplace_back(p, read(p));
+    else if (p > m_count)
+        throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(p));
+    m_dirty = true;
+    writeBytes(m_archivio.m_fd, card.dati().data(), static_cast<std::size_t>(kRecord),
+               static_cast<off_t>(p - 1) * kRecord);
+}
+
+void ArchiveBatch::commit()
+{
+    syncData(m_archivio.m_fd);
+    m_committed = true;
+    m_lock.reset();
+}
+
+bool ArchiveBatch::rollback(QString* error)
+{
+    if (m_committed)
+        return false;
+    m_committed = true; // whatever happens now, only once
+    if (!m_dirty) {
+        m_lock.reset();
+        return true;
+    }
+    const int fd = m_archivio.m_fd;
+    try {
+        for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
+            writeBytes(fd, it->second.dati().data(), static_cast<std::size_t>(kRecord),
+                       static_cast<off_t>(it->first - 1) * kRecord);
+        const off_t whole = off_t(m_countBefore) * kRecord;
+        while (ftruncate(fd, whole) != 0) {
+            if (errno != EINTR)
+                fail(QStringLiteral("Ripristino dell'archivio non riuscito"), errno);
+        }
+        if (!m_tail.empty())
+            writeBytes(fd, m_tail.data(), m_tail.size(), whole);
+        syncData(fd);
+    } catch (const ArchivioError& e) {
+        if (error)
+            *error = QString::fromStdString(e.what());
+        m_lock.reset();
+        return false;
+    }
+    m_lock.reset();
+    return true;
 }

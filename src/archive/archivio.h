@@ -3,7 +3,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 // A failure of any archive operation; the caller ends its action and shows its own message.
 class ArchivioError : public std::runtime_error
@@ -35,6 +38,7 @@ private:
     friend void ScriviScheda(Archivio&, int, const TSchedaArticolo&);
     friend int AccodaScheda(Archivio&, const TSchedaArticolo&);
     friend void ChiudiArchivio(Archivio&);
+    friend class ArchiveBatch;
     friend void LeggiTutteLeSchede(Archivio&, const std::function<bool(int, const TSchedaArticolo&)>&);
 
     int m_fd = -1;
@@ -71,3 +75,46 @@ void ChiudiArchivio(Archivio& archivio);
 // Reads every card in order from the current position with one buffered sequential read,
 // calling visit(position, card) for each; visit returns false to stop early.
 void LeggiTutteLeSchede(Archivio& archivio, const std::function<bool(int, const TSchedaArticolo&)>& visit);
+
+// Many writes under one hold of the archive's write lock, synced once at the end: an import
+// appends and updates its cards in one pass. Until commit() the batch can be undone:
+// rollback(), or the destructor, puts back the cards it overwrote and cuts the file to its
+// length before the batch, so a failure part-way leaves the archive as it was.
+class ArchiveBatch
+{
+public:
+    // Takes the write lock; throws ArchivioError.
+    explicit ArchiveBatch(Archivio& archivio);
+    ~ArchiveBatch();
+    ArchiveBatch(const ArchiveBatch&) = delete;
+    ArchiveBatch& operator=(const ArchiveBatch&) = delete;
+
+    // Whole cards before the batch, and now.
+    int countBefore() const { return m_countBefore; }
+    int count() const { return m_count; }
+
+    TSchedaArticolo read(int p);
+    // Appends n cards after the last one; returns the position of the first.
+    int append(const TSchedaArticolo* cards, int n);
+    // Overwrites card p, keeping its old bytes for rollback().
+    void overwrite(int p, const TSchedaArticolo& card);
+
+    // Waits for the disk and releases the lock; throws ArchivioError (the batch can then
+    // still be rolled back).
+    void commit();
+    // Puts the archive back as it was before the batch. False, with the reason in *error,
+    // when that fails too.
+    bool rollback(QString* error);
+
+private:
+    struct Lock;
+    Archivio& m_archivio;
+    std::unique_ptr<Lock> m_lock;
+    long long m_sizeBefore = 0;
+    int m_countBefore = 0;
+    int m_count = 0;
+    std::vector<unsigned char> m_tail;
+    std::vector<std::pair<int, TSchedaArticolo>> m_undo;
+    bool m_dirty = false;
+    bool m_committed = false;
+};

@@ -1,0 +1,89 @@
+#include "views/csvexport.h"
+
+#include "archive/archivio.h"
+#include "platform/atomicfile.h"
+#include "views/csvcolumns.h"
+
+#include <string_view>
+
+namespace {
+
+void AppendCell(QByteArray& out, std::string_view text)
+{
+    if (text.find_first_of(";\"\r\n") == std::string_view::npos) {
+        out.append(text.data(), static_cast<qsizetype>(text.size()));
+        return;
+    }
+    out.append('"');
+    for (const char c : text) {
+        if (c == '"')
+            out.append('"');
+        out.append(c);
+    }
+    out.append('"');
+}
+
+} // namespace
+
+QString CsvExportPath(const QString& programFolder)
+{
+    return programFolder + QStringLiteral("Magazzino_Articoli.csv");
+}
+
+QByteArray CsvExportTitles()
+{
+    QByteArray out("\xEF\xBB\xBF");
+    for (const Campo field : CsvColumnFields()) {
+        if (field != CsvColumnFields().front())
+            out.append(';');
+        out.append(CsvColumnTitle(field).toUtf8());
+    }
+    out.append("\r\n");
+    return out;
+}
+
+void AppendCsvExportRow(QByteArray& out, const TSchedaArticolo& card)
+{
+    bool first = true;
+    for (const Campo field : CsvColumnFields()) {
+        if (!first)
+            out.append(';');
+        first = false;
+        AppendCell(out, card.bytes(field));
+    }
+    out.append("\r\n");
+}
+
+bool WriteCsvExport(const QString& path, const QString& folder, const std::vector<int>* positions, int* written,
+                    QString* error)
+{
+    QByteArray out = CsvExportTitles();
+    int count = 0;
+    try {
+        Archivio archivio = ApriArchivio(folder);
+        std::size_t next = 0;
+        LeggiTutteLeSchede(archivio, [&](int position, const TSchedaArticolo& card) {
+            if (positions) {
+                while (next < positions->size() && (*positions)[next] < position)
+                    ++next;
+                if (next == positions->size())
+                    return false;
+                if ((*positions)[next] != position)
+                    return true;
+            }
+            AppendCsvExportRow(out, card);
+            ++count;
+            return true;
+        });
+        ChiudiArchivio(archivio);
+    } catch (const ArchivioError& e) {
+        if (error)
+            *error = QStringLiteral("Impossibile leggere l'archivio: %1").arg(QString::fromStdString(e.what()));
+        return false;
+    }
+    if (!WriteFileAtomically(path, out, error))
+        return false;
+    if (written)
+        *written = count;
+    return true;
+}

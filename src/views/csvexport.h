@@ -1,0 +1,22 @@
+#pragma once
+#include "archive/schedaarticolo.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// Program folder + "Magazzino_Articoli.csv".
+QString CsvExportPath(const QString& programFolder);
+
+// The first line of the export: byte-order mark, the column titles, CR LF.
+QByteArray CsvExportTitles();
+// One card as a line of the export: every field's bytes exactly as the card holds them, ";"
+// between them; a cell holding ";", a double quote or a line break goes in double quotes with
+// its quotes doubled, as spreadsheets read it back.
+void AppendCsvExportRow(QByteArray& out, const TSchedaArticolo& card);
+
+// Writes the cards of the archive of `folder` at the given positions (ascending; every card
+// when `positions` is null) to `path` as UTF-8 CSV with ";" and CR LF, replacing the file only
+// when it is complete. Returns false with the reason in *error.
+bool WriteCsvExport(const QString& path, const QString& folder, const std::vector<int>* positions, int* written,
+                    QString* error);

@@ -1,0 +1,515 @@
+#include "views/csvimport.h"
+
+#include "archive/archivio.h"
+#include "archive/importi.h"
+#include "checks/fiscalcode.h"
+#include "checks/vatnumber.h"
+#include "platform/numbers.h"
+#include "platform/textrules.h"
+#include "views/csvcolumns.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+std::string_view View(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+QString Text(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A cell as it is shown in a message: at most 40 characters.
+QString Quoted(std::string_view bytes)
+{
+    QString text = Text(bytes);
+    if (text.size() > 40)
+        text = text.left(39) + QChar(0x2026);
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+std::size_t Characters(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (const char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+bool IsWholeNumberText(std::string_view text)
+{
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+// An amount as a spreadsheet may show it, "€ 1.234,50": the euro sign and the thousands
+// full stops go, but only where they cannot mean anything else (a full stop needs a decimal
+// comma after it and groups of three digits).
+std::optional<QString> SpreadsheetAmount(QString text)
+{
+    text.remove(QChar(0x20AC));
+    text = text.trimmed();
+    if (!text.contains(u'.'))
+        return text;
+    const qsizetype comma = text.indexOf(u',');
+    if (comma < 0)
+        return std::nullopt;
+    const QStringList groups = text.left(comma).split(u'.');
+    for (qsizetype i = 1; i < groups.size(); ++i) {
+        if (groups[i].size() != 3)
+            return std::nullopt;
+    }
+    if (groups.first().isEmpty() || groups.first().size() > 4) // a sign and three digits at most
+        return std::nullopt;
+    return groups.join(QString()) + text.mid(comma);
+}
+
+} // namespace
+
+QString FieldName(Campo field)
+{
+    return CsvColumnTitle(field);
+}
+
+QString DescribeFormat(const CsvFormat& format)
+{
+    QString encoding = format.windows1252 ? QStringLiteral("Windows-1252")
+                                          : (format.bom ? QStringLiteral("UTF-8 con BOM") : QStringLiteral("UTF-8"));
+    QString separator = format.separator == '\t' ? QStringLiteral("tabulazione")
+                                                 : QStringLiteral("\"%1\"").arg(QLatin1Char(format.separator));
+    return QStringLiteral("%1, separatore %2").arg(encoding, separator);
+}
+
+ImportRows::ImportRows(const std::vector<ImportColumn>& columns)
+{
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const ImportColumn& column = columns[c];
+        m_fields.push_back(column.duplicate ? std::nullopt : column.field);
+        if (!column.duplicate && column.field == Campo::Codice)
+            m_codeColumn = static_cast<int>(c);
+    }
+}
+
+TSchedaArticolo ImportRows::EmptyCard()
+{
+    TSchedaArticolo card;
+    card.impostaBytes(Campo::Giacenza, "0");
+    card.impostaBytes(Campo::Avviso, "0");
+    card.impostaBytes(Campo::Costo, "0,00");
+    card.impostaBytes(Campo::Valore, "0,00");
+    return card;
+}
+
+namespace {
+
+// A cell's text as it is stored: blanks trimmed at both ends as the register does, except in
+// a cell that fills its field exactly, which may end in a blank where an earlier cut fell.
+std::string_view Stored(const CsvCell& cell, Campo field)
+{
+    const std::string_view text(cell.text);
+    if (cell.complete() && text.size() == static_cast<std::size_t>(InfoCampo(field).capacita))
+        return text;
+    return TrimBlanks(text);
+}
+
+// The rules of one row; collects its problems.
+class RowRules
+{
+public:
+    RowRules(int row, std::vector<ImportProblem>& problems) : m_row(row), m_problems(problems) {}
+
+    void warn(std::optional<Campo> field, const QString& text) { m_problems.push_back({m_row, field, false, text}); }
+    bool drop(std::optional<Campo> field, const QString& text)
+    {
+        m_problems.push_back({m_row, field, true, text});
+        m_dropped = true;
+        return false;
+    }
+    bool dropped() const { return m_dropped; }
+
+    // Stores a text, cut at the last whole character that fits.
+    void text(TSchedaArticolo& card, Campo field, const CsvCell& cell)
+    {
+        const std::string_view value = Stored(cell, field);
+        card.impostaBytes(field, value);
+        const std::string_view kept = card.bytes(field);
+        if (kept.size() < value.size() || !cell.complete()) {
+            const std::size_t total = cell.complete() ? Characters(value) : cell.characters;
+            warn(field, QStringLiteral("testo di %1 caratteri, troppo lungo per il campo: tenuti i primi %2")
+                            .arg(total)
+                            .arg(Characters(kept)));
+        }
+    }
+
+    // A whole number, possibly negative, as the stock dialogs write it.
+    bool quantity(TSchedaArticolo& card, Campo field, const CsvCell& cell)
+    {
+        const std::string_view value = TrimBlanks(std::string_view(cell.text));
+        const std::size_t capacity = static_cast<std::size_t>(InfoCampo(field).capacita);
+        if (value.empty()) {
+            card.impostaBytes(field, "0");
+            return true;
+        }
+        if (cell.complete() && IsWholeNumberText(value)) {
+            if (value.size() > capacity)
+                return drop(field,
+                            QStringLiteral("%1 è troppo lungo per il campo (%2 cifre al massimo): riga non importata")
+                                .arg(Quoted(value))
+                                .arg(capacity));
+            card.impostaBytes(field, value);
+            return true;
+        }
+        const auto number = cell.complete() ? TextToNumber(Text(value)) : std::nullopt;
+        if (!number || std::floor(*number) != *number || std::fabs(*number) >= 1e9)
+            return drop(field, QStringLiteral("%1 non è un numero intero: riga non importata").arg(Quoted(value)));
+        const QByteArray whole = QByteArray::number(static_cast<long long>(*number));
+        card.impostaBytes(field, View(whole));
+        warn(field, QStringLiteral("%1 scritto come %2").arg(Quoted(value), Text(View(whole))));
+        return true;
+    }
+
+    // An amount normalised as the register's box does when it is left.
+    bool amount(TSchedaArticolo& card, Campo field, const CsvCell& cell)
+    {
+        const std::string_view value = TrimBlanks(std::string_view(cell.text));
+        if (value.empty()) {
+            card.impostaBytes(field, "0,00");
+            return true;
+        }
+        const QString typed = Text(value);
+        std::optional<QString> readable;
+        if (cell.complete() && TextToNumber(typed))
+            readable = typed;
+        else if (cell.complete())
+            readable = SpreadsheetAmount(typed);
+        if (!readable || !TextToNumber(*readable))
+            return drop(field, QStringLiteral("%1 non è un importo: riga non importata").arg(Quoted(value)));
+        if (*readable != typed)
+            warn(field, QStringLiteral("%1 letto come %2").arg(Quoted(value), *readable));
+        return store(card, field, NormalizzaImporto(*readable), value);
+    }
+
+    // Stores an amount; one longer than its field is cut as the register cuts it, provided
+    // the cut text still reads as the same number.
+    bool store(TSchedaArticolo& card, Campo field, const QString& amount, std::string_view typed)
+    {
+        const QByteArray bytes = amount.toUtf8();
+        const qsizetype capacity = InfoCampo(field).capacita;
+        if (bytes.size() > capacity) {
+            const QString cut = QString::fromUtf8(bytes.left(capacity));
+            if (TextToNumber(cut) != TextToNumber(amount))
+                return drop(field,
+                            QStringLiteral("%1 è troppo grande per il campo: riga non importata").arg(Quoted(typed)));
+            warn(field, QStringLiteral("%1 scritto come %2 (il campo contiene %3 caratteri)")
+                            .arg(Quoted(View(bytes)), cut)
+                            .arg(capacity));
+        }
+        card.impostaBytes(field, View(bytes.left(capacity)));
+        return true;
+    }
+
+private:
+    int m_row;
+    std::vector<ImportProblem>& m_problems;
+    bool m_dropped = false;
+};
+
+} // namespace
+
+std::string ImportRows::code(const CsvRecord& record) const
+{
+    if (m_codeColumn < 0 || m_codeColumn >= record.count)
+        return {};
+    const CsvCell& cell = record.cells[static_cast<std::size_t>(m_codeColumn)];
+    return std::string(
+        CutUtf8(Stored(cell, Campo::Codice), static_cast<std::size_t>(InfoCampo(Campo::Codice).capacita)));
+}
+
+bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::vector<ImportProblem>& problems) const
+{
+    RowRules rules(record.row, problems);
+    static const CsvCell kEmpty;
+    const int columns = static_cast<int>(m_fields.size());
+    std::optional<std::string> givenValue;
+    for (int c = 0; c < columns; ++c) {
+        const std::optional<Campo> field = m_fields[static_cast<std::size_t>(c)];
+        if (!field)
+            continue;
+        const CsvCell& cell = c < record.count ? record.cells[static_cast<std::size_t>(c)] : kEmpty;
+        switch (*field) {
+        case Campo::Giacenza:
+        case Campo::Avviso:
+            rules.quantity(card, *field, cell);
+            break;
+        case Campo::Costo:
+            rules.amount(card, *field, cell);
+            break;
+        case Campo::Valore:
+            givenValue = std::string(TrimBlanks(std::string_view(cell.text)));
+            break;
+        case Campo::CodFisc: {
+            CsvCell upper = cell;
+            upper.text = AsciiUpper(cell.text);
+            rules.text(card, *field, upper);
+            break;
+        }
+        default:
+            rules.text(card, *field, cell);
+            break;
+        }
+    }
+
+    const std::string_view code = card.bytes(Campo::Codice);
+    if (code.empty())
+        rules.drop(Campo::Codice, QStringLiteral("codice articolo vuoto: riga non importata"));
+
+    for (const Campo required : {Campo::Tipologia, Campo::Marca, Campo::Descrizione}) {
+        for (int c = 0; c < columns; ++c) {
+            if (m_fields[static_cast<std::size_t>(c)] == required && card.bytes(required).empty())
+                rules.warn(required, QStringLiteral("campo vuoto: il registro lo chiede per salvare la scheda"));
+        }
+    }
+
+    const std::string_view fiscal = card.bytes(Campo::CodFisc);
+    if (!fiscal.empty()) {
+        const bool numeric = SoloCifre(Text(fiscal));
+        if (numeric ? !IsValidVatNumber(fiscal) : !IsValidFiscalCode(fiscal))
+            rules.warn(Campo::CodFisc,
+                       QStringLiteral("codice fiscale %1 non valido: conservato come scritto").arg(Quoted(fiscal)));
+    }
+    const std::string_view vat = card.bytes(Campo::Iva);
+    if (!vat.empty() && !IsValidVatNumber(vat))
+        rules.warn(Campo::Iva, QStringLiteral("partita IVA %1 non valida: conservata come scritta").arg(Quoted(vat)));
+
+    if (rules.dropped())
+        return false;
+
+    // The value is always cost x stock, as the register computes it on every save.
+    const QString cost = card.testo(Campo::Costo);
+    const QString stock = card.testo(Campo::Giacenza);
+    if (!TextToNumber(cost) || !TextToNumber(stock)) {
+        rules.warn(Campo::Valore,
+                   QStringLiteral("costo o giacenza della scheda non leggibili: valore non ricalcolato"));
+        return true;
+    }
+    const QString value = CalcolaValore(cost, stock, QString()).valore;
+    if (givenValue && !givenValue->empty()) {
+        const QString given = Text(*givenValue);
+        const auto readable = SpreadsheetAmount(given);
+        if (!readable || NormalizzaImporto(*readable) != value)
+            rules.warn(Campo::Valore,
+                       QStringLiteral("%1 sostituito da %2, costo per giacenza").arg(Quoted(*givenValue), value));
+    }
+    return rules.store(card, Campo::Valore, value, View(value.toUtf8()));
+}
+
+std::vector<ImportColumn> MatchColumns(const CsvRecord& titles)
+{
+    std::vector<ImportColumn> columns;
+    std::vector<bool> taken(NumeroCampi, false);
+    for (int c = 0; c < titles.count; ++c) {
+        const CsvCell& cell = titles.cells[static_cast<std::size_t>(c)];
+        ImportColumn column;
+        column.title = TrimUnicode(Text(cell.text));
+        if (cell.complete())
+            column.field = MatchColumnTitle(column.title);
+        if (column.field) {
+            auto seen = taken[static_cast<std::size_t>(*column.field)];
+            column.duplicate = seen;
+            taken[static_cast<std::size_t>(*column.field)] = true;
+        }
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+ImportPass::ImportPass(const std::vector<ImportColumn>& columns, bool update, CodeIndex index, int cards)
+    : m_rows(columns), m_update(update), m_index(std::move(index)), m_cards(cards)
+{}
+
+bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& accept,
+                     std::vector<ImportProblem>* problems)
+{
+    CsvRecord record;
+    std::vector<ImportProblem> rowProblems;
+    // The first row of the file that gave each code.
+    std::unordered_map<std::string, int> fileCodes;
+    auto report = [&] {
+        if (problems)
+            problems->insert(problems->end(), rowProblems.begin(), rowProblems.end());
+    };
+    while (reader.next(record)) {
+        if (record.blank())
+            continue;
+        ++rows;
+        rowProblems.clear();
+        const std::string code = m_rows.code(record);
+        int target = 0;
+        const auto known = code.empty() ? m_index.end() : m_index.find(code);
+        if (m_update && known != m_index.end()) {
+            if (known->second == 0) {
+                rowProblems.push_back({record.row, Campo::Codice, true,
+                                       QStringLiteral("il codice %1 è su più schede: riga saltata").arg(Quoted(code))});
+                ++dropped;
+                report();
+                continue;
+            }
+            target = known->second;
+        }
+        TSchedaArticolo card = target ? base(target) : ImportRows::EmptyCard();
+        if (!m_rows.convert(record, card, rowProblems)) {
+            ++dropped;
+            report();
+            continue;
+        }
+        if (record.extraCells > 0 || record.count > static_cast<int>(m_rows.columnCount())) {
+            const int extra = record.extraCells + record.count - static_cast<int>(m_rows.columnCount());
+            bool blank = true;
+            for (int c = static_cast<int>(m_rows.columnCount()); c < record.count; ++c)
+                blank = blank && TrimBlanks(std::string_view(record.cells[static_cast<std::size_t>(c)].text)).empty();
+            if (!blank || record.extraCells > 0)
+                rowProblems.push_back({record.row, std::nullopt, false,
+                                       QStringLiteral("%1 celle oltre le colonne dei titoli: ignorate").arg(extra)});
+        }
+        const auto [first, isNew] = fileCodes.emplace(code, record.row);
+        if (!isNew)
+            rowProblems.push_back(
+                {record.row, Campo::Codice, false, QStringLiteral("stesso codice della riga %1").arg(first->second)});
+        if (!m_update && known != m_index.end()) {
+            rowProblems.push_back(
+                {record.row, Campo::Codice, false,
+                 known->second
+                     ? QStringLiteral("il codice è già in archivio (scheda %1): si aggiunge un'altra scheda")
+                           .arg(known->second)
+                     : QStringLiteral("il codice è già su più schede dell'archivio: si aggiunge un'altra scheda")});
+        }
+        if (target) {
+            ++updated;
+        } else {
+            ++appended;
+            // A later row with the same code updates this new card.
+            if (m_update)
+                m_index.emplace(code, m_cards + appended);
+        }
+        report();
+        accept(record, target, card);
+    }
+    return reader.error().isEmpty();
+}
+
+CodeIndex ReadCodeIndex(Archivio& archivio)
+{
+    CodeIndex index;
+    LeggiTutteLeSchede(archivio, [&](int position, const TSchedaArticolo& card) {
+        const auto [found, isNew] = index.emplace(std::string(TrimBlanks(card.bytes(Campo::Codice))), position);
+        if (!isNew)
+            found->second = 0;
+        return true;
+    });
+    return index;
+}
+
+bool PlanImport(const QString& csvPath, const QString& folder, bool update, ImportPlan& plan, QString* error)
+{
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    plan = ImportPlan();
+    plan.path = csvPath;
+    plan.update = update;
+    CsvReader reader(csvPath);
+    if (!reader.open())
+        return fail(reader.error());
+    plan.format = reader.format();
+    plan.fingerprint = reader.fingerprint();
+    CsvRecord titles;
+    if (!reader.next(titles))
+        return fail(reader.error().isEmpty() ? QStringLiteral("Il file è vuoto.") : reader.error());
+    plan.columns = MatchColumns(titles);
+    bool known = false;
+    bool code = false;
+    for (const ImportColumn& column : plan.columns) {
+        known = known || column.field;
+        code = code || column.field == Campo::Codice;
+    }
+    if (!known)
+        return fail(
+            QStringLiteral("Nessuna colonna del file corrisponde a un campo della scheda: la prima riga deve "
+                           "contenere i titoli delle colonne (\"Codice articolo\", \"Tipologia\", \"Partita IVA\"…)."));
+    if (!code)
+        return fail(QStringLiteral("Manca la colonna del codice articolo (\"Codice articolo\" o \"Codice\")."));
+
+    try {
+        // A preview writes nothing: a missing archive is not created, it is empty.
+        CodeIndex index;
+        std::optional<Archivio> archivio;
+        int cards = 0;
+        if (QFileInfo::exists(PercorsoArchivio(folder))) {
+            archivio = ApriArchivio(folder);
+            cards = NumeroSchede(*archivio);
+            index = ReadCodeIndex(*archivio);
+        }
+        ImportPass pass(plan.columns, update, std::move(index), cards);
+        const auto base = [&](int position) {
+            // A card this import adds is not in the archive yet.
+            return position <= cards ? LeggiScheda(*archivio, position) : ImportRows::EmptyCard();
+        };
+        if (!pass.run(
+                reader, base, [](const CsvRecord&, int, const TSchedaArticolo&) {}, &plan.problems))
+            return fail(reader.error());
+        plan.rows = pass.rows;
+        plan.toAppend = pass.appended;
+        plan.toUpdate = pass.updated;
+        plan.dropped = pass.dropped;
+    } catch (const ArchivioError& e) {
+        return fail(QStringLiteral("Impossibile leggere l'archivio: %1").arg(QString::fromStdString(e.what())));
+    }
+    if (plan.rows == 0)
+        return fail(QStringLiteral("Il file contiene solo la riga dei titoli: nessuna scheda da importare."));
+    return true;
+}
+
+QString ImportReport(const ImportPlan& plan)
+{
+    QString out;
+    out += QStringLiteral("File: %1\n").arg(plan.path);
+    out += QStringLiteral("Formato: %1\n").arg(DescribeFormat(plan.format));
+    out += QStringLiteral("Righe di dati: %1\n").arg(plan.rows);
+    out += QStringLiteral("Schede da aggiungere: %1\n").arg(plan.toAppend);
+    if (plan.update)
+        out += QStringLiteral("Schede da aggiornare: %1\n").arg(plan.toUpdate);
+    out += QStringLiteral("Righe non importate: %1\n").arg(plan.dropped);
+    out += QStringLiteral("\nColonne:\n");
+    for (std::size_t c = 0; c < plan.columns.size(); ++c) {
+        const ImportColumn& column = plan.columns[c];
+        QString target;
+        if (!column.field)
+            target = column.title.isEmpty() ? QStringLiteral("senza titolo, ignorata")
+                                            : QStringLiteral("sconosciuta, ignorata");
+        else if (column.duplicate)
+            target = QStringLiteral("%1 (già in un'altra colonna), ignorata").arg(FieldName(*column.field));
+        else
+            target = FieldName(*column.field);
+        out += QStringLiteral("  %1. \"%2\" -> %3\n").arg(c + 1).arg(column.title, target);
+    }
+    out += QStringLiteral("\nProblemi: %1\n").arg(plan.problems.size());
+    for (const ImportProblem& problem : plan.problems) {
+        out += QStringLiteral("  riga %1").arg(problem.row);
+        if (problem.field)
+            out += QStringLiteral(", %1").arg(FieldName(*problem.field));
+        out += QStringLiteral(": %1\n").arg(problem.text);
+    }
+    return out;
+}

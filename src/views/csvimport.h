@@ -1,0 +1,120 @@
+#pragma once
+#include "archive/schedaarticolo.h"
+#include "views/csvreader.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// A column of the file and the card field it fills.
+struct ImportColumn
+{
+    QString title;              // as written in the title row
+    std::optional<Campo> field; // nullopt: not a card field, ignored
+    bool duplicate = false;     // a second column for a field already taken: ignored
+};
+
+// One problem of one row. A warned problem keeps the row (the text says what was done); a
+// row with a dropping problem is not imported.
+struct ImportProblem
+{
+    int row = 0;                // as the spreadsheet numbers it: the title row is 1
+    std::optional<Campo> field; // the field concerned, if any
+    bool dropsRow = false;
+    QString text;
+};
+
+// What an import will do, found by reading the whole file and writing nothing.
+struct ImportPlan
+{
+    QString path;
+    CsvFormat format;
+    std::uint64_t fingerprint = 0;
+    bool update = false; // rows whose code is on one card update it
+    std::vector<ImportColumn> columns;
+    int rows = 0; // data rows; blank rows are not counted
+    int toAppend = 0;
+    int toUpdate = 0;
+    int dropped = 0; // rows not imported
+    std::vector<ImportProblem> problems;
+};
+
+// Where each code is in the archive: its position, or 0 when several cards share it.
+using CodeIndex = std::unordered_map<std::string, int>;
+
+// Turns the rows of a file into cards: the rules every imported text and number goes through.
+class ImportRows
+{
+public:
+    explicit ImportRows(const std::vector<ImportColumn>& columns);
+
+    // The row's code as it will be stored: trimmed and cut to the code field.
+    std::string code(const CsvRecord& record) const;
+
+    // Fills `card` (a new card, or the card being updated) from the row: every mapped field,
+    // amounts normalised, the value recomputed. Appends the row's problems; false when the
+    // row cannot be imported.
+    bool convert(const CsvRecord& record, TSchedaArticolo& card, std::vector<ImportProblem>& problems) const;
+
+    // A new card before its row is applied: empty texts, "0" quantities, "0,00" amounts.
+    static TSchedaArticolo EmptyCard();
+
+    std::size_t columnCount() const { return m_fields.size(); }
+
+private:
+    std::vector<std::optional<Campo>> m_fields; // per file column
+    int m_codeColumn = -1;
+};
+
+// Reads the file and checks every row against the archive of `folder`, without writing
+// anything (a missing archive is not created). False, with an Italian reason in *error, when
+// the file cannot be imported at all: not a CSV, empty, a title row only, no known column, no
+// code column.
+bool PlanImport(const QString& csvPath, const QString& folder, bool update, ImportPlan& plan, QString* error);
+
+class Archivio;
+// The codes of an open archive, trimmed.
+CodeIndex ReadCodeIndex(Archivio& archivio);
+
+// The plan as the text the command line prints: format, counts, columns, problems.
+QString ImportReport(const ImportPlan& plan);
+
+// "UTF-8 con BOM, separatore \";\"" and the like.
+QString DescribeFormat(const CsvFormat& format);
+// The name of a field in messages: its column title.
+QString FieldName(Campo field);
+
+// The columns named by the title row.
+std::vector<ImportColumn> MatchColumns(const CsvRecord& titles);
+
+// One pass over the data rows, shared by the preview and the import: decides for every row
+// whether it adds a card, updates one or is dropped, and builds the card.
+class ImportPass
+{
+public:
+    // `index` holds the archive's codes; `cards` is the number of cards before the import.
+    ImportPass(const std::vector<ImportColumn>& columns, bool update, CodeIndex index, int cards);
+
+    // The card at a position, for a row that updates it.
+    using BaseCard = std::function<TSchedaArticolo(int position)>;
+    // Called for every row imported: the row, the position it updates (0 to append) and the card.
+    using Accept = std::function<void(const CsvRecord& row, int position, const TSchedaArticolo& card)>;
+
+    // Reads the rows after the title row. False on a damaged file (reason in reader.error()).
+    bool run(CsvReader& reader, const BaseCard& base, const Accept& accept, std::vector<ImportProblem>* problems);
+
+    int rows = 0;
+    int appended = 0;
+    int updated = 0;
+    int dropped = 0;
+
+private:
+    ImportRows m_rows;
+    bool m_update;
+    CodeIndex m_index;
+    int m_cards;
+};

@@ -1,0 +1,375 @@
+#include "views/csvreader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+
+// Code points of the Windows-1252 bytes 0x80-0x9F; the five unassigned bytes keep their C1
+// code point, as browsers read them.
+constexpr std::array<char16_t, 32> kWindows1252High{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Checks UTF-8 a byte at a time, across the pieces of a file.
+class Utf8Check
+{
+public:
+    void feed(unsigned char b)
+    {
+        if (m_need == 0) {
+            if (b < 0x80)
+                return;
+            if (b >= 0xC2 && b <= 0xDF)
+                expect(1, 0x80, 0xBF);
+            else if (b == 0xE0)
+                expect(2, 0xA0, 0xBF);
+            else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF)
+                expect(2, 0x80, 0xBF);
+            else if (b == 0xED)
+                expect(2, 0x80, 0x9F); // no surrogates
+            else if (b == 0xF0)
+                expect(3, 0x90, 0xBF);
+            else if (b >= 0xF1 && b <= 0xF3)
+                expect(3, 0x80, 0xBF);
+            else if (b == 0xF4)
+                expect(3, 0x80, 0x8F); // nothing beyond U+10FFFF
+            else
+                m_valid = false;
+            return;
+        }
+        if (b < m_low || b > m_high)
+            m_valid = false;
+        m_low = 0x80;
+        m_high = 0xBF;
+        --m_need;
+    }
+    bool valid() const { return m_valid && m_need == 0; }
+    // Between characters: a run of ASCII may be skipped.
+    bool idle() const { return m_need == 0; }
+
+private:
+    void expect(int need, unsigned char low, unsigned char high)
+    {
+        m_need = need;
+        m_low = low;
+        m_high = high;
+    }
+    int m_need = 0;
+    unsigned char m_low = 0x80;
+    unsigned char m_high = 0xBF;
+    bool m_valid = true;
+};
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t word)
+{
+    h ^= word;
+    h *= 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+}
+
+bool isControl(unsigned char b)
+{
+    return b < 0x20 && b != '\t' && b != '\n' && b != '\r';
+}
+
+} // namespace
+
+bool CsvRecord::blank() const
+{
+    for (int i = 0; i < count; ++i) {
+        for (const char c : cells[static_cast<std::size_t>(i)].text) {
+            if (static_cast<unsigned char>(c) > 0x20)
+                return false;
+        }
+        if (!cells[static_cast<std::size_t>(i)].complete())
+            return false;
+    }
+    return true;
+}
+
+CsvReader::CsvReader(const QString& path) : m_file(path), m_buffer(new char[kChunk]) {}
+
+CsvReader::~CsvReader() = default;
+
+void CsvReader::AppendWindows1252(std::string& out, unsigned char byte)
+{
+    char16_t u = byte;
+    if (byte >= 0x80 && byte <= 0x9F)
+        u = kWindows1252High[byte - 0x80];
+    if (u < 0x80) {
+        out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+}
+
+bool CsvReader::open()
+{
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        m_error = QStringLiteral("Impossibile aprire il file: %1").arg(m_file.errorString());
+        return false;
+    }
+    return scan() && findSeparator();
+}
+
+// Reads the whole file once: refuses binary and UTF-16 files, tells UTF-8 from Windows-1252
+// and takes the fingerprint. Stops at the first sign of a binary file.
+bool CsvReader::scan()
+{
+    Utf8Check utf8;
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    qint64 total = 0;
+    qint64 controls = 0;
+    bool text = false; // anything but blanks and line ends
+    char* buffer = m_buffer.get();
+    for (;;) {
+        const qint64 n = m_file.read(buffer, kChunk);
+        if (n < 0) {
+            m_error = QStringLiteral("Lettura del file non riuscita: %1").arg(m_file.errorString());
+            return false;
+        }
+        if (n == 0)
+            break;
+        qint64 from = 0;
+        if (total == 0) {
+            const auto* b = reinterpret_cast<const unsigned char*>(buffer);
+            if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+                m_error = QStringLiteral("Il file è in UTF-16: salvarlo come CSV in UTF-8 e riprovare.");
+                return false;
+            }
+            if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+                m_format.bom = true;
+                from = 3;
+            }
+        }
+        for (qint64 i = from; i < n; ++i) {
+            // Eight printable ASCII bytes at once: no zero, no control character, no high bit.
+            if (i + 8 <= n && utf8.idle()) {
+                std::uint64_t word;
+                std::memcpy(&word, buffer + i, 8);
+                constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+                constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+                if (((word - 0x20 * kOnes) | word) & kHigh) {
+                    // fall through to the byte-by-byte checks
+                } else {
+                    text = text || word != 0x20 * kOnes;
+                    i += 7;
+                    continue;
+                }
+            }
+            const auto b = static_cast<unsigned char>(buffer[i]);
+            if (b == 0) {
+                m_error = QStringLiteral("Il file non è un testo CSV: contiene dati binari.");
+                return false;
+            }
+            if (isControl(b))
+                ++controls;
+            else if (b > 0x20)
+                text = true;
+            utf8.feed(b);
+        }
+        qint64 i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, buffer + i, 8);
+            hash = mix(hash, word);
+        }
+        for (; i < n; ++i)
+            hash = mix(hash, static_cast<unsigned char>(buffer[i]));
+        total += n;
+        // Text files hold hardly any control characters; more than one in a hundred bytes is
+        // a picture, an archive or another binary file.
+        if (controls > 16 && controls * 100 > total) {
+            m_error = QStringLiteral("Il file non è un testo CSV: contiene dati binari.");
+            return false;
+        }
+    }
+    if (!text) {
+        m_error = QStringLiteral("Il file è vuoto.");
+        return false;
+    }
+    m_size = total;
+    m_fingerprint = mix(hash, static_cast<std::uint64_t>(total));
+    // With the mark the file says it is UTF-8: stray bytes are kept as they are.
+    m_format.windows1252 = !m_format.bom && !utf8.valid();
+    return m_file.seek(m_format.bom ? 3 : 0);
+}
+
+// Counts the candidate separators outside quotes in the title row and takes the most frequent;
+// a tie goes to ";", then tab, then ",". A row without any is a single column.
+bool CsvReader::findSeparator()
+{
+    std::size_t semicolons = 0, tabs = 0, commas = 0;
+    bool quoted = false;
+    qint64 read = 0;
+    for (;;) {
+        if (m_offset == m_length && !fill())
+            break;
+        const char c = m_buffer[m_offset++];
+        if (++read > static_cast<qint64>(MaxTitleRowBytes)) {
+            m_error = QStringLiteral("La prima riga del file non è una riga di titoli: è più lunga di 64 KB.");
+            return false;
+        }
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\n' || c == '\r'))
+            break;
+        else if (!quoted && c == ';')
+            ++semicolons;
+        else if (!quoted && c == '\t')
+            ++tabs;
+        else if (!quoted && c == ',')
+            ++commas;
+    }
+    if (!m_error.isEmpty())
+        return false;
+    if (tabs > semicolons && tabs >= commas)
+        m_format.separator = '\t';
+    else if (commas > semicolons && commas > tabs)
+        m_format.separator = ',';
+    else
+        m_format.separator = ';';
+    // Back to the first record.
+    m_offset = 0;
+    m_length = 0;
+    m_atEnd = false;
+    return m_file.seek(m_format.bom ? 3 : 0);
+}
+
+bool CsvReader::fill()
+{
+    if (m_atEnd)
+        return false;
+    const qint64 n = m_file.read(m_buffer.get(), kChunk);
+    if (n < 0)
+        m_error = QStringLiteral("Lettura del file non riuscita: %1").arg(m_file.errorString());
+    if (n <= 0) {
+        m_atEnd = true;
+        return false;
+    }
+    m_length = n;
+    m_offset = 0;
+    return true;
+}
+
+void CsvReader::appendByte(CsvCell& cell, unsigned char byte)
+{
+    const std::size_t before = cell.text.size();
+    const bool keep = cell.bytes == before && before < MaxCellBytes;
+    if (m_format.windows1252) {
+        ++cell.characters;
+        if (byte < 0x80) {
+            ++cell.bytes;
+            if (keep)
+                cell.text.push_back(static_cast<char>(byte));
+            return;
+        }
+        std::string encoded;
+        AppendWindows1252(encoded, byte);
+        cell.bytes += encoded.size();
+        if (keep && before + encoded.size() <= MaxCellBytes)
+            cell.text += encoded;
+        return;
+    }
+    if ((byte & 0xC0) != 0x80)
+        ++cell.characters;
+    ++cell.bytes;
+    if (keep)
+        cell.text.push_back(static_cast<char>(byte));
+}
+
+bool CsvReader::next(CsvRecord& record)
+{
+    enum class State
+    {
+        FieldStart,
+        Unquoted,
+        Quoted,
+        QuoteInQuoted
+    };
+    State state = State::FieldStart;
+    record.count = 0;
+    record.extraCells = 0;
+    bool content = false; // any byte of this record read
+    const char separator = m_format.separator;
+    CsvCell* cell = nullptr;
+    CsvCell overflow; // collects the cells beyond MaxColumns
+
+    auto startCell = [&] {
+        if (record.count < MaxColumns) {
+            if (static_cast<std::size_t>(record.count) == record.cells.size())
+                record.cells.emplace_back();
+            cell = &record.cells[static_cast<std::size_t>(record.count)];
+            ++record.count;
+        } else {
+            ++record.extraCells;
+            cell = &overflow;
+        }
+        cell->text.clear();
+        cell->bytes = 0;
+        cell->characters = 0;
+    };
+    const int firstRow = m_row + 1;
+    for (;;) {
+        if (m_offset == m_length && !fill())
+            break;
+        const auto b = static_cast<unsigned char>(m_buffer[m_offset++]);
+        if (m_skipLineFeed) {
+            m_skipLineFeed = false;
+            if (b == '\n')
+                continue;
+        }
+        if (!content) {
+            content = true;
+            startCell();
+        }
+        if (state == State::Quoted) {
+            if (b == '"')
+                state = State::QuoteInQuoted;
+            else
+                appendByte(*cell, b);
+            continue;
+        }
+        if (b == '"' && state != State::Unquoted) {
+            // A quote opens a cell at its start; inside quotes a doubled quote is one quote.
+            if (state == State::QuoteInQuoted)
+                appendByte(*cell, b);
+            state = State::Quoted;
+            continue;
+        }
+        if (b == static_cast<unsigned char>(separator)) {
+            startCell();
+            state = State::FieldStart;
+        } else if (b == '\n' || b == '\r') {
+            m_skipLineFeed = b == '\r';
+            record.row = ++m_row;
+            return true;
+        } else {
+            // Text after a closing quote belongs to the cell too, as spreadsheets read it.
+            appendByte(*cell, b);
+            state = State::Unquoted;
+        }
+    }
+    if (!m_error.isEmpty())
+        return false;
+    if (state == State::Quoted) {
+        m_error = QStringLiteral("Il file è danneggiato: le virgolette aperte alla riga %1 non vengono mai chiuse.")
+                      .arg(firstRow);
+        return false;
+    }
+    if (!content)
+        return false;
+    record.row = ++m_row;
+    return true;
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// How a CSV file is written, as CsvReader::open finds it.
+struct CsvFormat
+{
+    bool windows1252 = false; // otherwise UTF-8
+    bool bom = false;
+    char separator = ';';
+};
+
+// One cell of a record, as UTF-8. Only the first MaxCellBytes are kept; the length and the
+// character count are those of the whole cell.
+struct CsvCell
+{
+    std::string text;
+    std::size_t bytes = 0;
+    std::size_t characters = 0;
+    bool complete() const { return text.size() == bytes; }
+};
+
+// One record. The cells are reused from record to record: only the first `count` belong to it.
+struct CsvRecord
+{
+    std::vector<CsvCell> cells;
+    int count = 0;
+    int extraCells = 0; // cells beyond CsvReader::MaxColumns, counted but not kept
+    int row = 0;        // 1-based, as a spreadsheet numbers it (the title row is 1)
+    bool blank() const;
+};
+
+// Reads a CSV file as spreadsheet programs save it: ";", "," or tab as separator (found in the
+// first row), fields in double quotes with doubled quotes and line breaks inside, UTF-8 with or
+// without byte-order mark, Windows-1252 when the bytes are not UTF-8, CR LF, LF or CR line ends.
+// The file is read in fixed-size pieces, so memory stays bounded whatever its size; binary
+// files are refused before any record is read.
+class CsvReader
+{
+public:
+    static constexpr std::size_t MaxCellBytes = 4096;
+    static constexpr int MaxColumns = 256;
+    static constexpr std::size_t MaxTitleRowBytes = 64 * 1024;
+
+    explicit CsvReader(const QString& path);
+    ~CsvReader();
+    CsvReader(const CsvReader&) = delete;
+    CsvReader& operator=(const CsvReader&) = delete;
+
+    // Checks the whole file (text, encoding) and finds the separator. False with an Italian
+    // reason in error() when the file cannot be read as CSV.
+    bool open();
+
+    // The next record, blank rows included. False at the end of the file, or on a damaged
+    // file with the reason in error().
+    bool next(CsvRecord& record);
+
+    const CsvFormat& format() const { return m_format; }
+    const QString& error() const { return m_error; }
+    // A fingerprint of the file's bytes, taken by open(): the same file gives the same value.
+    std::uint64_t fingerprint() const { return m_fingerprint; }
+    qint64 size() const { return m_size; }
+
+    // Decodes the bytes in Windows-1252 into UTF-8 (for texts given as bytes elsewhere).
+    static void AppendWindows1252(std::string& out, unsigned char byte);
+
+private:
+    bool scan();
+    bool findSeparator();
+    bool fill();
+    void appendByte(CsvCell& cell, unsigned char byte);
+
+    QFile m_file;
+    CsvFormat m_format;
+    QString m_error;
+    std::uint64_t m_fingerprint = 0;
+    qint64 m_size = 0;
+
+    std::unique_ptr<char[]> m_buffer;
+    qint64 m_length = 0; // bytes in the buffer
+    qint64 m_offset = 0; // next byte to read in the buffer
+    bool m_atEnd = false;
+    bool m_skipLineFeed = false;
+    int m_row = 0;
+};

@@ -1,0 +1,424 @@
+#include "archive/archivio.h"
+#include "support/archivebuilder.h"
+#include "views/csvexport.h"
+#include "views/csvimport.h"
+#include "views/importwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QString Fixture(const char* name)
+{
+    return QStringLiteral(VELMORA_TEST_DATA "/import/") + QString::fromLatin1(name);
+}
+
+QString Folder(const QTemporaryDir& dir)
+{
+    return dir.path() + QLatin1Char('/');
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+std::vector<TSchedaArticolo> Cards(const QString& folder)
+{
+    std::vector<TSchedaArticolo> cards;
+    if (!QFile::exists(PercorsoArchivio(folder)))
+        return cards;
+    Archivio archivio = ApriArchivio(folder);
+    LeggiTutteLeSchede(archivio, [&](int, const TSchedaArticolo& card) {
+        cards.push_back(card);
+        return true;
+    });
+    return cards;
+}
+
+std::string Field(const TSchedaArticolo& card, Campo field)
+{
+    return std::string(card.bytes(field));
+}
+
+// Plans and applies an import; the plan must succeed.
+ImportResult Import(const QString& csv, const QString& folder, bool update = false)
+{
+    ImportPlan plan;
+    QString error;
+    EXPECT_TRUE(PlanImport(csv, folder, update, plan, &error)) << error.toStdString();
+    ImportResult result;
+    EXPECT_TRUE(ApplyImport(plan, folder, result)) << result.error.toStdString();
+    return result;
+}
+
+TEST(CsvImport, ReadsEveryFormatIntoCards)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* format;
+        std::vector<std::pair<Campo, std::string>> first;
+        int cards;
+    } cases[] = {
+        {"formato_bom_crlf.csv",
+         "UTF-8 con BOM, separatore \";\"",
+         {{Campo::Codice, "A-1"},
+          {Campo::Marca, "Bosch PSB"},
+          {Campo::Note, "Dire \"subito\"; poi\r\nconsegnare"},
+          {Campo::Giacenza, "0"},
+          {Campo::Avviso, "0"},
+          {Campo::Costo, "0,00"},
+          {Campo::Valore, "0,00"}},
+         2},
+        {"formato_virgola_lf.csv",
+         "UTF-8, separatore \",\"",
+         {{Campo::Codice, "B-1"},
+          {Campo::Tipologia, "Pinza"},
+          {Campo::Descrizione, "Pinza universale, 180 mm"},
+          {Campo::Iva, "12345670017"},
+          {Campo::CodFisc, "RSSMRA80A01H501U"},
+          {Campo::Giacenza, "4"},
+          {Campo::Costo, "2,50"},
+          {Campo::Valore, "10,00"}},
+         2},
+        {"formato_tab.csv",
+         "UTF-8, separatore tabulazione",
+         {{Campo::Codice, "C-1"}, {Campo::Descrizione, "Martello da carpentiere"}, {Campo::Giacenza, "7"}},
+         1},
+        {"formato_windows1252.csv",
+         "Windows-1252, separatore \";\"",
+         {{Campo::Collocazione, "Città, scaffale più alto"},
+          {Campo::Descrizione, "Lampada € 5 – “offerta”"},
+          {Campo::Costo, "5,00"}},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QTemporaryDir dir;
+        ImportPlan plan;
+        QString error;
+        ASSERT_TRUE(PlanImport(Fixture(c.fixture), Folder(dir), false, plan, &error)) << error.toStdString();
+        EXPECT_EQ(DescribeFormat(plan.format).toStdString(), c.format);
+        EXPECT_EQ(plan.toAppend, c.cards);
+        EXPECT_FALSE(QFile::exists(PercorsoArchivio(Folder(dir)))) << "a preview writes nothing";
+        ImportResult result;
+        ASSERT_TRUE(ApplyImport(plan, Folder(dir), result)) << result.error.toStdString();
+        const auto cards = Cards(Folder(dir));
+        ASSERT_EQ(static_cast<int>(cards.size()), c.cards);
+        for (const auto& [field, text] : c.first)
+            EXPECT_EQ(Field(cards[0], field), text) << FieldName(field).toStdString();
+    }
+}
+
+TEST(CsvImport, ReportsEveryProblemRowByRow)
+{
+    QTemporaryDir dir;
+    ImportPlan plan;
+    QString error;
+    ASSERT_TRUE(PlanImport(Fixture("problemi.csv"), Folder(dir), false, plan, &error)) << error.toStdString();
+    EXPECT_EQ(plan.rows, 8);
+    EXPECT_EQ(plan.toAppend, 5);
+    EXPECT_EQ(plan.dropped, 3);
+    const struct
+    {
+        int row;
+        std::optional<Campo> field;
+        bool drops;
+        const char* text;
+    } expected[] = {
+        {3, Campo::Descrizione, false, "testo di 311 caratteri, troppo lungo per il campo: tenuti i primi 250"},
+        {4, Campo::Costo, true, "\"dodici\" non è un importo: riga non importata"},
+        {5, Campo::CodFisc, false, "codice fiscale \"RSSMRA80A01H501X\" non valido: conservato come scritto"},
+        {6, Campo::Iva, false, "partita IVA \"12345670018\" non valida: conservata come scritta"},
+        {7, Campo::Codice, true, "codice articolo vuoto: riga non importata"},
+        {8, Campo::Giacenza, true, "\"3,5\" non è un numero intero: riga non importata"},
+        {9, Campo::Costo, false, "\"€ 1.234,50\" letto come 1234,50"},
+    };
+    ASSERT_EQ(plan.problems.size(), std::size(expected)) << ImportReport(plan).toStdString();
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].text);
+        EXPECT_EQ(plan.problems[i].row, expected[i].row);
+        EXPECT_EQ(plan.problems[i].field, expected[i].field);
+        EXPECT_EQ(plan.problems[i].dropsRow, expected[i].drops);
+        EXPECT_EQ(plan.problems[i].text.toStdString(), expected[i].text);
+    }
+
+    ImportResult result;
+    ASSERT_TRUE(ApplyImport(plan, Folder(dir), result));
+    EXPECT_EQ(result.appended, 5);
+    const auto cards = Cards(Folder(dir));
+    ASSERT_EQ(cards.size(), 5u);
+    EXPECT_EQ(Field(cards[1], Campo::Descrizione).size(), 250u);
+    EXPECT_EQ(Field(cards[2], Campo::CodFisc), "RSSMRA80A01H501X");
+    EXPECT_EQ(Field(cards[3], Campo::Iva), "12345670018");
+    EXPECT_EQ(Field(cards[4], Campo::Codice), "P-8");
+    EXPECT_EQ(Field(cards[4], Campo::Costo), "1234,50");
+    EXPECT_EQ(Field(cards[4], Campo::Valore), "2469,00");
+}
+
+TEST(CsvImport, ListsUnknownAndRepeatedColumns)
+{
+    QTemporaryDir dir;
+    ImportPlan plan;
+    QString error;
+    ASSERT_TRUE(PlanImport(Fixture("colonne_sconosciute.csv"), Folder(dir), false, plan, &error));
+    ASSERT_EQ(plan.columns.size(), 4u);
+    EXPECT_EQ(plan.columns[0].field, Campo::Codice);
+    EXPECT_EQ(plan.columns[1].field, std::nullopt);
+    EXPECT_EQ(plan.columns[2].field, Campo::Descrizione);
+    EXPECT_TRUE(plan.columns[3].duplicate);
+    const QString report = ImportReport(plan);
+    EXPECT_TRUE(report.contains(QStringLiteral("2. \"Prezzo di vendita\" -> sconosciuta, ignorata")))
+        << report.toStdString();
+    EXPECT_TRUE(
+        report.contains(QStringLiteral("4. \"Codice\" -> Codice articolo (già in un'altra colonna), ignorata")));
+    Import(Fixture("colonne_sconosciute.csv"), Folder(dir));
+    EXPECT_EQ(Field(Cards(Folder(dir)).at(0), Campo::Codice), "E-1");
+}
+
+TEST(CsvImport, RefusesFilesItCannotImportAndWritesNothing)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* error;
+    } cases[] = {
+        {"vuoto.csv", "Il file è vuoto."},
+        {"binario.csv", "Il file non è un testo CSV: contiene dati binari."},
+        {"utf16.csv", "Il file è in UTF-16: salvarlo come CSV in UTF-8 e riprovare."},
+        {"solo_titoli.csv", "Il file contiene solo la riga dei titoli: nessuna scheda da importare."},
+        {"nessuna_colonna.csv",
+         "Nessuna colonna del file corrisponde a un campo della scheda: la prima riga deve contenere i titoli delle "
+         "colonne (\"Codice articolo\", \"Tipologia\", \"Partita IVA\"…)."},
+        {"senza_codice.csv", "Manca la colonna del codice articolo (\"Codice articolo\" o \"Codice\")."},
+        {"virgolette_aperte.csv", "Il file è danneggiato: le virgolette aperte alla riga 2 non vengono mai chiuse."},
+        {"non_esiste.csv", "Impossibile aprire il file: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QTemporaryDir dir;
+        ImportPlan plan;
+        QString error;
+        EXPECT_FALSE(PlanImport(Fixture(c.fixture), Folder(dir), false, plan, &error));
+        EXPECT_EQ(error.toStdString(), c.error);
+        EXPECT_FALSE(QFile::exists(PercorsoArchivio(Folder(dir))));
+    }
+}
+
+TEST(CsvImport, RefusesLargeGarbageQuickly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("spazzatura.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // 200 MB of printable lines that name no column.
+        QByteArray line(99, 'k');
+        line.append('\n');
+        QByteArray block;
+        for (int i = 0; i < 10000; ++i)
+            block.append(line);
+        for (int i = 0; i < 200; ++i)
+            file.write(block);
+    }
+    ImportPlan plan;
+    QString error;
+    EXPECT_FALSE(PlanImport(path, Folder(dir), false, plan, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Nessuna colonna del file corrisponde"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(PercorsoArchivio(Folder(dir))));
+}
+
+TEST(CsvImport, UpdatesCardsWithTheSameCodeAndSkipsAmbiguousOnes)
+{
+    QTemporaryDir dir;
+    const QString folder = Folder(dir);
+    ArchiveBuilder()
+        .add({{Campo::Codice, QStringLiteral("A")},
+              {Campo::Tipologia, QStringLiteral("Vecchia")},
+              {Campo::Note, QStringLiteral("resta")},
+              {Campo::Costo, QStringLiteral("2,00")},
+              {Campo::Giacenza, QStringLiteral("1")}})
+        .add({{Campo::Codice, QStringLiteral("B")}})
+        .add({{Campo::Codice, QStringLiteral("B")}})
+        .write(folder);
+    const QString csv = dir.filePath(QStringLiteral("agg.csv"));
+    WriteBytes(csv, "Codice;Tipologia;Giacenza\nA;Nuova;5\nB;Doppia;1\nC;Altra;2\nC;Ancora;3\n");
+
+    ImportPlan plan;
+    QString error;
+    ASSERT_TRUE(PlanImport(csv, folder, true, plan, &error));
+    EXPECT_EQ(plan.toUpdate, 2); // A, and the second C updates the card the first C adds
+    EXPECT_EQ(plan.toAppend, 1);
+    EXPECT_EQ(plan.dropped, 1);
+    ASSERT_FALSE(plan.problems.empty());
+    EXPECT_EQ(plan.problems[0].text.toStdString(), "il codice \"B\" è su più schede: riga saltata");
+
+    ImportResult result;
+    ASSERT_TRUE(ApplyImport(plan, folder, result));
+    EXPECT_EQ(result.updated, 2);
+    EXPECT_EQ(result.appended, 1);
+    const auto cards = Cards(folder);
+    ASSERT_EQ(cards.size(), 4u);
+    EXPECT_EQ(Field(cards[0], Campo::Tipologia), "Nuova");
+    EXPECT_EQ(Field(cards[0], Campo::Note), "resta");
+    EXPECT_EQ(Field(cards[0], Campo::Giacenza), "5");
+    EXPECT_EQ(Field(cards[0], Campo::Valore), "10,00"); // the card's cost times the new stock
+    EXPECT_EQ(Field(cards[1], Campo::Tipologia), "");
+    EXPECT_EQ(Field(cards[3], Campo::Codice), "C");
+    EXPECT_EQ(Field(cards[3], Campo::Tipologia), "Ancora");
+
+    // Without the update choice every row adds a card, and the preview says the code exists.
+    QTemporaryDir again;
+    ArchiveBuilder().add({{Campo::Codice, QStringLiteral("A")}}).write(Folder(again));
+    ASSERT_TRUE(PlanImport(csv, Folder(again), false, plan, &error));
+    EXPECT_EQ(plan.toAppend, 4);
+    EXPECT_EQ(plan.problems.at(0).text.toStdString(),
+              "il codice è già in archivio (scheda 1): si aggiunge un'altra scheda");
+}
+
+TEST(CsvImport, RefusesAFileChangedSincePreview)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("x.csv"));
+    WriteBytes(csv, "Codice\nA\n");
+    ImportPlan plan;
+    QString error;
+    ASSERT_TRUE(PlanImport(csv, Folder(dir), false, plan, &error));
+    WriteBytes(csv, "Codice\nB\n");
+    ImportResult result;
+    EXPECT_FALSE(ApplyImport(plan, Folder(dir), result));
+    EXPECT_EQ(result.error.toStdString(), "Il file è cambiato dopo l'anteprima: ripetere l'importazione.");
+    EXPECT_TRUE(Cards(Folder(dir)).empty());
+}
+
+// A card with everything an export has to carry back unchanged.
+TSchedaArticolo AwkwardCard()
+{
+    TSchedaArticolo card = ArchiveBuilder::sampleCard(7);
+    card.impostaTesto(Campo::Iva, QStringLiteral("07654321210"));
+    card.impostaTesto(Campo::Codice, QStringLiteral("00123"));
+    card.impostaTesto(Campo::Note, QStringLiteral("Ordine   urgente; \"subito\"\r\nseconda riga & <b>"));
+    card.impostaTesto(Campo::Fornitore, QStringLiteral("Società Rossi – € 5"));
+    card.impostaTesto(Campo::Giacenza, QStringLiteral("-3"));
+    card.impostaTesto(Campo::Costo, QStringLiteral("1,50"));
+    card.impostaTesto(Campo::Valore, QStringLiteral("-4,50"));
+    card.impostaTesto(Campo::Avviso, QStringLiteral("12"));
+    // A text cut at its field's capacity right after a blank keeps the blank.
+    card.impostaTesto(Campo::Tipologia, QString(49, u'x') + QLatin1Char(' '));
+    return card;
+}
+
+TEST(CsvExport, RoundTripGivesTheSameCards)
+{
+    QTemporaryDir source;
+    ArchiveBuilder builder;
+    builder.addSamples(20).add(AwkwardCard()).add(ArchiveBuilder::card({{Campo::Codice, QStringLiteral("Z")}}));
+    builder.write(Folder(source));
+    const QString csv = source.filePath(QStringLiteral("esportazione.csv"));
+    int written = 0;
+    QString error;
+    ASSERT_TRUE(WriteCsvExport(csv, Folder(source), nullptr, &written, &error)) << error.toStdString();
+    EXPECT_EQ(written, 22);
+    const QByteArray bytes = Bytes(csv);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "Codice articolo;Tipologia;Marca e modello;"));
+    EXPECT_TRUE(bytes.contains(";\"Ordine   urgente; \"\"subito\"\"\r\nseconda riga & <b>\";"));
+
+    // An empty card of the archive (code "Z" only) comes back with the defaults of a new card.
+    QTemporaryDir target;
+    Import(csv, Folder(target));
+    const auto before = Cards(Folder(source));
+    const auto after = Cards(Folder(target));
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i + 1 < before.size(); ++i) {
+        for (int f = 0; f < NumeroCampi; ++f)
+            EXPECT_EQ(Field(after[i], Campo(f)), Field(before[i], Campo(f)))
+                << "card " << i + 1 << ", " << CampiScheda()[static_cast<std::size_t>(f)].nome;
+    }
+    EXPECT_EQ(Field(after.back(), Campo::Giacenza), "0");
+}
+
+TEST(CsvExport, WritesOnlyTheRowsLeftInTheTable)
+{
+    QTemporaryDir dir;
+    ArchiveBuilder().addSamples(5).write(Folder(dir));
+    const QString csv = dir.filePath(QStringLiteral("parte.csv"));
+    const std::vector<int> positions{2, 5};
+    int written = 0;
+    ASSERT_TRUE(WriteCsvExport(csv, Folder(dir), &positions, &written, nullptr));
+    EXPECT_EQ(written, 2);
+    const QList<QByteArray> lines = Bytes(csv).split('\n');
+    ASSERT_EQ(lines.size(), 4); // titles, two rows, nothing after the last line end
+    EXPECT_TRUE(lines[1].startsWith("ART-00002;"));
+    EXPECT_TRUE(lines[2].startsWith("ART-00005;"));
+}
+
+// Runs an import in a child process whose files may not grow beyond `limit` bytes; returns
+// the child's exit status: 0 imported, 1 failed and undone, 2 failed and not undone.
+int ImportUnderFileSizeLimit(const ImportPlan& plan, const QString& folder, rlim_t limit)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit rl{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        ImportResult result;
+        const bool ok = ApplyImport(plan, folder, result);
+        _exit(ok ? 0 : (result.undone ? 1 : 2));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CsvImport, DiskFullPartWayLeavesTheArchiveAsItWas)
+{
+    QTemporaryDir dir;
+    const QString folder = Folder(dir);
+    ArchiveBuilder()
+        .addSamples(3)
+        .tail(QByteArray(100, '\x7F')) // a partial record the appends write over
+        .write(folder);
+    const QByteArray before = Bytes(PercorsoArchivio(folder));
+
+    QByteArray csv = "Codice articolo;Giacenza\r\nART-00002;99\r\n";
+    for (int i = 0; i < 2000; ++i)
+        csv += "N-" + QByteArray::number(i) + ";1\r\n";
+    const QString path = dir.filePath(QStringLiteral("molte.csv"));
+    WriteBytes(path, csv);
+    ImportPlan plan;
+    QString error;
+    ASSERT_TRUE(PlanImport(path, folder, true, plan, &error));
+    ASSERT_EQ(plan.toUpdate, 1);
+
+    // Room for a few hundred cards: the update and the first chunks go through, then EFBIG.
+    const rlim_t limit = static_cast<rlim_t>(before.size()) + 700 * TSchedaArticolo::Dimensione;
+    EXPECT_EQ(ImportUnderFileSizeLimit(plan, folder, limit), 1);
+    EXPECT_EQ(Bytes(PercorsoArchivio(folder)), before);
+
+    // With room enough the same import goes through.
+    EXPECT_EQ(ImportUnderFileSizeLimit(plan, folder, RLIM_INFINITY), 0);
+    const auto cards = Cards(folder);
+    EXPECT_EQ(cards.size(), 3u + 2000u);
+    EXPECT_EQ(Field(cards[1], Campo::Giacenza), "99");
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+#include "views/csvcolumns.h"
+#include "views/csvreader.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+struct ReadCase
+{
+    const char* name;
+    std::string bytes;
+    char separator;
+    bool windows1252;
+    Rows rows;
+};
+
+Rows ReadAll(const QString& path, CsvFormat* format, QString* error)
+{
+    CsvReader reader(path);
+    Rows rows;
+    if (!reader.open()) {
+        *error = reader.error();
+        return rows;
+    }
+    *format = reader.format();
+    CsvRecord record;
+    while (reader.next(record)) {
+        std::vector<std::string> cells;
+        for (int i = 0; i < record.count; ++i)
+            cells.push_back(record.cells[static_cast<std::size_t>(i)].text);
+        rows.push_back(cells);
+    }
+    *error = reader.error();
+    return rows;
+}
+
+QString WriteTemp(const QTemporaryDir& dir, const std::string& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("prova.csv"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return path;
+}
+
+TEST(CsvReader, ReadsWhatSpreadsheetsWrite)
+{
+    const ReadCase cases[] = {
+        {"semicolon, CR LF", "a;b\r\n1;2\r\n", ';', false, {{"a", "b"}, {"1", "2"}}},
+        {"comma, LF, no final line end", "a,b\n1,2", ',', false, {{"a", "b"}, {"1", "2"}}},
+        {"tab", "a\tb\tc;d\n1\t2\t3\n", '\t', false, {{"a", "b", "c;d"}, {"1", "2", "3"}}},
+        {"a tie goes to the semicolon", "a\tb;c\n", ';', false, {{"a\tb", "c"}}},
+        {"more semicolons than commas", "a;b,c;d\n", ';', false, {{"a", "b,c", "d"}}},
+        {"separators inside quotes do not count", "\"a,b,c\";d\n", ';', false, {{"a,b,c", "d"}}},
+        {"single column", "Codice\nX\n", ';', false, {{"Codice"}, {"X"}}},
+        {"doubled quotes", "a\n\"di \"\"Rossi\"\"\"\n", ';', false, {{"a"}, {"di \"Rossi\""}}},
+        {"line breaks inside quotes", "a;b\n\"1\r\n2\";\"3\n4\"\n", ';', false, {{"a", "b"}, {"1\r\n2", "3\n4"}}},
+        {"text after a closing quote", "a\n\"x\"y\n", ';', false, {{"a"}, {"xy"}}},
+        {"quote inside an unquoted cell", "a\nx\"y\n", ';', false, {{"a"}, {"x\"y"}}},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "a;b\n1;2\n",
+         ';',
+         false,
+         {{"a", "b"}, {"1", "2"}}},
+        {"old Mac line ends", "a;b\r1;2\r", ';', false, {{"a", "b"}, {"1", "2"}}},
+        {"blank line and empty cells", "a;b\n\n;\n", ';', false, {{"a", "b"}, {""}, {"", ""}}},
+        {"UTF-8 kept", "a\nCittà €\n", ';', false, {{"a"}, {"Citt\xC3\xA0 \xE2\x82\xAC"}}},
+        {"Windows-1252 when not UTF-8",
+         "a\nCitt\xE0 \x80 \x93\n",
+         ';',
+         true,
+         {{"a"}, {"Citt\xC3\xA0 \xE2\x82\xAC \xE2\x80\x9C"}}},
+        {"with the mark, stray bytes stay bytes",
+         "\xEF\xBB\xBF"
+         "a\nx\xE0y\n",
+         ';',
+         false,
+         {{"a"}, {"x\xE0y"}}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        CsvFormat format;
+        QString error;
+        const Rows rows = ReadAll(WriteTemp(dir, c.bytes), &format, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(format.separator, c.separator);
+        EXPECT_EQ(format.windows1252, c.windows1252);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+TEST(CsvReader, NumbersRowsAsASpreadsheetDoes)
+{
+    QTemporaryDir dir;
+    CsvReader reader(WriteTemp(dir, "a;b\n\"x\ny\";1\n\nz;2\n"));
+    ASSERT_TRUE(reader.open());
+    CsvRecord record;
+    std::vector<int> rows;
+    while (reader.next(record))
+        rows.push_back(record.row);
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(CsvReader, KeepsMemoryBoundedOnHugeCellsAndRows)
+{
+    QTemporaryDir dir;
+    std::string bytes = "a;b\n";
+    bytes += std::string(3 * CsvReader::MaxCellBytes, 'x') + ";" + std::string(1000, 'y') + "\n";
+    for (int i = 0; i < CsvReader::MaxColumns + 10; ++i)
+        bytes += "z;";
+    bytes += "\n";
+    CsvReader reader(WriteTemp(dir, bytes));
+    ASSERT_TRUE(reader.open());
+    CsvRecord record;
+    ASSERT_TRUE(reader.next(record));
+    ASSERT_TRUE(reader.next(record));
+    EXPECT_EQ(record.cells[0].text.size(), CsvReader::MaxCellBytes);
+    EXPECT_EQ(record.cells[0].bytes, 3 * CsvReader::MaxCellBytes);
+    EXPECT_FALSE(record.cells[0].complete());
+    EXPECT_EQ(record.cells[1].text, std::string(1000, 'y'));
+    ASSERT_TRUE(reader.next(record));
+    EXPECT_EQ(record.count, CsvReader::MaxColumns);
+    EXPECT_EQ(record.extraCells, 11);
+}
+
+TEST(CsvReader, RefusesWhatIsNotACsvText)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    } cases[] = {
+        {"empty", "", "Il file è vuoto."},
+        {"blanks only", " \r\n\r\n", "Il file è vuoto."},
+        {"mark only", "\xEF\xBB\xBF", "Il file è vuoto."},
+        {"a zero byte", std::string("a;b\n1;\0", 7), "Il file non è un testo CSV: contiene dati binari."},
+        {"control characters", std::string(2000, '\x01') + "a\n", "Il file non è un testo CSV: contiene dati binari."},
+        {"UTF-16",
+         "\xFF\xFE"
+         "a\0;\0",
+         "Il file è in UTF-16: salvarlo come CSV in UTF-8 e riprovare."},
+        {"title row of garbage", std::string(CsvReader::MaxTitleRowBytes + 1, 'q'),
+         "La prima riga del file non è una riga di titoli: è più lunga di 64 KB."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        CsvReader reader(WriteTemp(dir, c.bytes));
+        EXPECT_FALSE(reader.open());
+        EXPECT_EQ(reader.error().toStdString(), c.error);
+    }
+}
+
+TEST(CsvReader, ReportsAQuoteThatNeverCloses)
+{
+    QTemporaryDir dir;
+    CsvReader reader(WriteTemp(dir, "a;b\n1;2\n3;\"aperta\n4;5\n"));
+    ASSERT_TRUE(reader.open());
+    CsvRecord record;
+    while (reader.next(record)) {
+    }
+    EXPECT_EQ(reader.error().toStdString(),
+              "Il file è danneggiato: le virgolette aperte alla riga 3 non vengono mai chiuse.");
+}
+
+TEST(CsvColumns, MatchesTitlesAndTheirShortForms)
+{
+    const struct
+    {
+        const char* title;
+        std::optional<Campo> field;
+    } cases[] = {
+        {"Codice articolo", Campo::Codice},
+        {"  CODICE  ", Campo::Codice},
+        {"Codice articolo:", Campo::Codice},
+        {"Partita IVA", Campo::Iva},
+        {"P.IVA", Campo::Iva},
+        {"iva", Campo::Iva},
+        {"CF", Campo::CodFisc},
+        {"C.F.", Campo::CodFisc},
+        {"Quantità", Campo::Giacenza},
+        {"QUANTITA'", std::nullopt},
+        {"Unità di misura", Campo::UM},
+        {"U.M.", Campo::UM},
+        {"Tel.", Campo::Tel},
+        {"E-mail", Campo::Email},
+        {"Descrizione in codice QR", Campo::Descrizione},
+        {"Marca  e   modello", Campo::Marca},
+        {"Rigo 6", Campo::Rigo06},
+        {"Avviso sottoscorta", Campo::Avviso},
+        {"Valore", Campo::Valore},
+        {"Prezzo di vendita", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(MatchColumnTitle(QString::fromUtf8(c.title)), c.field);
+    }
+    // Every title the export writes reads back as its own field.
+    for (const Campo field : CsvColumnFields())
+        EXPECT_EQ(MatchColumnTitle(CsvColumnTitle(field)), field);
+}
+
+} // namespace
