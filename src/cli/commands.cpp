@@ -3,12 +3,14 @@
 #include "cli/esportacommand.h"
 #include "cli/etichettecommand.h"
 #include "cli/guidacommand.h"
+#include "cli/importacommand.h"
 #include "cli/qrcommand.h"
 #include "cli/schedacommand.h"
 
 std::vector<CliCommand> CliCommands()
 {
     return {
-        QrCommand(), EtichetteCommand(), SchedaCommand(), EsportaCommand(), GuidaCommand(), PasswordInizialeCommand(),
+        QrCommand(),      EtichetteCommand(), SchedaCommand(),           EsportaCommand(),
+        ImportaCommand(), GuidaCommand(),     PasswordInizialeCommand(),
     };
 }

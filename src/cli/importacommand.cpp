@@ -1,0 +1,43 @@
+#include "cli/importacommand.h"
+
+#include "views/csvimport.h"
+#include "views/importwriter.h"
+
+#include <cstdio>
+
+namespace {
+
+int runImporta(const CliCall& call)
+{
+    const QString folder = call.programFolder();
+    ImportPlan plan;
+    QString error;
+    if (!PlanImport(call.argument(0), folder, call.isSet(QStringLiteral("aggiorna")), plan, &error))
+        return CliCall::fail(error);
+    std::fputs(ImportReport(plan).toUtf8().constData(), stdout);
+    if (call.isSet(QStringLiteral("prova"))) {
+        CliCall::print(QStringLiteral("\nProva: nessuna scheda è stata scritta."));
+        return kCliOk;
+    }
+    ImportResult result;
+    const bool imported = ApplyImport(plan, folder, result);
+    CliCall::print(QString());
+    if (!imported)
+        return CliCall::fail(ImportSummary(result));
+    CliCall::print(ImportSummary(result));
+    return kCliOk;
+}
+
+} // namespace
+
+CliCommand ImportaCommand()
+{
+    return {QStringLiteral("importa"),
+            QStringLiteral("aggiunge all'archivio gli articoli di un file CSV, dopo l'anteprima delle righe"),
+            {FolderOption(),
+             {QStringLiteral("prova"), QString(), QStringLiteral("mostra soltanto l'anteprima, senza scrivere nulla")},
+             {QStringLiteral("aggiorna"), QString(),
+              QStringLiteral("aggiorna la scheda che ha lo stesso codice, se è una sola")}},
+            {{QStringLiteral("FILE"), QStringLiteral("il file CSV da leggere")}},
+            runImporta};
+}
