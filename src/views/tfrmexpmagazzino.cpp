@@ -10,10 +10,13 @@
 #include "platform/messages.h"
 #include "platform/textrules.h"
 #include "views/articletablemodel.h"
+#include "views/csvexport.h"
 #include "views/printcardlist.h"
 #include "views/spreadsheetexport.h"
 #include "views/tableprintline.h"
+#include "views/tfrmimportacsv.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -70,6 +73,12 @@ TfrmExpMagazzino::TfrmExpMagazzino(AppContext& ctx, QWidget* parent)
     connect(ui->grdRecords, &QTableView::clicked, this, &TfrmExpMagazzino::grdRecordsClick);
     connect(ui->cmdStampa, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdStampaClick);
     connect(ui->cmdExcel, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdExcelClick);
+    connect(ui->btnImporta, &QPushButton::clicked, this, &TfrmExpMagazzino::btnImportaClick);
+    connect(ui->btnEsportaCsv, &QPushButton::clicked, this, &TfrmExpMagazzino::btnEsportaCsvClick);
+    chooseImportFile = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Importa articoli da un file CSV"), QString(),
+                                            QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)"));
+    };
     connect(ui->cmdGuida, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdGuidaClick);
     connect(ui->cmdEsci, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdEsciClick);
 }
@@ -242,6 +251,45 @@ void TfrmExpMagazzino::cmdExcelClick()
     if (m_ctx.messages->confirm(this, QStringLiteral("Conferma apertura file Excel"),
                                 QStringLiteral("Le schede in archivio sono state esportate con successo.\n\n"
                                                "Si vuole aprire il file di Excel?")))
+        m_ctx.shell->openFile(path);
+}
+
+void TfrmExpMagazzino::btnImportaClick()
+{
+    const QString path = chooseImportFile(this);
+    if (path.isEmpty())
+        return;
+    TfrmImportaCsv preview(m_ctx, path, this);
+    if (!preview.planned()) {
+        m_ctx.messages->warning(this, QStringLiteral("Importazione non possibile"), preview.error());
+        return;
+    }
+    if (preview.exec() == QDialog::Accepted)
+        fillTable();
+}
+
+void TfrmExpMagazzino::btnEsportaCsvClick()
+{
+    std::vector<int> positions;
+    positions.reserve(static_cast<std::size_t>(m_model->rowCount()));
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        positions.push_back(m_model->table().position(r));
+    const QString path = CsvExportPath(m_ctx.programFolder);
+    QString error;
+    bool written;
+    {
+        WaitCursor wait;
+        written = WriteCsvExport(path, m_ctx.programFolder, &positions, nullptr, &error);
+    }
+    if (!written) {
+        m_ctx.messages->plain(
+            this, ApplicationTitle(),
+            QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\n%1").arg(error));
+        return;
+    }
+    if (m_ctx.messages->confirm(this, QStringLiteral("Conferma apertura file CSV"),
+                                QStringLiteral("Le schede della tabella sono state esportate nel file "
+                                               "Magazzino_Articoli.csv.\n\nSi vuole aprire il file?")))
         m_ctx.shell->openFile(path);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QHash>
+#include <functional>
 #include <memory>
 
 struct AppContext;
@@ -22,12 +23,18 @@ public:
 
     const ArticleTableModel& model() const { return *m_model; }
 
+    // Asks the user for the CSV file to import; empty when cancelled. A file dialog unless
+    // replaced (tests answer it themselves).
+    std::function<QString(QWidget* parent)> chooseImportFile;
+
 public slots:
     void btnCercaClick();
     void cmdEliminaClick();
     void grdRecordsClick(const QModelIndex& index);
     void cmdStampaClick();
     void cmdExcelClick();
+    void btnImportaClick();
+    void btnEsportaCsvClick();
     void cmdGuidaClick();
     void cmdEsciClick();
 

@@ -1,0 +1,130 @@
+#include "views/tfrmimportacsv.h"
+#include "ui_tfrmimportacsv.h"
+
+#include "app/appcontext.h"
+#include "platform/dialogwindow.h"
+#include "platform/messages.h"
+#include "views/importproblemmodel.h"
+#include "views/importwriter.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <algorithm>
+
+namespace {
+
+void SetUpGrid(QTableView* grid)
+{
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->setStyleSheet(QStringLiteral("QTableView { background-color: #FFFFFF; gridline-color: #D5DCE6; }"
+                                       "QHeaderView::section { background-color: #E4E4E4; color: #1B2533; border: none;"
+                                       " border-right: 1px solid #C8C8C8; border-bottom: 1px solid #C8C8C8;"
+                                       " padding: 0 4px; }"));
+}
+
+} // namespace
+
+TfrmImportaCsv::TfrmImportaCsv(AppContext& ctx, const QString& csvPath, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmImportaCsv>()), m_path(csvPath)
+{
+    ui->setupUi(this);
+    SetUpFixedDialog(this);
+    m_problems = new ImportProblemModel(this);
+    SetUpGrid(ui->grdColonne);
+    SetUpGrid(ui->grdProblemi);
+    ui->grdColonne->setColumnCount(2);
+    ui->grdColonne->setHorizontalHeaderLabels(
+        {QStringLiteral("Colonna del file"), QStringLiteral("Campo della scheda")});
+    ui->grdColonne->horizontalHeader()->setStretchLastSection(true);
+    ui->grdColonne->setColumnWidth(0, 300);
+    ui->grdProblemi->setModel(m_problems);
+    ui->grdProblemi->setColumnWidth(0, 60);
+    ui->grdProblemi->setColumnWidth(1, 190);
+    ui->grdProblemi->horizontalHeader()->setStretchLastSection(true);
+
+    connect(ui->chkAggiorna, &QCheckBox::clicked, this, &TfrmImportaCsv::chkAggiornaClick);
+    connect(ui->btnImporta, &QPushButton::clicked, this, &TfrmImportaCsv::btnImportaClick);
+    connect(ui->btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    makePlan();
+}
+
+TfrmImportaCsv::~TfrmImportaCsv() = default;
+
+void TfrmImportaCsv::makePlan()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_planned = PlanImport(m_path, m_ctx.programFolder, ui->chkAggiorna->isChecked(), m_plan, &m_error);
+    QGuiApplication::restoreOverrideCursor();
+    showPlan();
+}
+
+void TfrmImportaCsv::showPlan()
+{
+    ui->lblFile->setText(QStringLiteral("File: %1   ·   %2")
+                             .arg(QFileInfo(m_path).fileName(), m_planned ? DescribeFormat(m_plan.format) : QString()));
+    QString summary = QStringLiteral("%1 righe di dati: %2 schede da aggiungere").arg(m_plan.rows).arg(m_plan.toAppend);
+    if (m_plan.update)
+        summary += QStringLiteral(", %1 da aggiornare").arg(m_plan.toUpdate);
+    summary += QStringLiteral(", %1 righe non importate.").arg(m_plan.dropped);
+    ui->lblRiepilogo->setText(summary);
+
+    ui->grdColonne->setRowCount(static_cast<int>(m_plan.columns.size()));
+    for (int r = 0; r < static_cast<int>(m_plan.columns.size()); ++r) {
+        const ImportColumn& column = m_plan.columns[static_cast<std::size_t>(r)];
+        auto* title = new QTableWidgetItem(QStringLiteral("%1. %2").arg(r + 1).arg(
+            column.title.isEmpty() ? QStringLiteral("(senza titolo)") : column.title));
+        QString target;
+        if (!column.field)
+            target = QStringLiteral("ignorata: non è un campo della scheda");
+        else if (column.duplicate)
+            target = QStringLiteral("ignorata: %1 è già in un'altra colonna").arg(FieldName(*column.field));
+        else
+            target = FieldName(*column.field);
+        auto* field = new QTableWidgetItem(target);
+        if (!column.field || column.duplicate) {
+            for (QTableWidgetItem* item : {title, field})
+                item->setForeground(QColor(0x8A, 0x94, 0xA6));
+        }
+        ui->grdColonne->setItem(r, 0, title);
+        ui->grdColonne->setItem(r, 1, field);
+    }
+
+    const int dropping = static_cast<int>(std::count_if(m_plan.problems.begin(), m_plan.problems.end(),
+                                                        [](const ImportProblem& p) { return p.dropsRow; }));
+    ui->lblProblemi->setText(
+        m_plan.problems.empty()
+            ? QStringLiteral("Nessun problema: ogni riga sarà importata com'è.")
+            : QStringLiteral("Problemi riga per riga: %1 righe non importate (in rosso), %2 avvisi (in giallo)")
+                  .arg(dropping)
+                  .arg(static_cast<int>(m_plan.problems.size()) - dropping));
+    m_problems->setProblems(m_plan.problems);
+    ui->btnImporta->setEnabled(m_planned && m_plan.toAppend + m_plan.toUpdate > 0);
+}
+
+void TfrmImportaCsv::chkAggiornaClick()
+{
+    makePlan();
+}
+
+void TfrmImportaCsv::btnImportaClick()
+{
+    ImportResult result;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool imported = ApplyImport(m_plan, m_ctx.programFolder, result);
+    QGuiApplication::restoreOverrideCursor();
+    if (!imported) {
+        m_ctx.messages->warning(this, QStringLiteral("Importazione non riuscita"), ImportSummary(result));
+        if (!result.undone)
+            reject();
+        return;
+    }
+    m_ctx.messages->information(this, QStringLiteral("Importazione completata"), ImportSummary(result));
+    accept();
+}

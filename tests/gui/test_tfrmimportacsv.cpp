@@ -1,0 +1,156 @@
+#include "archive/archivio.h"
+#include "support/archivebuilder.h"
+#include "support/guitest.h"
+#include "support/testcontext.h"
+#include "views/articletablemodel.h"
+#include "views/csvexport.h"
+#include "views/tfrmexpmagazzino.h"
+#include "views/tfrmimportacsv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+using Kind = FakeMessages::Kind;
+
+QString Fixture(const char* name)
+{
+    return QStringLiteral(VELMORA_TEST_DATA "/import/") + QString::fromLatin1(name);
+}
+
+template <class T>
+T* Find(QWidget* window, const char* name)
+{
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+int Cards(const QString& folder)
+{
+    return static_cast<int>(QFileInfo(PercorsoArchivio(folder)).size() / TSchedaArticolo::Dimensione);
+}
+
+} // namespace
+
+class TestTfrmImportaCsv : public QObject
+{
+    Q_OBJECT
+private slots:
+    void previewShowsColumnsAndEveryProblem();
+    void updateChoiceRedoesThePreview();
+    void importFromTheTableWindowWritesAndRefills();
+    void refusedFileSaysWhyAndWritesNothing();
+    void exportCsvWritesTheRowsOfTheTable();
+};
+
+void TestTfrmImportaCsv::previewShowsColumnsAndEveryProblem()
+{
+    TestContext t;
+    TfrmImportaCsv dialog(t.ctx, Fixture("problemi.csv"));
+    QVERIFY(dialog.planned());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral(" Importazione articoli da file CSV"));
+    QCOMPARE(Find<QLabel>(&dialog, "lblRiepilogo")->text(),
+             QStringLiteral("8 righe di dati: 5 schede da aggiungere, 3 righe non importate."));
+    QCOMPARE(Find<QLabel>(&dialog, "lblFile")->text(),
+             QStringLiteral("File: problemi.csv   ·   UTF-8, separatore \";\""));
+    auto* columns = Find<QTableWidget>(&dialog, "grdColonne");
+    QCOMPARE(columns->rowCount(), 8);
+    QCOMPARE(columns->item(5, 1)->text(), QStringLiteral("Partita IVA"));
+    QCOMPARE(Find<QLabel>(&dialog, "lblProblemi")->text(),
+             QStringLiteral("Problemi riga per riga: 3 righe non importate (in rosso), 4 avvisi (in giallo)"));
+    const QAbstractItemModel* problems = Find<QTableView>(&dialog, "grdProblemi")->model();
+    QCOMPARE(problems->rowCount(), 7);
+    QCOMPARE(problems->index(1, 0).data().toInt(), 4);
+    QCOMPARE(problems->index(1, 1).data().toString(), QStringLiteral("Costo unitario"));
+    QCOMPARE(problems->index(1, 2).data().toString(),
+             QStringLiteral("\"dodici\" non è un importo: riga non importata"));
+    QVERIFY(problems->index(1, 2).data(Qt::BackgroundRole) != problems->index(0, 2).data(Qt::BackgroundRole));
+    QVERIFY(Find<QPushButton>(&dialog, "btnImporta")->isEnabled());
+    QVERIFY(!QFile::exists(PercorsoArchivio(t.folder())));
+}
+
+void TestTfrmImportaCsv::updateChoiceRedoesThePreview()
+{
+    TestContext t;
+    ArchiveBuilder().add({{Campo::Codice, QStringLiteral("B-1")}}).write(t.folder());
+    TfrmImportaCsv dialog(t.ctx, Fixture("formato_virgola_lf.csv"));
+    auto* summary = Find<QLabel>(&dialog, "lblRiepilogo");
+    QCOMPARE(summary->text(), QStringLiteral("2 righe di dati: 2 schede da aggiungere, 0 righe non importate."));
+    QTest::mouseClick(Find<QCheckBox>(&dialog, "chkAggiorna"), Qt::LeftButton);
+    QCOMPARE(summary->text(),
+             QStringLiteral("2 righe di dati: 1 schede da aggiungere, 1 da aggiornare, 0 righe non importate."));
+    QTest::mouseClick(Find<QPushButton>(&dialog, "btnImporta"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(t.messages.last().caption, QStringLiteral("Importazione completata"));
+    QCOMPARE(t.messages.last().text, QStringLiteral("Schede aggiunte: 1 (dalla posizione 2)\nSchede aggiornate: 1\n"
+                                                    "Righe non importate: 0"));
+    QCOMPARE(Cards(t.folder()), 2);
+}
+
+void TestTfrmImportaCsv::importFromTheTableWindowWritesAndRefills()
+{
+    TestContext t;
+    ArchiveBuilder().addSamples(2).write(t.folder());
+    TfrmExpMagazzino window(t.ctx);
+    window.chooseImportFile = [](QWidget*) { return Fixture("problemi.csv"); };
+    window.show();
+    QCOMPARE(window.model().rowCount(), 2);
+    bool previewShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<TfrmImportaCsv*>(QApplication::activeModalWidget());
+        previewShown = preview != nullptr;
+        if (preview)
+            QTest::mouseClick(Find<QPushButton>(preview, "btnImporta"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Find<QPushButton>(&window, "btnImporta"), Qt::LeftButton);
+    QVERIFY(previewShown);
+    QCOMPARE(t.messages.last().kind, Kind::Information);
+    QCOMPARE(window.model().rowCount(), 7);
+    QCOMPARE(window.model().table().cellText(2, 1), QStringLiteral("P-1"));
+
+    // Cancelling the file choice does nothing.
+    window.chooseImportFile = [](QWidget*) { return QString(); };
+    const auto shown = t.messages.shown.size();
+    QTest::mouseClick(Find<QPushButton>(&window, "btnImporta"), Qt::LeftButton);
+    QCOMPARE(t.messages.shown.size(), shown);
+}
+
+void TestTfrmImportaCsv::refusedFileSaysWhyAndWritesNothing()
+{
+    TestContext t;
+    TfrmExpMagazzino window(t.ctx);
+    window.chooseImportFile = [](QWidget*) { return Fixture("binario.csv"); };
+    window.show();
+    QTest::mouseClick(Find<QPushButton>(&window, "btnImporta"), Qt::LeftButton);
+    QCOMPARE(t.messages.last().kind, Kind::Warning);
+    QCOMPARE(t.messages.last().caption, QStringLiteral("Importazione non possibile"));
+    QCOMPARE(t.messages.last().text, QStringLiteral("Il file non è un testo CSV: contiene dati binari."));
+    QCOMPARE(Cards(t.folder()), 0);
+}
+
+void TestTfrmImportaCsv::exportCsvWritesTheRowsOfTheTable()
+{
+    TestContext t;
+    ArchiveBuilder().addSamples(3).write(t.folder());
+    TfrmExpMagazzino window(t.ctx);
+    window.show();
+    const_cast<ArticleTableModel&>(window.model()).removeRows(1, 1);
+    t.messages.answerNext(true);
+    QTest::mouseClick(Find<QPushButton>(&window, "btnEsportaCsv"), Qt::LeftButton);
+    QCOMPARE(t.messages.last().caption, QStringLiteral("Conferma apertura file CSV"));
+    QCOMPARE(t.shell.opened.size(), 1);
+    QFile file(CsvExportPath(t.folder()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[1].startsWith("ART-00001;"));
+    QVERIFY(lines[2].startsWith("ART-00003;"));
+}
+
+VELMORA_GUI_TEST_MAIN(TestTfrmImportaCsv)
+#include "test_tfrmimportacsv.moc"
