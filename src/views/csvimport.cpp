@@ -114,7 +114,7 @@ namespace {
 
 // A cell's text as it is stored: blanks trimmed at both ends as the register does, except in
 // a cell that fills its field exactly, which may end in a blank where an earlier cut fell.
-std::string_view Stored(const CsvCell& cell, Campo field)
+std::string_view Stored(const CsvField& cell, Campo field)
 {
     const std::string_view text(cell.text);
     if (cell.complete() && text.size() == static_cast<std::size_t>(InfoCampo(field).capacita))
@@ -138,7 +138,7 @@ public:
     bool dropped() const { return m_dropped; }
 
     // Stores a text, cut at the last whole character that fits.
-    void text(TSchedaArticolo& card, Campo field, const CsvCell& cell)
+    void text(TSchedaArticolo& card, Campo field, const CsvField& cell)
     {
         const std::string_view value = Stored(cell, field);
         card.impostaBytes(field, value);
@@ -152,7 +152,7 @@ public:
     }
 
     // A whole number, possibly negative, as the stock dialogs write it.
-    bool quantity(TSchedaArticolo& card, Campo field, const CsvCell& cell)
+    bool quantity(TSchedaArticolo& card, Campo field, const CsvField& cell)
     {
         const std::string_view value = TrimBlanks(std::string_view(cell.text));
         const std::size_t capacity = static_cast<std::size_t>(InfoCampo(field).capacita);
@@ -179,7 +179,7 @@ public:
     }
 
     // An amount normalised as the register's box does when it is left.
-    bool amount(TSchedaArticolo& card, Campo field, const CsvCell& cell)
+    bool amount(TSchedaArticolo& card, Campo field, const CsvField& cell)
     {
         const std::string_view value = TrimBlanks(std::string_view(cell.text));
         if (value.empty()) {
@@ -230,7 +230,7 @@ std::string ImportRows::code(const CsvRecord& record) const
 {
     if (m_codeColumn < 0 || m_codeColumn >= record.count)
         return {};
-    const CsvCell& cell = record.cells[static_cast<std::size_t>(m_codeColumn)];
+    const CsvField& cell = record.cells[static_cast<std::size_t>(m_codeColumn)];
     return std::string(
         CutUtf8(Stored(cell, Campo::Codice), static_cast<std::size_t>(InfoCampo(Campo::Codice).capacita)));
 }
@@ -238,14 +238,14 @@ std::string ImportRows::code(const CsvRecord& record) const
 bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::vector<ImportProblem>& problems) const
 {
     RowRules rules(record.row, problems);
-    static const CsvCell kEmpty;
+    static const CsvField kEmpty;
     const int columns = static_cast<int>(m_fields.size());
     std::optional<std::string> givenValue;
     for (int c = 0; c < columns; ++c) {
         const std::optional<Campo> field = m_fields[static_cast<std::size_t>(c)];
         if (!field)
             continue;
-        const CsvCell& cell = c < record.count ? record.cells[static_cast<std::size_t>(c)] : kEmpty;
+        const CsvField& cell = c < record.count ? record.cells[static_cast<std::size_t>(c)] : kEmpty;
         switch (*field) {
         case Campo::Giacenza:
         case Campo::Avviso:
@@ -258,7 +258,7 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
             givenValue = std::string(TrimBlanks(std::string_view(cell.text)));
             break;
         case Campo::CodFisc: {
-            CsvCell upper = cell;
+            CsvField upper = cell;
             upper.text = AsciiUpper(cell.text);
             rules.text(card, *field, upper);
             break;
@@ -318,7 +318,7 @@ std::vector<ImportColumn> MatchColumns(const CsvRecord& titles)
     std::vector<ImportColumn> columns;
     std::vector<bool> taken(NumeroCampi, false);
     for (int c = 0; c < titles.count; ++c) {
-        const CsvCell& cell = titles.cells[static_cast<std::size_t>(c)];
+        const CsvField& cell = titles.cells[static_cast<std::size_t>(c)];
         ImportColumn column;
         column.title = TrimUnicode(Text(cell.text));
         if (cell.complete())

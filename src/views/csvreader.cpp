@@ -263,7 +263,7 @@ bool CsvReader::fill()
     return true;
 }
 
-void CsvReader::appendByte(CsvCell& cell, unsigned char byte)
+void CsvReader::appendByte(CsvField& cell, unsigned char byte)
 {
     const std::size_t before = cell.text.size();
     const bool keep = cell.bytes == before && before < MaxCellBytes;
@@ -303,8 +303,8 @@ bool CsvReader::next(CsvRecord& record)
     record.extraCells = 0;
     bool content = false; // any byte of this record read
     const char separator = m_format.separator;
-    CsvCell* cell = nullptr;
-    CsvCell overflow; // collects the cells beyond MaxColumns
+    CsvField* cell = nullptr;
+    CsvField overflow; // collects the cells beyond MaxColumns
 
     auto startCell = [&] {
         if (record.count < MaxColumns) {

@@ -16,7 +16,7 @@ struct CsvFormat
 
 // One cell of a record, as UTF-8. Only the first MaxCellBytes are kept; the length and the
 // character count are those of the whole cell.
-struct CsvCell
+struct CsvField
 {
     std::string text;
     std::size_t bytes = 0;
@@ -27,7 +27,7 @@ struct CsvCell
 // One record. The cells are reused from record to record: only the first `count` belong to it.
 struct CsvRecord
 {
-    std::vector<CsvCell> cells;
+    std::vector<CsvField> cells;
     int count = 0;
     int extraCells = 0; // cells beyond CsvReader::MaxColumns, counted but not kept
     int row = 0;        // 1-based, as a spreadsheet numbers it (the title row is 1)
@@ -72,7 +72,7 @@ private:
     bool scan();
     bool findSeparator();
     bool fill();
-    void appendByte(CsvCell& cell, unsigned char byte);
+    void appendByte(CsvField& cell, unsigned char byte);
 
     QFile m_file;
     CsvFormat m_format;

@@ -18,7 +18,8 @@ QString SofficePath()
     return QFileInfo(debian).isExecutable() ? debian : QString();
 }
 
-QByteArray ConvertToCsvWithLibreOffice(const QString& file, const QString& outputFolder, QString* error)
+QByteArray ConvertToCsvWithLibreOffice(const QString& file, const QString& outputFolder, QString* error,
+                                       const QString& inputFilter)
 {
     const QString soffice = SofficePath();
     if (soffice.isEmpty()) {
@@ -34,9 +35,12 @@ QByteArray ConvertToCsvWithLibreOffice(const QString& file, const QString& outpu
     environment.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
     process.setProcessEnvironment(environment);
-    process.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                            QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                            csv, QStringLiteral("--outdir"), outputFolder, file});
+    QStringList arguments{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                          QStringLiteral("--headless"), QStringLiteral("--norestore")};
+    if (!inputFilter.isEmpty())
+        arguments << QStringLiteral("--infilter=") + inputFilter;
+    arguments << QStringLiteral("--convert-to") << csv << QStringLiteral("--outdir") << outputFolder << file;
+    process.start(soffice, arguments);
     if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         *error = QStringLiteral("soffice failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
         process.kill();

@@ -11,9 +11,12 @@ QString SofficePath();
 
 // Has LibreOffice open file with an Italian locale and save its first sheet as CSV (UTF-8,
 // commas, every text cell in double quotes, numbers bare) into outputFolder, with a profile
-// of its own so that conversions can run side by side. Returns the CSV's bytes, or nothing
+// of its own so that conversions can run side by side. inputFilter, when given, is the
+// --infilter LibreOffice opens the file with (for a CSV: its separator, encoding and column
+// types, as the user picks them in the text import dialog). Returns the CSV's bytes, or nothing
 // with the reason in *error.
-QByteArray ConvertToCsvWithLibreOffice(const QString& file, const QString& outputFolder, QString* error);
+QByteArray ConvertToCsvWithLibreOffice(const QString& file, const QString& outputFolder, QString* error,
+                                       const QString& inputFilter = {});
 
 // One cell of a CSV line: its text, and whether it was quoted (LibreOffice quotes text cells).
 struct CsvCell

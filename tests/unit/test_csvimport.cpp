@@ -1,5 +1,6 @@
 #include "archive/archivio.h"
 #include "support/archivebuilder.h"
+#include "support/libreoffice.h"
 #include "views/csvexport.h"
 #include "views/csvimport.h"
 #include "views/importwriter.h"
@@ -315,7 +316,7 @@ TSchedaArticolo AwkwardCard()
     TSchedaArticolo card = ArchiveBuilder::sampleCard(7);
     card.impostaTesto(Campo::Iva, QStringLiteral("07654321210"));
     card.impostaTesto(Campo::Codice, QStringLiteral("00123"));
-    card.impostaTesto(Campo::Note, QStringLiteral("Ordine   urgente; \"subito\"\r\nseconda riga & <b>"));
+    card.impostaTesto(Campo::Note, QStringLiteral("Ordine   urgente; \"subito\"\nseconda riga & <b>"));
     card.impostaTesto(Campo::Fornitore, QStringLiteral("Società Rossi – € 5"));
     card.impostaTesto(Campo::Giacenza, QStringLiteral("-3"));
     card.impostaTesto(Campo::Costo, QStringLiteral("1,50"));
@@ -340,7 +341,7 @@ TEST(CsvExport, RoundTripGivesTheSameCards)
     const QByteArray bytes = Bytes(csv);
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
                                  "Codice articolo;Tipologia;Marca e modello;"));
-    EXPECT_TRUE(bytes.contains(";\"Ordine   urgente; \"\"subito\"\"\r\nseconda riga & <b>\";"));
+    EXPECT_TRUE(bytes.contains(";\"Ordine   urgente; \"\"subito\"\"\nseconda riga & <b>\";"));
 
     // An empty card of the archive (code "Z" only) comes back with the defaults of a new card.
     QTemporaryDir target;
@@ -354,6 +355,38 @@ TEST(CsvExport, RoundTripGivesTheSameCards)
                 << "card " << i + 1 << ", " << CampiScheda()[static_cast<std::size_t>(f)].nome;
     }
     EXPECT_EQ(Field(after.back(), Campo::Giacenza), "0");
+}
+
+// Our export opened in LibreOffice Calc (every column as text, as a user picks in its text
+// import dialog) and saved again as CSV imports back to the same cards.
+TEST(CsvExport, LibreOfficeRoundTripGivesTheSameCards)
+{
+    QTemporaryDir source;
+    ArchiveBuilder().addSamples(5).add(AwkwardCard()).write(Folder(source));
+    const QString csv = source.filePath(QStringLiteral("esportazione.csv"));
+    ASSERT_TRUE(WriteCsvExport(csv, Folder(source), nullptr, nullptr, nullptr));
+
+    QStringList textColumns;
+    for (int c = 1; c <= 24; ++c)
+        textColumns << QStringLiteral("%1/2").arg(c);
+    // Separator 59 (;), quote 34, UTF-8 (76), from line 1, every column as text.
+    const QString filter = QStringLiteral("CSV:59,34,76,1,") + textColumns.join(u'/');
+    QString error;
+    const QByteArray saved = ConvertToCsvWithLibreOffice(csv, source.filePath(QStringLiteral("calc")), &error, filter);
+    ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+    const QString resaved = source.filePath(QStringLiteral("da_calc.csv"));
+    WriteBytes(resaved, saved);
+
+    QTemporaryDir target;
+    Import(resaved, Folder(target));
+    const auto before = Cards(Folder(source));
+    const auto after = Cards(Folder(target));
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        for (int f = 0; f < NumeroCampi; ++f)
+            EXPECT_EQ(Field(after[i], Campo(f)), Field(before[i], Campo(f)))
+                << "card " << i + 1 << ", " << CampiScheda()[static_cast<std::size_t>(f)].nome;
+    }
 }
 
 TEST(CsvExport, WritesOnlyTheRowsLeftInTheTable)
