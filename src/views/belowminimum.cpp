@@ -1,16 +1,35 @@
 #include "views/belowminimum.h"
 #include "platform/numbers.h"
 
-bool IsBelowMinimum(const TSchedaArticolo& card)
+std::optional<bool> JudgeBelowMinimum(const TSchedaArticolo& card)
 {
     const auto stock = TextToNumber(card.testo(Campo::Giacenza));
     const auto warning = TextToNumber(card.testo(Campo::Avviso));
-    return stock && warning && *stock <= *warning;
+    if (!stock || !warning)
+        return std::nullopt;
+    return *stock <= *warning;
 }
 
-CardLines BuildBelowMinimumList(const QString& programFolder)
+bool IsBelowMinimum(const TSchedaArticolo& card)
 {
-    CardLines lines;
-    ReadSortedCardLines(programFolder, lines, IsBelowMinimum);
-    return lines;
+    return JudgeBelowMinimum(card).value_or(false);
+}
+
+BelowMinimumList BuildBelowMinimumList(const QString& programFolder)
+{
+    BelowMinimumList list;
+    ReadSortedCardLines(programFolder, list.lines, [&](const TSchedaArticolo& card) {
+        const std::optional<bool> below = JudgeBelowMinimum(card);
+        list.unjudged += below ? 0 : 1;
+        return below.value_or(false);
+    });
+    return list;
+}
+
+QString UnjudgedCardsText(int count)
+{
+    return QStringLiteral("Attenzione: per %1 la giacenza o il livello di avviso non è un numero valido e %2 "
+                          "nell'elenco.")
+        .arg(CardCountText(count),
+             count == 1 ? QStringLiteral("la scheda non è compresa") : QStringLiteral("le schede non sono comprese"));
 }

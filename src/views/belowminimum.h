@@ -1,10 +1,25 @@
 #pragma once
 #include "views/cardlines.h"
 
-// True when the card's stock is at or below its warning level, both read as numbers; false
+#include <QString>
+#include <optional>
+
+// Whether the card's stock is at or below its warning level, both read as numbers; nothing
 // when either does not read as a number.
+std::optional<bool> JudgeBelowMinimum(const TSchedaArticolo& card);
+// The same, with false for a card that cannot be judged.
 bool IsBelowMinimum(const TSchedaArticolo& card);
+
+struct BelowMinimumList
+{
+    CardLines lines;
+    // Cards whose stock or warning level does not read as a number: they could not be judged.
+    int unjudged = 0;
+};
 
 // The lines of the cards at or below their warning level. A failure ends the reading silently
 // with what was built so far.
-CardLines BuildBelowMinimumList(const QString& programFolder);
+BelowMinimumList BuildBelowMinimumList(const QString& programFolder);
+
+// The warning given when some cards could not be judged, for count cards.
+QString UnjudgedCardsText(int count);

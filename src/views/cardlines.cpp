@@ -170,3 +170,8 @@ bool ReadSortedCardLines(const QString& programFolder, CardLines& out,
     SortCardLines(out);
     return complete;
 }
+
+QString CardCountText(int count)
+{
+    return count == 1 ? QStringLiteral("1 scheda") : QStringLiteral("%1 schede").arg(count);
+}

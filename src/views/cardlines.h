@@ -15,6 +15,9 @@ struct CardLine
 };
 using CardLines = std::vector<CardLine>;
 
+// "1 scheda", "2 schede": a number of cards in words.
+QString CardCountText(int count);
+
 // Sorts the lines once in the locale's alphabetical order; lines the collator holds equal are
 // ordered by their text, identical lines by position.
 void SortCardLines(CardLines& lines, const QLocale& locale = QLocale());

@@ -1,6 +1,7 @@
 #include "views/cardlistwindow.h"
 #include "app/appcontext.h"
 #include "platform/dialogwindow.h"
+#include "platform/messages.h"
 #include "views/cardlistpanel.h"
 
 #include <QLabel>
@@ -61,6 +62,12 @@ void CardListWindow::lstRecordsDblClick(int position)
 void CardListWindow::takeCard(int position)
 {
     LoadCardIntoRegister(m_ctx.programFolder, position, m_target);
+}
+
+void CardListWindow::warnOnceShown(const QString& caption, const QString& text)
+{
+    QMetaObject::invokeMethod(
+        this, [this, caption, text] { m_ctx.messages->warning(this, caption, text); }, Qt::QueuedConnection);
 }
 
 void CardListWindow::cmdEsciClick()

@@ -37,6 +37,8 @@ protected:
     virtual CardListPrint printOut() const = 0;
     // The double-click; by default the card goes to the register.
     virtual void takeCard(int position);
+    // A warning about the list, said once the window has appeared with it.
+    void warnOnceShown(const QString& caption, const QString& text);
 
     void showEvent(QShowEvent* event) override;
 

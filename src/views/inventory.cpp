@@ -33,6 +33,6 @@ QString FormatInventoryTotal(double total)
 
 QString IncompleteInventoryText(int count)
 {
-    return QStringLiteral("Attenzione: per %1 schede il valore non è un numero valido e non è compreso nel totale.")
-        .arg(count);
+    return QStringLiteral("Attenzione: per %1 il valore non è un numero valido e non è compreso nel totale.")
+        .arg(CardCountText(count));
 }

@@ -31,14 +31,8 @@ void TfrmRiepInventario::fillList()
     ui->lblTotale->setText(FormatInventoryTotal(summary.total));
     m_unreadableValues = summary.unreadableValues;
     m_panel->setLines(std::move(summary.lines));
-    // Said once, after the window has appeared with its list.
     if (m_unreadableValues > 0)
-        QMetaObject::invokeMethod(this, &TfrmRiepInventario::warnIncomplete, Qt::QueuedConnection);
-}
-
-void TfrmRiepInventario::warnIncomplete()
-{
-    m_ctx.messages->warning(this, QStringLiteral("Inventario incompleto"), IncompleteInventoryText(m_unreadableValues));
+        warnOnceShown(QStringLiteral("Inventario incompleto"), IncompleteInventoryText(m_unreadableValues));
 }
 
 CardListPrint TfrmRiepInventario::printOut() const

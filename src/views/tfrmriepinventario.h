@@ -16,9 +16,6 @@ public:
     explicit TfrmRiepInventario(AppContext& ctx, QWidget* parent = nullptr);
     ~TfrmRiepInventario() override;
 
-private slots:
-    void warnIncomplete();
-
 private:
     void fillList() override;
     CardListPrint printOut() const override;

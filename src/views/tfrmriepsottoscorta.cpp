@@ -22,7 +22,10 @@ TfrmRiepSottoscorta::~TfrmRiepSottoscorta() = default;
 
 void TfrmRiepSottoscorta::fillList()
 {
-    m_panel->setLines(BuildBelowMinimumList(m_ctx.programFolder));
+    BelowMinimumList list = BuildBelowMinimumList(m_ctx.programFolder);
+    m_panel->setLines(std::move(list.lines));
+    if (list.unjudged > 0)
+        warnOnceShown(QStringLiteral("Riepilogo incompleto"), UnjudgedCardsText(list.unjudged));
 }
 
 CardListPrint TfrmRiepSottoscorta::printOut() const

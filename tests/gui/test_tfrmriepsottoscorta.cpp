@@ -2,6 +2,7 @@
 #include "support/guitest.h"
 #include "support/listwindowdriver.h"
 #include "support/testcontext.h"
+#include "views/belowminimum.h"
 #include "views/tfrmriepsottoscorta.h"
 
 #include <QFile>
@@ -37,8 +38,12 @@ void TestTfrmRiepSottoscorta::listsStockAtOrBelowTheWarningLevel()
     int position = 0;
     w.setCardTarget([&](const TSchedaArticolo&, int p) { position = p; });
     w.show();
-    // A card that does not read as numbers is skipped; the cards after it are still examined.
+    // A card that does not read as numbers is skipped, and said; the cards after it are still
+    // examined.
     QCOMPARE(listdriver::codes(&w), (QStringList{"A-below", "B-equal", "D-zero", "F-decimals", "H-after"}));
+    QTRY_COMPARE(t.messages.shown.size(), 1);
+    QCOMPARE(t.messages.shown[0].caption, QStringLiteral("Riepilogo incompleto"));
+    QCOMPARE(t.messages.shown[0].text, UnjudgedCardsText(1));
     listdriver::findNext(&w, "h-AFTER");
     QCOMPARE(listdriver::selectedRow(&w), 4);
     listdriver::doubleClick(&w, 4);

@@ -168,6 +168,8 @@ TEST(BuildInventory, TotalCoversEveryCardAndSkipsUnreadableValues)
     }
     EXPECT_EQ(IncompleteInventoryText(3),
               QStringLiteral("Attenzione: per 3 schede il valore non è un numero valido e non è compreso nel totale."));
+    EXPECT_EQ(IncompleteInventoryText(1),
+              QStringLiteral("Attenzione: per 1 scheda il valore non è un numero valido e non è compreso nel totale."));
 }
 
 TEST(BuildInventory, MissingArchiveIsCreatedEmpty)
@@ -200,18 +202,25 @@ TEST(BelowMinimum, AtOrBelowComparedAsNumbers)
     }
 }
 
-TEST(BelowMinimum, UnreadableCardIsSkippedAndTheRestExamined)
+TEST(BelowMinimum, UnreadableCardsAreSkippedCountedAndTheRestExamined)
 {
     QTemporaryDir dir;
     ArchiveBuilder()
         .add({{Campo::Codice, "A"}, {Campo::Giacenza, "1"}, {Campo::Avviso, "5"}})
         .add({{Campo::Codice, "B"}, {Campo::Giacenza, "1"}, {Campo::Avviso, ""}})
         .add({{Campo::Codice, ""}, {Campo::Giacenza, "0"}, {Campo::Avviso, "0"}})
+        .add({{Campo::Codice, "C"}, {Campo::Giacenza, "dieci"}, {Campo::Avviso, "20"}})
         .write(folderOf(dir));
-    const CardLines lines = BuildBelowMinimumList(folderOf(dir));
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].position, 3); // a blank code is listed too, and sorts first
-    EXPECT_EQ(lines[1].position, 1);
+    const BelowMinimumList list = BuildBelowMinimumList(folderOf(dir));
+    ASSERT_EQ(list.lines.size(), 2u);
+    EXPECT_EQ(list.lines[0].position, 3); // a blank code is listed too, and sorts first
+    EXPECT_EQ(list.lines[1].position, 1);
+    EXPECT_EQ(list.unjudged, 2);
+
+    EXPECT_EQ(UnjudgedCardsText(2), QStringLiteral("Attenzione: per 2 schede la giacenza o il livello di avviso non è "
+                                                   "un numero valido e le schede non sono comprese nell'elenco."));
+    EXPECT_EQ(UnjudgedCardsText(1), QStringLiteral("Attenzione: per 1 scheda la giacenza o il livello di avviso non è "
+                                                   "un numero valido e la scheda non è compresa nell'elenco."));
 }
 
 TEST(LabelImport, OnlyCardsWithADescription)
