@@ -45,7 +45,7 @@ private:
 
 int CodeLength(const QLineEdit* box)
 {
-    return static_cast<int>(box->text().toUtf8().size());
+    return static_cast<int>(box->text().toUcs4().size());
 }
 
 void AttachCodeBox(QLineEdit* box, QAbstractButton* checkButton, const CodeBoxRules& rules)

@@ -22,5 +22,6 @@ void AttachCodeBox(QLineEdit* box, QAbstractButton* checkButton, const CodeBoxRu
 // limit, so that the check judges what the card holds rather than a cut copy of it.
 void PresetCode(QLineEdit* box, const QString& text);
 
-// Length of the box's text in UTF-8 bytes, the measure every rule of the code boxes uses.
+// Length of the box's text in characters, the measure of the button's enabling and of Enter
+// (the check itself then counts bytes: an accented letter makes a code too long).
 int CodeLength(const QLineEdit* box);

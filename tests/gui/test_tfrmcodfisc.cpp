@@ -40,6 +40,7 @@ private slots:
     void checkJudgesTheCode_data();
     void checkJudgesTheCode();
     void buttonAndEnterFollowTheLength();
+    void lengthCountsCharacters();
     void typingRefusesBlanksAndCapitalises();
     void highlightWhileFocused();
     void registerButtonChoosesTheDialog_data();
@@ -83,7 +84,6 @@ void TestTfrmCodFisc::checkJudgesTheCode_data()
         << "rssmra85t10a562s" << information << kResultCaption << kValid << true;
     QTest::newRow("wrong check letter") << "RSSMRA85T10A562T" << warning << kResultCaption << kWrong << true;
     QTest::newRow("punctuation") << "RSSMRA85-10A562S" << warning << kResultCaption << kWrong << true;
-    QTest::newRow("accented letter in 16 bytes") << "RSSMRÀ5T10A562S" << warning << kResultCaption << kWrong << true;
     QTest::newRow("accented letter: 17 bytes")
         << "RSSMRÀ85T10A562S" << warning << "Dati inesatti" << kLengthText << false;
     QTest::newRow("longer preset kept whole")
@@ -136,6 +136,28 @@ void TestTfrmCodFisc::buttonAndEnterFollowTheLength()
     QCOMPARE(t.messages.shown.size(), 1);
     QCOMPARE(t.messages.last().text, kValid);
     QVERIFY(!dialog.isVisible());
+}
+
+void TestTfrmCodFisc::lengthCountsCharacters()
+{
+    // An accented letter is one character (and two bytes): the button and Enter wait for 16
+    // characters, and the check then finds the code too long.
+    TestContext t;
+    TfrmCodFisc dialog(t.ctx);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    box(dialog)->setFocus();
+    QTest::keyClicks(box(dialog), QStringLiteral("RSSMRÀ85T10A562"));
+    QTest::keyClick(box(dialog), Qt::Key_Return);
+    QVERIFY(!button(dialog)->isEnabled());
+    QVERIFY(t.messages.shown.isEmpty());
+
+    QTest::keyClick(box(dialog), Qt::Key_S);
+    QVERIFY(button(dialog)->isEnabled());
+    QTest::keyClick(box(dialog), Qt::Key_Return);
+    QCOMPARE(t.messages.shown.size(), 1);
+    VELMORA_COMPARE_LAST_MESSAGE(t.messages, int(Kind::Warning), QStringLiteral("Dati inesatti"), kLengthText);
+    QVERIFY(dialog.isVisible());
 }
 
 void TestTfrmCodFisc::typingRefusesBlanksAndCapitalises()
