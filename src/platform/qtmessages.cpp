@@ -6,7 +6,8 @@ namespace {
 int show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
          QMessageBox::StandardButtons buttons)
 {
-    QMessageBox box(icon, caption, text, buttons, parent);
+    // A box without a caption of its own carries the program's name, not the executable's.
+    QMessageBox box(icon, caption.isEmpty() ? QStringLiteral("Velmora") : caption, text, buttons, parent);
     return box.exec();
 }
 } // namespace

@@ -73,6 +73,9 @@ TfrmExpMagazzino::TfrmExpMagazzino(AppContext& ctx, QWidget* parent)
     connect(ui->grdRecords, &QTableView::clicked, this, &TfrmExpMagazzino::grdRecordsClick);
     connect(ui->cmdStampa, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdStampaClick);
     connect(ui->cmdExcel, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdExcelClick);
+    // The picture "Esporta in Excel" beside the icon looks like a button: it exports too.
+    ui->Image1->setClickable(true);
+    connect(ui->Image1, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdExcelClick);
     connect(ui->btnImporta, &QPushButton::clicked, this, &TfrmExpMagazzino::btnImportaClick);
     connect(ui->btnEsportaCsv, &QPushButton::clicked, this, &TfrmExpMagazzino::btnEsportaCsvClick);
     chooseImportFile = [](QWidget* parent) {
@@ -126,6 +129,7 @@ void TfrmExpMagazzino::setUpHints()
         {ui->cmdElimina, QStringLiteral(" Cancella la scheda selezionata dalla tabella.")},
         {ui->cmdStampa, QStringLiteral(" Stampa la tabella corrente.")},
         {ui->cmdExcel, QStringLiteral(" Esporta la tabella corrente in Microsoft Excel.")},
+        {ui->Image1, QStringLiteral(" Esporta la tabella corrente in Microsoft Excel.")},
         {ui->cmdGuida, QStringLiteral(" Visualizza la guida in linea.")},
         {ui->cmdEsci, QStringLiteral(" Esci dalla schermata di lavoro corrente.")},
     };
@@ -243,7 +247,7 @@ void TfrmExpMagazzino::cmdExcelClick()
         written = WriteSpreadsheet(path, m_model->table());
     }
     if (!written) {
-        m_ctx.messages->plain(this, QString(),
+        m_ctx.messages->plain(this, QStringLiteral("Velmora"),
                               QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\n"
                                              "Accertarsi che il file di Excel non sia già aperto."));
         return;

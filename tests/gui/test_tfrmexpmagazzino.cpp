@@ -100,9 +100,9 @@ void TestTfrmExpMagazzino::formHasItsControls()
     QCOMPARE(f.find<QLabel>("lblTrova")->text(), QStringLiteral(" Codice articolo:"));
     QCOMPARE(f.find<QPushButton>("btnCerca")->text(), QStringLiteral("Trova"));
     QVERIFY(!(f.find("btnCerca")->focusPolicy() & Qt::TabFocus));
-    for (const char* name : {"imgTrova", "Image1"})
-        QVERIFY2(!f.find<ClickablePicture>(name)->isClickable(), name);
-    for (const char* name : {"cmdExcel", "cmdElimina", "cmdStampa", "cmdGuida", "cmdEsci"}) {
+    QVERIFY(!f.find<ClickablePicture>("imgTrova")->isClickable());
+    // "Esporta in Excel" beside the spreadsheet icon looks like a button, and is one.
+    for (const char* name : {"cmdExcel", "Image1", "cmdElimina", "cmdStampa", "cmdGuida", "cmdEsci"}) {
         auto* picture = f.find<ClickablePicture>(name);
         QVERIFY2(picture && picture->isClickable(), name);
         QCOMPARE(picture->cursor().shape(), Qt::PointingHandCursor);
@@ -286,6 +286,7 @@ void TestTfrmExpMagazzino::hintsFollowTheMouse()
         {"cmdElimina", " Cancella la scheda selezionata dalla tabella."},
         {"cmdStampa", " Stampa la tabella corrente."},
         {"cmdExcel", " Esporta la tabella corrente in Microsoft Excel."},
+        {"Image1", " Esporta la tabella corrente in Microsoft Excel."},
         {"cmdGuida", " Visualizza la guida in linea."},
         {"cmdEsci", " Esci dalla schermata di lavoro corrente."},
     };
@@ -334,12 +335,15 @@ void TestTfrmExpMagazzino::exportsTheTableAsShown()
     QVERIFY(!data.contains(">AB-01<"));
     QVERIFY(data.contains(">Societ&#224; Rossi<") == false); // that card was removed
 
-    // Answering No to the second question leaves the file unopened.
+    // Answering No to the second question leaves the file unopened. The picture "Esporta in
+    // Excel" exports as the icon does.
     f.t.messages.clear();
     f.t.shell.opened.clear();
+    QVERIFY(QFile::remove(SpreadsheetPath(f.t.folder())));
     f.t.messages.answerNext(true);
     f.t.messages.answerNext(false);
-    f.click("cmdExcel");
+    f.click("Image1");
+    QCOMPARE(f.exported(), data);
     QCOMPARE(f.t.messages.shown.size(), 2);
     QVERIFY(f.t.shell.opened.isEmpty());
 }
@@ -368,7 +372,7 @@ void TestTfrmExpMagazzino::exportFailureIsReported()
     f.click("cmdExcel");
     QCOMPARE(f.t.messages.shown.size(), 2);
     QCOMPARE(f.t.messages.last().kind, Kind::Plain);
-    QCOMPARE(f.t.messages.last().caption, QString());
+    QCOMPARE(f.t.messages.last().caption, QStringLiteral("Velmora"));
     QCOMPARE(f.t.messages.last().text,
              QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\nAccertarsi che il file di "
                             "Excel non sia già aperto."));
