@@ -3,13 +3,13 @@
 
 #include "access/passwordstore.h"
 #include "access/tfrmpassword.h"
-#include "app/appcontext.h"
-#include "app/windowregistry.h"
+#include "platform/appcontext.h"
 #include "platform/colors.h"
 #include "platform/dialogwindow.h"
 #include "platform/fieldbehaviour.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
+#include "platform/windowregistry.h"
 
 #include <QCloseEvent>
 

@@ -1,11 +1,11 @@
-#include "app/appcontext.h"
 #include "app/startup.h"
-#include "app/windowregistry.h"
+#include "platform/appcontext.h"
 #include "platform/appsetup.h"
 #include "platform/programfolder.h"
 #include "platform/qtdesktopshell.h"
 #include "platform/qtmessages.h"
 #include "platform/systemclock.h"
+#include "platform/windowregistry.h"
 #include "report/qtreportsink.h"
 
 #include <QApplication>

@@ -1,16 +1,16 @@
 #include "app/tfrmavvio.h"
 #include "ui_tfrmavvio.h"
 
-#include "app/appcontext.h"
 #include "app/helptexts.h"
 #include "app/tfrmguida.h"
 #include "app/tfrminfo.h"
 #include "app/tfrmsplash.h"
-#include "app/windowregistry.h"
 #include "config/velmora_config.h"
+#include "platform/appcontext.h"
 #include "platform/centring.h"
 #include "platform/colors.h"
 #include "platform/desktopshell.h"
+#include "platform/windowregistry.h"
 
 #include <QCloseEvent>
 #include <QLinearGradient>

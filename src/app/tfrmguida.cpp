@@ -1,13 +1,13 @@
 #include "app/tfrmguida.h"
 #include "ui_tfrmguida.h"
 
-#include "app/appcontext.h"
 #include "app/helplink.h"
 #include "app/helptexts.h"
-#include "app/windowregistry.h"
+#include "platform/appcontext.h"
 #include "platform/colors.h"
 #include "platform/desktopshell.h"
 #include "platform/dialogwindow.h"
+#include "platform/windowregistry.h"
 
 TfrmGuida::TfrmGuida(AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmGuida>())

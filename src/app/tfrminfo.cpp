@@ -1,9 +1,9 @@
 #include "app/tfrminfo.h"
 #include "ui_tfrminfo.h"
 
-#include "app/appcontext.h"
 #include "app/helplink.h"
 #include "config/velmora_config.h"
+#include "platform/appcontext.h"
 #include "platform/colors.h"
 #include "platform/desktopshell.h"
 #include "platform/dialogwindow.h"

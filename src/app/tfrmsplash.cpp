@@ -1,9 +1,9 @@
 #include "app/tfrmsplash.h"
 #include "ui_tfrmsplash.h"
 
-#include "app/appcontext.h"
 #include "app/helplink.h"
 #include "config/velmora_config.h"
+#include "platform/appcontext.h"
 #include "platform/colors.h"
 #include "platform/desktopshell.h"
 #include "platform/dialogwindow.h"

@@ -1,16 +1,16 @@
 #include "app/userguide.h"
 
-#include "app/appcontext.h"
 #include "app/helptexts.h"
 #include "app/startup.h"
 #include "app/tfrmguida.h"
-#include "app/windowregistry.h"
 #include "archive/archivio.h"
 #include "config/velmora_config.h"
+#include "platform/appcontext.h"
 #include "platform/desktopshell.h"
 #include "platform/messages.h"
 #include "platform/programfolder.h"
 #include "platform/systemclock.h"
+#include "platform/windowregistry.h"
 
 #include <QCoreApplication>
 #include <QFile>

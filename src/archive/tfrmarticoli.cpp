@@ -1,15 +1,15 @@
 #include "archive/tfrmarticoli.h"
 #include "ui_tfrmarticoli.h"
 
-#include "app/appcontext.h"
-#include "app/windowregistry.h"
 #include "archive/archivio.h"
 #include "archive/importi.h"
 #include "archive/lineainfo.h"
 #include "archive/regolecaselle.h"
+#include "platform/appcontext.h"
 #include "platform/centring.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
+#include "platform/windowregistry.h"
 
 #include <QCloseEvent>
 #include <QPainter>

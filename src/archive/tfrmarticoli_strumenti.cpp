@@ -3,7 +3,6 @@
 #include "archive/tfrmarticoli.h"
 #include "ui_tfrmarticoli.h"
 
-#include "app/appcontext.h"
 #include "app/helptexts.h"
 #include "app/tfrmguida.h"
 #include "archive/maillink.h"
@@ -11,6 +10,7 @@
 #include "archive/tfrmgiacenza.h"
 #include "archive/tfrmstampamagazzino.h"
 #include "checks/opentaxcheck.h"
+#include "platform/appcontext.h"
 #include "platform/desktopshell.h"
 #include "views/openlistwindows.h"
 

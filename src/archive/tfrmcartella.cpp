@@ -1,8 +1,8 @@
 #include "archive/tfrmcartella.h"
 #include "ui_tfrmcartella.h"
 
-#include "app/appcontext.h"
 #include "archive/cartellaassociata.h"
+#include "platform/appcontext.h"
 #include "platform/desktopshell.h"
 #include "platform/dialogframe.h"
 #include "platform/messages.h"

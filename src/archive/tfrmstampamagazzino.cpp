@@ -1,7 +1,7 @@
 #include "archive/tfrmstampamagazzino.h"
 #include "ui_tfrmstampamagazzino.h"
 
-#include "app/appcontext.h"
+#include "platform/appcontext.h"
 #include "qr/codiceqrstampa.h"
 #include "report/reportrenderer.h"
 

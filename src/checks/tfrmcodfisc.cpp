@@ -1,9 +1,9 @@
 #include "checks/tfrmcodfisc.h"
 #include "ui_tfrmcodfisc.h"
 
-#include "app/appcontext.h"
 #include "checks/codebox.h"
 #include "checks/fiscalcode.h"
+#include "platform/appcontext.h"
 #include "platform/dialogframe.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"

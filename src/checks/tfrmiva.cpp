@@ -1,9 +1,9 @@
 #include "checks/tfrmiva.h"
 #include "ui_tfrmiva.h"
 
-#include "app/appcontext.h"
 #include "checks/codebox.h"
 #include "checks/vatnumber.h"
+#include "platform/appcontext.h"
 #include "platform/dialogframe.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"

@@ -1,13 +1,13 @@
 #include "labels/tfrmimportaetichetta.h"
 #include "ui_tfrmimportaetichetta.h"
 
-#include "app/appcontext.h"
-#include "app/windowregistry.h"
 #include "archive/archivio.h"
 #include "labels/labelimport.h"
 #include "labels/tfrmetichette_medie.h"
+#include "platform/appcontext.h"
 #include "platform/colors.h"
 #include "platform/textrules.h"
+#include "platform/windowregistry.h"
 #include "views/cardlistpanel.h"
 #include "views/printcardlist.h"
 

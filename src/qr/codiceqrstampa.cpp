@@ -1,6 +1,6 @@
 #include "qr/codiceqrstampa.h"
 
-#include "app/appcontext.h"
+#include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
 #include "qr/barcodeqr.h"

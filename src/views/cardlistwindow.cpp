@@ -1,5 +1,5 @@
 #include "views/cardlistwindow.h"
-#include "app/appcontext.h"
+#include "platform/appcontext.h"
 #include "platform/dialogwindow.h"
 #include "platform/messages.h"
 #include "views/cardlistpanel.h"

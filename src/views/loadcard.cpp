@@ -1,8 +1,8 @@
 #include "views/loadcard.h"
-#include "app/appcontext.h"
-#include "app/windowregistry.h"
 #include "archive/archivio.h"
 #include "archive/tfrmarticoli.h"
+#include "platform/appcontext.h"
+#include "platform/windowregistry.h"
 
 CardTarget RegisterCardTarget(AppContext& ctx)
 {

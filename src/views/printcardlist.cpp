@@ -1,5 +1,5 @@
 #include "views/printcardlist.h"
-#include "app/appcontext.h"
+#include "platform/appcontext.h"
 #include "platform/clock.h"
 #include "platform/dates.h"
 #include "platform/reportsink.h"

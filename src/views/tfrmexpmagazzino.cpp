@@ -1,9 +1,9 @@
 #include "views/tfrmexpmagazzino.h"
 #include "ui_tfrmexpmagazzino.h"
 
-#include "app/appcontext.h"
 #include "app/helptexts.h"
 #include "app/tfrmguida.h"
+#include "platform/appcontext.h"
 #include "platform/desktopshell.h"
 #include "platform/dialogwindow.h"
 #include "platform/fieldbehaviour.h"

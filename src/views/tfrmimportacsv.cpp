@@ -1,7 +1,7 @@
 #include "views/tfrmimportacsv.h"
 #include "ui_tfrmimportacsv.h"
 
-#include "app/appcontext.h"
+#include "platform/appcontext.h"
 #include "platform/dialogwindow.h"
 #include "platform/messages.h"
 #include "views/importproblemmodel.h"

@@ -1,7 +1,7 @@
 #include "views/tfrmriepinventario.h"
 #include "ui_tfrmriepinventario.h"
 
-#include "app/appcontext.h"
+#include "platform/appcontext.h"
 #include "platform/colors.h"
 #include "platform/messages.h"
 #include "views/cardlistpanel.h"

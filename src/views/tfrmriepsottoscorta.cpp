@@ -1,7 +1,7 @@
 #include "views/tfrmriepsottoscorta.h"
 #include "ui_tfrmriepsottoscorta.h"
 
-#include "app/appcontext.h"
+#include "platform/appcontext.h"
 #include "platform/colors.h"
 #include "views/belowminimum.h"
 #include "views/cardlistpanel.h"

@@ -1,7 +1,7 @@
 #include "views/tfrmtrovamagazzino.h"
 #include "ui_tfrmtrovamagazzino.h"
 
-#include "app/appcontext.h"
+#include "platform/appcontext.h"
 #include "platform/fieldbehaviour.h"
 #include "platform/messages.h"
 #include "views/cardlistpanel.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/appcontext.h"
-#include "app/windowregistry.h"
+#include "platform/appcontext.h"
+#include "platform/windowregistry.h"
 #include "support/fakeclock.h"
 #include "support/fakedesktopshell.h"
 #include "support/fakemessages.h"

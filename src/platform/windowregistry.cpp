@@ -1,4 +1,4 @@
-#include "app/windowregistry.h"
+#include "platform/windowregistry.h"
 
 #include <QScreen>
 
