@@ -2,14 +2,12 @@
 #include "ui_tfrmcambiapassword.h"
 
 #include "access/passwordstore.h"
-#include "access/tfrmpassword.h"
 #include "platform/appcontext.h"
 #include "platform/colors.h"
 #include "platform/dialogwindow.h"
 #include "platform/fieldbehaviour.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
-#include "platform/windowregistry.h"
 
 #include <QCloseEvent>
 
@@ -117,6 +115,5 @@ void TfrmCambiaPassword::cmdEsciClick()
 void TfrmCambiaPassword::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (auto* login = m_ctx.windows->find<TfrmPassword>())
-        login->ShowEmptied();
+    m_ctx.links.showLogin();
 }

@@ -2,8 +2,6 @@
 #include "ui_tfrmpassword.h"
 
 #include "access/passwordstore.h"
-#include "access/tfrmcambiapassword.h"
-#include "app/tfrmavvio.h"
 #include "platform/appcontext.h"
 #include "platform/colors.h"
 #include "platform/dialogwindow.h"
@@ -64,16 +62,14 @@ void TfrmPassword::cmdOKClick()
         ui->txtPassword->setFocus(Qt::OtherFocusReason);
         return;
     case PasswordCheck::Accepted:
-        if (auto* launcher = m_ctx.windows->find<TfrmAvvio>())
-            m_ctx.windows->showMainLevel(launcher);
+        m_ctx.links.showLauncher();
         return;
     }
 }
 
 void TfrmPassword::cmdCambiaPWClick()
 {
-    if (auto* change = m_ctx.windows->find<TfrmCambiaPassword>())
-        m_ctx.windows->showMainLevel(change);
+    m_ctx.links.showChangePassword();
 }
 
 void TfrmPassword::cmdEsciClick()

@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "app/windowwiring.h"
 #include "platform/appcontext.h"
 #include "platform/appsetup.h"
 #include "platform/programfolder.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     ctx.windows = &windows;
     ctx.terminate = [] { QCoreApplication::quit(); };
 
+    WireWindowLinks(ctx);
     CreateStartupWindows(ctx);
     if (QWidget* first = FirstWindow(ctx))
         windows.showMainLevel(first);

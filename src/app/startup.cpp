@@ -5,6 +5,7 @@
 #include "app/tfrmguida.h"
 #include "app/tfrminfo.h"
 #include "app/tfrmsplash.h"
+#include "app/windowwiring.h"
 #include "archive/tfrmarticoli.h"
 #include "archive/tfrmcartella.h"
 #include "archive/tfrmgiacenza.h"
@@ -38,13 +39,13 @@ void CreateStartupWindows(AppContext& ctx)
     w.create<TfrmCartella>(Role::Other, ctx);
     w.create<TfrmGiacenzaCarico>(Role::Other, ctx);
     w.create<TfrmGiacenzaScarico>(Role::Other, ctx);
-    w.create<TfrmRiepInventario>(Role::Other, ctx);
-    w.create<TfrmRiepSottoscorta>(Role::Other, ctx);
+    w.create<TfrmRiepInventario>(Role::Other, ctx)->setCardTarget(RegisterCardTarget(ctx));
+    w.create<TfrmRiepSottoscorta>(Role::Other, ctx)->setCardTarget(RegisterCardTarget(ctx));
     w.create<TfrmExpMagazzino>(Role::Other, ctx);
     w.create<TfrmStampaMagazzino>(Role::Other, ctx, TestiScheda{});
     w.create<TfrmEtichette_Medie>(Role::MainLevel, ctx);
     w.create<TfrmImportaEtichetta>(Role::Other, ctx);
-    w.create<TfrmTrovaMagazzino>(Role::Other, ctx);
+    w.create<TfrmTrovaMagazzino>(Role::Other, ctx)->setCardTarget(RegisterCardTarget(ctx));
 }
 
 QWidget* FirstWindow(AppContext& ctx)

@@ -10,7 +10,6 @@
 #include "platform/centring.h"
 #include "platform/colors.h"
 #include "platform/desktopshell.h"
-#include "platform/windowregistry.h"
 
 #include <QCloseEvent>
 #include <QLinearGradient>
@@ -37,26 +36,24 @@ TfrmAvvio::TfrmAvvio(AppContext& ctx, QWidget* parent)
 
 TfrmAvvio::~TfrmAvvio() = default;
 
-void TfrmAvvio::openMainLevel(const QString& windowClass)
-{
-    m_ctx.windows->showMainLevel(windowClass);
-}
-
 void TfrmAvvio::appArticoliClick()
 {
-    openMainLevel(QStringLiteral("TfrmArticoli"));
+    m_ctx.links.showRegister();
 }
+
 void TfrmAvvio::btnArticoliClick()
 {
-    openMainLevel(QStringLiteral("TfrmArticoli"));
+    m_ctx.links.showRegister();
 }
+
 void TfrmAvvio::appEtichetteClick()
 {
-    openMainLevel(QStringLiteral("TfrmEtichette_Medie"));
+    m_ctx.links.showLabelSheet();
 }
+
 void TfrmAvvio::btnEtichetteClick()
 {
-    openMainLevel(QStringLiteral("TfrmEtichette_Medie"));
+    m_ctx.links.showLabelSheet();
 }
 
 void TfrmAvvio::btnInfoClick()

@@ -32,8 +32,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;   // FormClose
 
 private:
-    void openMainLevel(const QString& windowClass);
-
     AppContext& m_ctx;
     std::unique_ptr<Ui::TfrmAvvio> ui;
 };

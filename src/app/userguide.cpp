@@ -1,16 +1,24 @@
 #include "app/userguide.h"
 
+#include "access/tfrmcambiapassword.h"
+#include "access/tfrmpassword.h"
 #include "app/helptexts.h"
 #include "app/startup.h"
+#include "app/tfrmavvio.h"
 #include "app/tfrmguida.h"
+#include "app/tfrminfo.h"
+#include "app/windowwiring.h"
 #include "archive/archivio.h"
+#include "archive/tfrmarticoli.h"
 #include "config/velmora_config.h"
+#include "labels/tfrmetichette_medie.h"
 #include "platform/appcontext.h"
 #include "platform/desktopshell.h"
 #include "platform/messages.h"
 #include "platform/programfolder.h"
 #include "platform/systemclock.h"
 #include "platform/windowregistry.h"
+#include "views/tfrmexpmagazzino.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,6 +29,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -31,8 +40,8 @@ struct Chapter
 {
     QString title;
     QStringList paragraphs;
-    QString window;  // class of the window pictured at the start, if any
-    QString caption; // caption of that picture
+    const QMetaObject* window; // class of the window pictured at the start, if any
+    QString caption;           // caption of that picture
 };
 
 QList<Chapter> Chapters()
@@ -48,13 +57,13 @@ QList<Chapter> Chapters()
                                               "destra), i dati del produttore (in basso a sinistra) e chiudono il "
                                               "programma (in basso a destra); la barra in basso apre il sito web "
                                               "del produttore."),
-                        QStringLiteral("TfrmAvvio"), QStringLiteral("La finestra iniziale.")};
+                        &TfrmAvvio::staticMetaObject, QStringLiteral("La finestra iniziale.")};
     chapters << Chapter{QStringLiteral("Accesso e password"),
                         {PasswordParagraph(),
                          QStringLiteral("Dopo la prima installazione la password è quella indicata nella finestra "
                                         "di accesso: conviene sostituirla subito con una password personale. Se la "
                                         "password è sbagliata il programma lo segnala e si può riprovare.")},
-                        QStringLiteral("TfrmPassword"),
+                        &TfrmPassword::staticMetaObject,
                         QStringLiteral("La finestra di accesso.")};
     chapters << Chapter{QStringLiteral("Cambiare la password"),
                         {QStringLiteral("Nella finestra \"Cambia password\" il pulsante OK si attiva quando tutte e "
@@ -64,15 +73,16 @@ QList<Chapter> Chapters()
                                         "maiuscole e minuscole."),
                          QStringLiteral("Chiudendo la finestra, con OK o con Esci, si torna alla finestra di "
                                         "accesso.")},
-                        QStringLiteral("TfrmCambiaPassword"),
+                        &TfrmCambiaPassword::staticMetaObject,
                         QStringLiteral("La finestra per cambiare la password.")};
-    chapters << Chapter{RegisterHelp().title.chopped(1), RegisterHelp().paragraphs, QStringLiteral("TfrmArticoli"),
+    chapters << Chapter{RegisterHelp().title.chopped(1), RegisterHelp().paragraphs, &TfrmArticoli::staticMetaObject,
                         QStringLiteral("Lo Schedario Articoli.")};
     chapters << Chapter{LabelSheetHelp().title.chopped(1), LabelSheetHelp().paragraphs,
-                        QStringLiteral("TfrmEtichette_Medie"), QStringLiteral("La stampa delle etichette.")};
+                        &TfrmEtichette_Medie::staticMetaObject, QStringLiteral("La stampa delle etichette.")};
     chapters << Chapter{TableExportHelp().title, TableExportHelp().paragraphs << SpreadsheetExportParagraph(),
-                        QStringLiteral("TfrmExpMagazzino"), QStringLiteral("La tabella dell'archivio.")};
-    chapters << Chapter{QStringLiteral("Rete locale, chiavetta USB e copie di sicurezza"), SharingParagraphs(), {}, {}};
+                        &TfrmExpMagazzino::staticMetaObject, QStringLiteral("La tabella dell'archivio.")};
+    chapters << Chapter{
+        QStringLiteral("Rete locale, chiavetta USB e copie di sicurezza"), SharingParagraphs(), nullptr, {}};
     chapters << Chapter{QStringLiteral("Informazioni e assistenza"),
                         {QStringLiteral("La finestra delle informazioni si apre con l'icona in alto a sinistra "
                                         "della finestra iniziale. Un clic sull'indirizzo in fondo prepara un "
@@ -81,7 +91,7 @@ QList<Chapter> Chapters()
                          QStringLiteral("Le novità sul programma si trovano sul sito del produttore, %1, che si apre "
                                         "dalla barra in fondo alla finestra iniziale.")
                              .arg(site)},
-                        QStringLiteral("TfrmInfo"),
+                        &TfrmInfo::staticMetaObject,
                         QStringLiteral("Le informazioni sul prodotto.")};
     return chapters;
 }
@@ -140,17 +150,21 @@ public:
         m_ctx.clock = &m_clock;
         m_ctx.windows = &m_windows;
         m_ctx.terminate = [] {};
+        WireWindowLinks(m_ctx);
         WriteSampleCards(m_ctx.programFolder);
         CreateStartupWindows(m_ctx);
         if (auto* help = m_windows.find<TfrmGuida>())
             help->SetTopic(OverviewHelp());
     }
 
-    QImage picture(const QString& windowClass)
+    QImage picture(const QMetaObject& windowClass)
     {
-        QWidget* window = m_windows.findByName(windowClass);
-        if (!window)
+        const std::vector<QWidget*> windows = m_windows.windows();
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [&](QWidget* window) { return window->metaObject() == &windowClass; });
+        if (found == windows.end())
             return {};
+        QWidget* window = *found;
         if (window->windowState() & Qt::WindowMaximized) {
             window->setWindowState(Qt::WindowNoState);
             window->resize(1024, 740);
@@ -198,9 +212,9 @@ std::unique_ptr<QTextDocument> BuildUserGuide()
         const QString pageBreak = number > 0 ? QStringLiteral(" style=\"page-break-before: always;\"") : QString();
         ++number;
         html += QStringLiteral("<h2%1>%2. %3</h2>").arg(pageBreak).arg(number).arg(chapter.title.toHtmlEscaped());
-        const QImage image = chapter.window.isEmpty() ? QImage() : pictures.picture(chapter.window);
+        const QImage image = chapter.window ? pictures.picture(*chapter.window) : QImage();
         if (!image.isNull()) {
-            const QUrl name(QStringLiteral("finestra://") + chapter.window.toLower());
+            const QUrl name(QStringLiteral("finestra://") + QString::fromLatin1(chapter.window->className()).toLower());
             guide->addResource(QTextDocument::ImageResource, name, image);
             const int width = std::min(image.width(), kPageWidth);
             html += QStringLiteral("<p align=\"center\"><img src=\"%1\" width=\"%2\" height=\"%3\"></p>")

@@ -9,7 +9,6 @@
 #include "platform/centring.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
-#include "platform/windowregistry.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -334,6 +333,5 @@ void TfrmArticoli::resizeEvent(QResizeEvent* event)
 void TfrmArticoli::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (m_ctx.windows)
-        m_ctx.windows->showMainLevel(QStringLiteral("TfrmAvvio"));
+    m_ctx.links.showLauncher();
 }

@@ -1,18 +1,15 @@
 // The commands of the register that open the tools around it. Each opens its own window (a
-// dialog created for the occasion, shown modally and destroyed on return).
+// dialog created for the occasion, shown modally and destroyed on return); the windows of other
+// folders are reached through the links app wires.
 #include "archive/tfrmarticoli.h"
 #include "ui_tfrmarticoli.h"
 
-#include "app/helptexts.h"
-#include "app/tfrmguida.h"
 #include "archive/maillink.h"
 #include "archive/tfrmcartella.h"
 #include "archive/tfrmgiacenza.h"
 #include "archive/tfrmstampamagazzino.h"
-#include "checks/opentaxcheck.h"
 #include "platform/appcontext.h"
 #include "platform/desktopshell.h"
-#include "views/openlistwindows.h"
 
 void TfrmArticoli::btnCartellaClick()
 {
@@ -21,7 +18,7 @@ void TfrmArticoli::btnCartellaClick()
 
 void TfrmArticoli::btnTrovaClick()
 {
-    OpenSearchWindow(m_ctx, this);
+    m_ctx.links.openSearch(this);
 }
 
 void TfrmArticoli::btnStampaClick()
@@ -31,21 +28,21 @@ void TfrmArticoli::btnStampaClick()
 
 void TfrmArticoli::btnSottoscortaClick()
 {
-    OpenBelowMinimumWindow(m_ctx, this);
+    m_ctx.links.openBelowMinimum(this);
 }
 
 void TfrmArticoli::btnEsportaClick()
 {
-    OpenTableWindow(m_ctx, this);
+    m_ctx.links.openTable(this);
 }
 void TfrmArticoli::btnInventarioClick()
 {
-    OpenInventoryWindow(m_ctx, this);
+    m_ctx.links.openInventory(this);
 }
 
 void TfrmArticoli::btnGuidaClick()
 {
-    TfrmGuida::ShowTopic(m_ctx, this, RegisterHelp());
+    m_ctx.links.showHelp(this, HelpPage::Register);
 }
 
 void TfrmArticoli::cmdAggiungiClick()
@@ -65,10 +62,10 @@ void TfrmArticoli::cmdEmailClick()
 
 void TfrmArticoli::cmdCodFiscClick()
 {
-    OpenFiscalCodeCheck(m_ctx, ui->txtCodFisc->text(), this);
+    m_ctx.links.openFiscalCodeCheck(this, ui->txtCodFisc->text());
 }
 
 void TfrmArticoli::cmdIvaClick()
 {
-    OpenVatNumberCheck(m_ctx, ui->txtIva->text(), this);
+    m_ctx.links.openVatNumberCheck(this, ui->txtIva->text());
 }

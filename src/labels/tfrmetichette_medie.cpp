@@ -1,18 +1,14 @@
 #include "labels/tfrmetichette_medie.h"
 #include "ui_tfrmetichette_medie.h"
 
-#include "app/helptexts.h"
-#include "app/tfrmguida.h"
 #include "labels/foglioetichette.h"
 #include "platform/appcontext.h"
 #include "platform/centring.h"
 #include "platform/colors.h"
 #include "platform/fieldbehaviour.h"
 #include "platform/textrules.h"
-#include "platform/windowregistry.h"
 #include "qr/codiceqrstampa.h"
 #include "report/reportrenderer.h"
-#include "views/openlistwindows.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -91,8 +87,7 @@ void TfrmEtichette_Medie::resizeEvent(QResizeEvent* event)
 void TfrmEtichette_Medie::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (m_ctx.windows)
-        m_ctx.windows->showMainLevel(QStringLiteral("TfrmAvvio"));
+    m_ctx.links.showLauncher();
     hide();
 }
 
@@ -113,12 +108,12 @@ void TfrmEtichette_Medie::btnCancellaClick()
 
 void TfrmEtichette_Medie::btnGuidaClick()
 {
-    TfrmGuida::ShowTopic(m_ctx, this, LabelSheetHelp());
+    m_ctx.links.showHelp(this, HelpPage::LabelSheet);
 }
 
 void TfrmEtichette_Medie::btnImportaClick()
 {
-    OpenLabelImportWindow(m_ctx, this);
+    m_ctx.links.openLabelImport(this);
 }
 
 void TfrmEtichette_Medie::btnStampaClick()

@@ -3,24 +3,17 @@
 
 #include "archive/archivio.h"
 #include "labels/labelimport.h"
-#include "labels/tfrmetichette_medie.h"
 #include "platform/appcontext.h"
 #include "platform/colors.h"
 #include "platform/textrules.h"
-#include "platform/windowregistry.h"
 #include "views/cardlistpanel.h"
 #include "views/printcardlist.h"
-
-namespace {
-// The last "Trova" key of this window, shared by every opening.
-QString findKey;
-} // namespace
 
 TfrmImportaEtichetta::TfrmImportaEtichetta(AppContext& ctx, QWidget* parent)
     : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmImportaEtichetta>())
 {
     ui->setupUi(this);
-    setUpList(findKey, velmora::colors::GradientInactiveCaption, velmora::colors::GradientInactiveCaption);
+    setUpList(velmora::colors::GradientInactiveCaption, velmora::colors::GradientInactiveCaption);
 }
 
 TfrmImportaEtichetta::~TfrmImportaEtichetta() = default;
@@ -51,10 +44,7 @@ void TfrmImportaEtichetta::takeCard(int position)
 
 void TfrmImportaEtichetta::importCard(const TSchedaArticolo& card)
 {
-    TfrmEtichette_Medie* labels = m_ctx.windows ? m_ctx.windows->find<TfrmEtichette_Medie>() : nullptr;
-    if (!labels)
-        return;
-    labels->CompilaEtichetta({card.testo(Campo::Rigo01), card.testo(Campo::Rigo02), card.testo(Campo::Rigo03),
-                              card.testo(Campo::Rigo04), card.testo(Campo::Rigo05), card.testo(Campo::Rigo06)},
-                             card.testo(Campo::Descrizione));
+    m_ctx.links.fillLabel({card.testo(Campo::Rigo01), card.testo(Campo::Rigo02), card.testo(Campo::Rigo03),
+                           card.testo(Campo::Rigo04), card.testo(Campo::Rigo05), card.testo(Campo::Rigo06)},
+                          card.testo(Campo::Descrizione));
 }

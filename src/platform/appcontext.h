@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/windowlinks.h"
+
 #include <QString>
 #include <functional>
 
@@ -8,8 +10,9 @@ class Clock;
 class ReportSink;
 class WindowRegistry;
 
-// What every window needs from the program: where its files are, the services it talks to and
-// the windows created at start-up. Passed to each window; there are no globals.
+// What every window needs from the program: where its files are, the services it talks to, the
+// windows created at start-up and the links to the other windows. Passed to each window; there
+// are no globals.
 struct AppContext
 {
     QString programFolder; // with a trailing separator
@@ -18,6 +21,7 @@ struct AppContext
     Clock* clock = nullptr;
     ReportSink* reports = nullptr;
     WindowRegistry* windows = nullptr;
+    WindowLinks links;
     // Ends the program (the message loop ends and every window is destroyed).
     std::function<void()> terminate;
 };

@@ -40,18 +40,3 @@ void WindowRegistry::showMainLevel(QWidget* target)
             entry.window->hide();
     }
 }
-
-QWidget* WindowRegistry::findByName(const QString& className) const
-{
-    for (const auto& entry : m_windows) {
-        if (entry.window->objectName() == className)
-            return entry.window.get();
-    }
-    return nullptr;
-}
-
-void WindowRegistry::showMainLevel(const QString& className)
-{
-    if (QWidget* window = findByName(className))
-        showMainLevel(window);
-}

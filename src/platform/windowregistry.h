@@ -1,6 +1,8 @@
 #pragma once
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -43,16 +45,15 @@ public:
         return nullptr;
     }
 
-    // The start-up instance whose window class (object name) is className, or nullptr.
-    QWidget* findByName(const QString& className) const;
-
     QWidget* mainWindow() const { return m_windows.empty() ? nullptr : m_windows.front().window.get(); }
     std::vector<QWidget*> windows() const;
 
     // Shows target (a main-level window) first, then hides every other main-level window.
     void showMainLevel(QWidget* target);
-    // The same for the start-up window of class className; nothing when there is none.
-    void showMainLevel(const QString& className);
+
+    // What a window class remembers from one opening to the next: the last "Trova" key of a
+    // list window, which is created anew for every use.
+    QString& findKey(const QMetaObject& windowClass) { return m_findKeys[&windowClass]; }
 
 private:
     struct Entry
@@ -61,4 +62,5 @@ private:
         Role role;
     };
     std::vector<Entry> m_windows;
+    std::map<const QMetaObject*, QString> m_findKeys;
 };

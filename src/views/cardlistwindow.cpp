@@ -2,6 +2,7 @@
 #include "platform/appcontext.h"
 #include "platform/dialogwindow.h"
 #include "platform/messages.h"
+#include "platform/windowregistry.h"
 #include "views/cardlistpanel.h"
 
 #include <QLabel>
@@ -10,13 +11,11 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-CardListWindow::CardListWindow(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_target(RegisterCardTarget(ctx))
-{}
+CardListWindow::CardListWindow(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {}
 
 CardListWindow::~CardListWindow() = default;
 
-void CardListWindow::setUpList(QString& findKey, const QColor& listColour, const QColor& findBoxColour)
+void CardListWindow::setUpList(const QColor& listColour, const QColor& findBoxColour)
 {
     SetUpFixedDialog(this);
     // Light grey window, white panels; colours through the palette so that the boxes' own
@@ -31,6 +30,7 @@ void CardListWindow::setUpList(QString& findKey, const QColor& listColour, const
             panel->setPalette(white);
         }
     }
+    QString& findKey = m_ctx.windows ? m_ctx.windows->findKey(*metaObject()) : m_findKey;
     m_panel = new CardListPanel(
         findChild<QListView*>(QStringLiteral("lstRecords")), findChild<QLineEdit*>(QStringLiteral("txtTrova")),
         findChild<QPushButton*>(QStringLiteral("cmdTrova02")), listColour, findBoxColour, findKey, *m_ctx.messages);

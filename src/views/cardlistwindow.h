@@ -17,7 +17,7 @@ class CardListWindow : public QDialog
 public:
     ~CardListWindow() override;
 
-    // Where a double-clicked card goes; the register unless a test says otherwise.
+    // Where a double-clicked card goes: the register, when app opens the window.
     void setCardTarget(CardTarget target) { m_target = std::move(target); }
 
 public slots:
@@ -29,13 +29,13 @@ protected:
     CardListWindow(AppContext& ctx, QWidget* parent);
 
     // Called once the form is set up: wires lstRecords, txtTrova, cmdTrova02, cmdStampa and
-    // cmdEsci. findKey is the last "Trova" key of the window class.
-    void setUpList(QString& findKey, const QColor& listColour, const QColor& findBoxColour);
+    // cmdEsci. "Trova" remembers its last key per window class, from one opening to the next.
+    void setUpList(const QColor& listColour, const QColor& findBoxColour);
 
     // Builds the list (FormShow).
     virtual void fillList() = 0;
     virtual CardListPrint printOut() const = 0;
-    // The double-click; by default the card goes to the register.
+    // The double-click; by default the card goes to the card target.
     virtual void takeCard(int position);
     // A warning about the list, said once the window has appeared with it.
     void warnOnceShown(const QString& caption, const QString& text);
@@ -45,4 +45,8 @@ protected:
     AppContext& m_ctx;
     CardListPanel* m_panel = nullptr;
     CardTarget m_target;
+
+private:
+    // The last "Trova" key, when the program keeps no registry to remember it between openings.
+    QString m_findKey;
 };

@@ -4,13 +4,8 @@
 #include <QString>
 #include <functional>
 
-struct AppContext;
-
-// Where a card picked in a list goes: the register's MostraScheda(card, position).
+// Where a card picked in a list goes: the register's MostraScheda(card, position), as app wires it.
 using CardTarget = std::function<void(const TSchedaArticolo& card, int position)>;
-
-// The start-up instance of the register; does nothing when the program has none.
-CardTarget RegisterCardTarget(AppContext& ctx);
 
 // Reads the card at position (the one the double-clicked line came from) and hands it to the
 // target. False, with nothing loaded, when no line was selected (position 0) or the archive

@@ -1,8 +1,6 @@
 #include "views/tfrmexpmagazzino.h"
 #include "ui_tfrmexpmagazzino.h"
 
-#include "app/helptexts.h"
-#include "app/tfrmguida.h"
 #include "platform/appcontext.h"
 #include "platform/desktopshell.h"
 #include "platform/dialogwindow.h"
@@ -299,7 +297,7 @@ void TfrmExpMagazzino::btnEsportaCsvClick()
 
 void TfrmExpMagazzino::cmdGuidaClick()
 {
-    TfrmGuida::ShowStartupTopic(m_ctx, TableExportHelp());
+    m_ctx.links.showStartupHelp(HelpPage::TableExport);
 }
 
 void TfrmExpMagazzino::cmdEsciClick()

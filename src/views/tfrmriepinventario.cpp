@@ -7,16 +7,11 @@
 #include "views/cardlistpanel.h"
 #include "views/inventory.h"
 
-namespace {
-// The last "Trova" key of this window, shared by every opening.
-QString findKey;
-} // namespace
-
 TfrmRiepInventario::TfrmRiepInventario(AppContext& ctx, QWidget* parent)
     : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmRiepInventario>())
 {
     ui->setupUi(this);
-    setUpList(findKey, velmora::colors::GradientInactiveCaption, velmora::colors::GradientInactiveCaption);
+    setUpList(velmora::colors::GradientInactiveCaption, velmora::colors::GradientInactiveCaption);
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(13);
     font.setBold(true);

@@ -6,16 +6,11 @@
 #include "views/belowminimum.h"
 #include "views/cardlistpanel.h"
 
-namespace {
-// The last "Trova" key of this window, shared by every opening.
-QString findKey;
-} // namespace
-
 TfrmRiepSottoscorta::TfrmRiepSottoscorta(AppContext& ctx, QWidget* parent)
     : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmRiepSottoscorta>())
 {
     ui->setupUi(this);
-    setUpList(findKey, velmora::colors::GradientInactiveCaption, velmora::colors::GradientInactiveCaption);
+    setUpList(velmora::colors::GradientInactiveCaption, velmora::colors::GradientInactiveCaption);
 }
 
 TfrmRiepSottoscorta::~TfrmRiepSottoscorta() = default;

@@ -8,9 +8,6 @@
 #include "views/searchcriteria.h"
 
 namespace {
-// The last "Trova" key of this window, shared by every opening.
-QString findKey;
-
 const QColor kCriteriaColour(0xE8, 0xEC, 0xF9);
 const QColor kListColour(0xED, 0xE9, 0xFE);
 } // namespace
@@ -19,7 +16,7 @@ TfrmTrovaMagazzino::TfrmTrovaMagazzino(AppContext& ctx, QWidget* parent)
     : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmTrovaMagazzino>())
 {
     ui->setupUi(this);
-    setUpList(findKey, kListColour, kListColour);
+    setUpList(kListColour, kListColour);
 
     // In the order they are counted and tested; Enter moves on and the last goes back to the first.
     m_criteria = {ui->txtCodice, ui->txtTipologia,   ui->txtMarca,        ui->txtFornitore, ui->txtCodFisc,

@@ -600,7 +600,7 @@ void TestTfrmArticoli::closingShowsTheLauncher()
 {
     Register r;
     auto* launcher = r.t.windows.create<QWidget>(WindowRegistry::Role::MainLevel);
-    launcher->setObjectName(QStringLiteral("TfrmAvvio"));
+    r.t.ctx.links.showLauncher = [&r, launcher] { r.t.windows.showMainLevel(launcher); };
     r.click("btnEsci");
     QVERIFY(launcher->isVisible());
     QVERIFY(!r.window->isVisible());

@@ -81,9 +81,9 @@ void TestTfrmAvvio::opensTheApplicationsOneAtATime()
     TestContext t;
     auto* launcher = t.windows.create<TfrmAvvio>(WindowRegistry::Role::MainLevel, t.ctx);
     auto* registerWindow = t.windows.create<QWidget>(WindowRegistry::Role::MainLevel);
-    registerWindow->setObjectName(QStringLiteral("TfrmArticoli"));
+    t.ctx.links.showRegister = [&t, registerWindow] { t.windows.showMainLevel(registerWindow); };
     auto* labelWindow = t.windows.create<QWidget>(WindowRegistry::Role::MainLevel);
-    labelWindow->setObjectName(QStringLiteral("TfrmEtichette_Medie"));
+    t.ctx.links.showLabelSheet = [&t, labelWindow] { t.windows.showMainLevel(labelWindow); };
 
     t.windows.showMainLevel(launcher);
     QVERIFY(launcher->isVisible());

@@ -194,7 +194,7 @@ void TestTfrmEtichette_Medie::closingShowsTheLauncher()
 {
     TestContext t;
     auto* launcher = t.windows.create<QWidget>(WindowRegistry::Role::MainLevel);
-    launcher->setObjectName(QStringLiteral("TfrmAvvio"));
+    t.ctx.links.showLauncher = [&t, launcher] { t.windows.showMainLevel(launcher); };
     auto* window = t.windows.create<TfrmEtichette_Medie>(WindowRegistry::Role::MainLevel, t.ctx);
     t.windows.showMainLevel(window);
     QVERIFY(window->isVisible() && !launcher->isVisible());

@@ -5,7 +5,6 @@
 #include "support/guitest.h"
 #include "support/listwindowdriver.h"
 #include "support/testcontext.h"
-#include "views/openlistwindows.h"
 
 #include <QDir>
 #include <QLabel>
@@ -168,7 +167,7 @@ void TestTfrmImportaEtichetta::openedModallyByTheLabelWindow()
         QCOMPARE(dialog->parentWidget(), labels);
         listdriver::doubleClick(dialog, 0);
     });
-    OpenLabelImportWindow(t.ctx, labels);
+    t.ctx.links.openLabelImport(labels);
     QVERIFY(dialog.isNull()); // destroyed on return
     QCOMPARE(boxText(labels, "txtRigo02"), QStringLiteral("M4"));
     QCOMPARE(symbolText(labels), QStringLiteral("Vite"));

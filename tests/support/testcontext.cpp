@@ -1,4 +1,5 @@
 #include "support/testcontext.h"
+#include "app/windowwiring.h"
 #include "platform/programfolder.h"
 
 TestContext::TestContext()
@@ -10,6 +11,7 @@ TestContext::TestContext()
     ctx.reports = &reports;
     ctx.windows = &windows;
     ctx.terminate = [this] { ++terminateRequests; };
+    WireWindowLinks(ctx);
 }
 
 TestContext::~TestContext() = default;

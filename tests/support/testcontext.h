@@ -9,7 +9,8 @@
 #include <QTemporaryDir>
 
 // A program context for one test: its own temporary program folder and the test doubles.
-// The start-up registry is empty; a test creates the windows it needs with it.
+// The start-up registry is empty; a test creates the windows it needs with it. The window links
+// are wired as the program wires them, to whatever start-up windows the test has created.
 class TestContext
 {
 public:
