@@ -1,8 +1,8 @@
 #include "archive/tfrmstampamagazzino.h"
 #include "ui_tfrmstampamagazzino.h"
 
+#include "archive/codiceqrstampa.h"
 #include "platform/appcontext.h"
-#include "qr/codiceqrstampa.h"
 #include "report/reportrenderer.h"
 
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 #include "labels/tfrmetichette_medie.h"
 #include "ui_tfrmetichette_medie.h"
 
+#include "archive/codiceqrstampa.h"
 #include "labels/foglioetichette.h"
 #include "platform/appcontext.h"
 #include "platform/centring.h"
 #include "platform/colors.h"
 #include "platform/fieldbehaviour.h"
 #include "platform/textrules.h"
-#include "qr/codiceqrstampa.h"
 #include "report/reportrenderer.h"
 
 #include <QCloseEvent>

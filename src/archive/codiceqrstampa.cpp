@@ -1,4 +1,4 @@
-#include "qr/codiceqrstampa.h"
+#include "archive/codiceqrstampa.h"
 
 #include "platform/appcontext.h"
 #include "platform/messages.h"
