@@ -276,8 +276,11 @@ int ArchiveBatch::append(const TSchedaArticolo* cards, int n)
 {
     const int first = m_count + 1;
     m_dirty = true;
-    writeBytes(m_archivio.m_fd, cards->dati().data(), static_cast<std::size_t>(n) * kRecord,
-               static_cast<off_t>(m_count) * kRecord);
+    const off_t offset = static_cast<off_t>(m_count) * kRecord;
+    const auto size = static_cast<std::size_t>(n) * kRecord;
+    writeBytes(m_archivio.m_fd, cards->dati().data(), size, offset);
+    // Start writing to the disk now, so that commit() waits for little more than the last cards.
+    sync_file_range(m_archivio.m_fd, offset, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
     m_count += n;
     return first;
 }

@@ -14,7 +14,9 @@ int runImporta(const CliCall& call)
     QString error;
     if (!PlanImport(call.argument(0), folder, call.isSet(QStringLiteral("aggiorna")), plan, &error))
         return CliCall::fail(error);
-    std::fputs(ImportReport(plan).toUtf8().constData(), stdout);
+    std::fputs(ImportReportHead(plan).toUtf8().constData(), stdout);
+    for (const ImportProblem& problem : plan.problems)
+        std::fputs(ImportProblemLine(problem).toUtf8().constData(), stdout);
     if (call.isSet(QStringLiteral("prova"))) {
         CliCall::print(QStringLiteral("\nProva: nessuna scheda è stata scritta."));
         return kCliOk;

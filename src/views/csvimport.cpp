@@ -303,7 +303,7 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
         return true;
     }
     const QString value = CalcolaValore(cost, stock, QString()).valore;
-    if (givenValue && !givenValue->empty()) {
+    if (givenValue && !givenValue->empty() && QByteArray::fromStdString(*givenValue) != value.toUtf8()) {
         const QString given = Text(*givenValue);
         const auto readable = SpreadsheetAmount(given);
         if (!readable || NormalizzaImporto(*readable) != value)
@@ -343,7 +343,9 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
     CsvRecord record;
     std::vector<ImportProblem> rowProblems;
     // The first row of the file that gave each code.
-    std::unordered_map<std::string, int> fileCodes;
+    // Kept by hash, not by text, so that a large file costs little memory; the map only names
+    // repeated codes in the preview.
+    std::unordered_map<std::size_t, int> fileCodes;
     auto report = [&] {
         if (problems)
             problems->insert(problems->end(), rowProblems.begin(), rowProblems.end());
@@ -381,7 +383,7 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
                 rowProblems.push_back({record.row, std::nullopt, false,
                                        QStringLiteral("%1 celle oltre le colonne dei titoli: ignorate").arg(extra)});
         }
-        const auto [first, isNew] = fileCodes.emplace(code, record.row);
+        const auto [first, isNew] = fileCodes.emplace(std::hash<std::string>()(code), record.row);
         if (!isNew)
             rowProblems.push_back(
                 {record.row, Campo::Codice, false, QStringLiteral("stesso codice della riga %1").arg(first->second)});
@@ -481,7 +483,7 @@ bool PlanImport(const QString& csvPath, const QString& folder, bool update, Impo
     return true;
 }
 
-QString ImportReport(const ImportPlan& plan)
+QString ImportReportHead(const ImportPlan& plan)
 {
     QString out;
     out += QStringLiteral("File: %1\n").arg(plan.path);
@@ -505,11 +507,21 @@ QString ImportReport(const ImportPlan& plan)
         out += QStringLiteral("  %1. \"%2\" -> %3\n").arg(c + 1).arg(column.title, target);
     }
     out += QStringLiteral("\nProblemi: %1\n").arg(plan.problems.size());
-    for (const ImportProblem& problem : plan.problems) {
-        out += QStringLiteral("  riga %1").arg(problem.row);
-        if (problem.field)
-            out += QStringLiteral(", %1").arg(FieldName(*problem.field));
-        out += QStringLiteral(": %1\n").arg(problem.text);
-    }
+    return out;
+}
+
+QString ImportProblemLine(const ImportProblem& problem)
+{
+    QString line = QStringLiteral("  riga %1").arg(problem.row);
+    if (problem.field)
+        line += QStringLiteral(", %1").arg(FieldName(*problem.field));
+    return line + QStringLiteral(": %1\n").arg(problem.text);
+}
+
+QString ImportReport(const ImportPlan& plan)
+{
+    QString out = ImportReportHead(plan);
+    for (const ImportProblem& problem : plan.problems)
+        out += ImportProblemLine(problem);
     return out;
 }

@@ -82,6 +82,10 @@ CodeIndex ReadCodeIndex(Archivio& archivio);
 
 // The plan as the text the command line prints: format, counts, columns, problems.
 QString ImportReport(const ImportPlan& plan);
+// The same in pieces, for a long report printed line by line: all but the problems, and the
+// line of one problem.
+QString ImportReportHead(const ImportPlan& plan);
+QString ImportProblemLine(const ImportProblem& problem);
 
 // "UTF-8 con BOM, separatore \";\"" and the like.
 QString DescribeFormat(const CsvFormat& format);

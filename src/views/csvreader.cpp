@@ -73,6 +73,21 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t word)
     return h ^ (h >> 29);
 }
 
+std::uint64_t hashChunk(std::uint64_t hash, const char* data, qint64 n)
+{
+    qint64 i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        hash = mix(hash, word);
+    }
+    for (; i < n; ++i)
+        hash = mix(hash, static_cast<unsigned char>(data[i]));
+    return hash;
+}
+
+constexpr std::uint64_t kHashStart = 0xCBF29CE484222325ULL;
+
 bool isControl(unsigned char b)
 {
     return b < 0x20 && b != '\t' && b != '\n' && b != '\r';
@@ -123,12 +138,27 @@ bool CsvReader::open()
     return scan() && findSeparator();
 }
 
+bool CsvReader::open(const CsvFormat& known)
+{
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        m_error = QStringLiteral("Impossibile aprire il file: %1").arg(m_file.errorString());
+        return false;
+    }
+    m_format = known;
+    m_hashing = true;
+    m_hash = kHashStart;
+    // The mark is read with the first piece, so the fingerprint covers the same bytes as open().
+    if (fill() && m_format.bom)
+        m_offset = std::min<qint64>(3, m_length);
+    return m_error.isEmpty();
+}
+
 // Reads the whole file once: refuses binary and UTF-16 files, tells UTF-8 from Windows-1252
 // and takes the fingerprint. Stops at the first sign of a binary file.
 bool CsvReader::scan()
 {
     Utf8Check utf8;
-    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    std::uint64_t hash = kHashStart;
     qint64 total = 0;
     qint64 controls = 0;
     bool text = false; // anything but blanks and line ends
@@ -179,14 +209,7 @@ bool CsvReader::scan()
                 text = true;
             utf8.feed(b);
         }
-        qint64 i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, buffer + i, 8);
-            hash = mix(hash, word);
-        }
-        for (; i < n; ++i)
-            hash = mix(hash, static_cast<unsigned char>(buffer[i]));
+        hash = hashChunk(hash, buffer, n);
         total += n;
         // Text files hold hardly any control characters; more than one in a hundred bytes is
         // a picture, an archive or another binary file.
@@ -256,7 +279,13 @@ bool CsvReader::fill()
         m_error = QStringLiteral("Lettura del file non riuscita: %1").arg(m_file.errorString());
     if (n <= 0) {
         m_atEnd = true;
+        if (m_hashing)
+            m_fingerprint = mix(m_hash, static_cast<std::uint64_t>(m_read));
         return false;
+    }
+    if (m_hashing) {
+        m_hash = hashChunk(m_hash, m_buffer.get(), n);
+        m_read += n;
     }
     m_length = n;
     m_offset = 0;
@@ -287,6 +316,30 @@ void CsvReader::appendByte(CsvField& cell, unsigned char byte)
     ++cell.bytes;
     if (keep)
         cell.text.push_back(static_cast<char>(byte));
+}
+
+template <class Ordinary>
+void CsvReader::appendRun(CsvField& cell, unsigned char first, Ordinary ordinary)
+{
+    if (m_format.windows1252) {
+        appendByte(cell, first);
+        return;
+    }
+    // The byte just read and the ordinary bytes after it in the buffer, in one go.
+    const char* data = m_buffer.get();
+    const qint64 from = m_offset - 1;
+    qint64 to = m_offset;
+    while (to < m_length && ordinary(data[to]))
+        ++to;
+    std::size_t characters = 0;
+    for (qint64 i = from; i < to; ++i)
+        characters += (static_cast<unsigned char>(data[i]) & 0xC0) != 0x80;
+    const std::size_t length = static_cast<std::size_t>(to - from);
+    if (cell.complete() && cell.text.size() < MaxCellBytes)
+        cell.text.append(data + from, std::min(length, MaxCellBytes - cell.text.size()));
+    cell.bytes += length;
+    cell.characters += characters;
+    m_offset = to;
 }
 
 bool CsvReader::next(CsvRecord& record)
@@ -338,7 +391,7 @@ bool CsvReader::next(CsvRecord& record)
             if (b == '"')
                 state = State::QuoteInQuoted;
             else
-                appendByte(*cell, b);
+                appendRun(*cell, b, [](char c) { return c != '"'; });
             continue;
         }
         if (b == '"' && state != State::Unquoted) {
@@ -357,7 +410,7 @@ bool CsvReader::next(CsvRecord& record)
             return true;
         } else {
             // Text after a closing quote belongs to the cell too, as spreadsheets read it.
-            appendByte(*cell, b);
+            appendRun(*cell, b, [separator](char c) { return c != separator && c != '\n' && c != '\r'; });
             state = State::Unquoted;
         }
     }

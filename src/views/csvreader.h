@@ -54,6 +54,10 @@ public:
     // Checks the whole file (text, encoding) and finds the separator. False with an Italian
     // reason in error() when the file cannot be read as CSV.
     bool open();
+    // Opens a file already checked by open() in an earlier pass, in the format found then. The
+    // file is not scanned again: fingerprint() is taken while the records are read and is
+    // known once next() has reached the end.
+    bool open(const CsvFormat& known);
 
     // The next record, blank rows included. False at the end of the file, or on a damaged
     // file with the reason in error().
@@ -61,7 +65,7 @@ public:
 
     const CsvFormat& format() const { return m_format; }
     const QString& error() const { return m_error; }
-    // A fingerprint of the file's bytes, taken by open(): the same file gives the same value.
+    // A fingerprint of the file's bytes: the same file gives the same value.
     std::uint64_t fingerprint() const { return m_fingerprint; }
     qint64 size() const { return m_size; }
 
@@ -73,6 +77,8 @@ private:
     bool findSeparator();
     bool fill();
     void appendByte(CsvField& cell, unsigned char byte);
+    template <class Ordinary>
+    void appendRun(CsvField& cell, unsigned char first, Ordinary ordinary);
 
     QFile m_file;
     CsvFormat m_format;
@@ -84,6 +90,9 @@ private:
     qint64 m_length = 0; // bytes in the buffer
     qint64 m_offset = 0; // next byte to read in the buffer
     bool m_atEnd = false;
+    bool m_hashing = false; // the fingerprint is taken while reading
+    std::uint64_t m_hash = 0;
+    qint64 m_read = 0;
     bool m_skipLineFeed = false;
     int m_row = 0;
 };

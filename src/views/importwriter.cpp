@@ -41,13 +41,8 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
     result = ImportResult();
     CsvReader reader(plan.path);
     CsvRecord titles;
-    if (!reader.open() || !reader.next(titles)) {
+    if (!reader.open(plan.format) || !reader.next(titles)) {
         result.error = reader.error();
-        result.undone = true;
-        return false;
-    }
-    if (reader.fingerprint() != plan.fingerprint) {
-        result.error = QStringLiteral("Il file è cambiato dopo l'anteprima: ripetere l'importazione.");
         result.undone = true;
         return false;
     }
@@ -90,6 +85,9 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
         };
         if (!pass.run(reader, base, accept, nullptr))
             throw ImportAborted{reader.error()};
+        // Rows read from a file other than the one previewed are not kept.
+        if (reader.fingerprint() != plan.fingerprint)
+            throw ImportAborted{QStringLiteral("Il file è cambiato dopo l'anteprima: ripetere l'importazione.")};
         flush();
         result.appended = pass.appended;
         result.updated = pass.updated;

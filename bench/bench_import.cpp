@@ -1,0 +1,108 @@
+#include "archive/archivio.h"
+#include "benchsupport.h"
+#include "views/csvexport.h"
+#include "views/csvimport.h"
+#include "views/importwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The 100,000 cards of the large archive as the CSV export writes them, made once.
+QString LargeCsv()
+{
+    const QString path = QStringLiteral(VELMORA_BENCH_DATA) + QStringLiteral("importa100k.csv");
+    if (!QFileInfo::exists(path))
+        WriteCsvExport(path, LargeArchiveFolder(), nullptr, nullptr, nullptr);
+    return path;
+}
+
+QString EmptyFolder()
+{
+    const QString folder = QStringLiteral(VELMORA_BENCH_DATA) + QStringLiteral("importa/");
+    QDir().mkpath(folder);
+    QFile::remove(PercorsoArchivio(folder));
+    return folder;
+}
+
+// Peak resident memory, in bytes, of velmora-cli importing csv into an empty folder: a process
+// of its own, so nothing else this benchmark did counts.
+long long CliPeakMemory(const QString& csv)
+{
+    const QByteArray cli = QByteArrayLiteral(VELMORA_CLI);
+    const QByteArray file = QFile::encodeName(csv);
+    const QByteArray folder = QFile::encodeName(EmptyFolder());
+    const pid_t child = fork();
+    if (child == 0) {
+        freopen("/dev/null", "w", stdout);
+        execl(cli.constData(), cli.constData(), "importa", file.constData(), "--cartella", folder.constData(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage
+    {};
+    wait4(child, &status, 0, &usage);
+    return static_cast<long long>(usage.ru_maxrss) * 1024;
+}
+
+} // namespace
+
+// Importing 100,000 rows into an empty archive, against a raw read of an archive of the same
+// size: the preview and the import together (best_ms, x_raw), as the command line runs them,
+// and the import the user confirms after the preview alone (write_ms, write_x_raw).
+static void BM_Import100kRows(benchmark::State& state)
+{
+    const QString csv = LargeCsv();
+    const QByteArray archive = QFile::encodeName(PercorsoArchivio(LargeArchiveFolder()));
+    double best = 1e9;
+    double bestImport = 1e9;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString folder = EmptyFolder();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        ImportPlan plan;
+        ImportResult result;
+        const bool planned = PlanImport(csv, folder, false, plan, nullptr);
+        const auto previewed = std::chrono::steady_clock::now();
+        if (!planned || !ApplyImport(plan, folder, result) || result.appended != 100000) {
+            state.SkipWithError("import failed");
+            return;
+        }
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(end - start).count());
+        bestImport = std::min(bestImport, std::chrono::duration<double>(end - previewed).count());
+    }
+    const double raw = RawReadSeconds(LargeArchiveFolder());
+    const double csvBytes = static_cast<double>(QFileInfo(csv).size());
+    const long long peak = CliPeakMemory(csv);
+    const long long baseline = CliPeakMemory(QStringLiteral(VELMORA_TEST_DATA "/import/formato_tab.csv"));
+    state.counters["best_ms"] = best * 1000;
+    state.counters["raw_ms"] = raw * 1000;
+    state.counters["x_raw"] = best / raw;
+    state.counters["write_ms"] = bestImport * 1000;
+    state.counters["write_x_raw"] = bestImport / raw;
+    state.counters["csv_MB"] = csvBytes / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["x_csv"] = static_cast<double>(peak) / csvBytes;
+    state.counters["above_base_x_csv"] = static_cast<double>(peak - baseline) / csvBytes;
+}
+BENCHMARK(BM_Import100kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The CSV export of the 100,000 cards, against the raw read.
+static void BM_ExportCsv100k(benchmark::State& state)
+{
+    const QString folder = LargeArchiveFolder();
+    const QString path = QStringLiteral(VELMORA_BENCH_DATA) + QStringLiteral("esporta100k.csv");
+    MeasureAgainstRawRead(state, [&] { WriteCsvExport(path, folder, nullptr, nullptr, nullptr); });
+}
+BENCHMARK(BM_ExportCsv100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();
