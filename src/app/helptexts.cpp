@@ -16,32 +16,32 @@ HelpTopic RegisterHelp()
                            "scheda nell'archivio."),
             QStringLiteral("Ogni scheda riporta il codice dell'articolo, la tipologia, la marca e il modello, "
                            "l'ubicazione in magazzino, il fornitore con telefono, cellulare, e-mail e PEC, il "
-                           "codice fiscale e la partita IVA, la giacenza, la scorta minima, l'unità di misura, il "
+                           "codice fiscale e la partita IVA, la giacenza, l'avviso sottoscorta, l'unità di misura, il "
                            "costo unitario, il valore, la descrizione per il codice QR, sei righe di testo per "
                            "l'etichetta e le note. Il codice fiscale e la partita IVA si possono verificare con "
                            "le icone accanto alle caselle."),
             QStringLiteral("La descrizione, lunga fino a 250 caratteri, è il testo che viene inserito nel codice "
                            "QR della scheda. Dopo averla scritta, premere il pulsante \"Crea codice QR\": il codice "
-                           "appare nel riquadro accanto e accompagna la scheda anche nella stampa."),
+                           "appare nel riquadro sotto la descrizione e accompagna la scheda anche nella stampa."),
             QStringLiteral("Per inserire un nuovo articolo premere Nuovo: la finestra mostra una scheda vuota da "
                            "compilare, che si aggiunge all'archivio premendo Salva. Per aggiornare un articolo "
                            "basta richiamarne la scheda, modificare le caselle e premere di nuovo Salva. Con Stampa "
                            "la scheda visualizzata, completa di codice QR, si stampa su un foglio A4 dopo "
                            "un'anteprima."),
-            QStringLiteral("La giacenza indica quante unità dell'articolo sono presenti in magazzino. Non si "
-                           "scrive direttamente: i pulsanti \"+\" e \"-\" accanto alla casella aprono una piccola "
-                           "finestra in cui indicare la quantità caricata o scaricata, e la giacenza si aggiorna "
-                           "di conseguenza."),
+            QStringLiteral("La giacenza indica quante unità dell'articolo sono presenti in magazzino. Si può "
+                           "scrivere direttamente nella casella, oppure usare i pulsanti \"+\" e \"-\" accanto a "
+                           "essa, che aprono una piccola finestra in cui indicare la quantità caricata o "
+                           "scaricata: la giacenza si aggiorna di conseguenza. In entrambi i casi la scheda va "
+                           "poi salvata con Salva."),
             QStringLiteral("Il pulsante \"Calcola valore\" moltiplica la giacenza per il costo unitario e scrive "
                            "il risultato nella casella del valore. Il valore viene comunque ricalcolato a ogni "
                            "salvataggio, così in archivio è sempre aggiornato."),
-            QStringLiteral("Nella casella della scorta minima si indica la quantità sotto la quale conviene "
-                           "riordinare l'articolo; quando la giacenza la raggiunge, lo schedario lo segnala. Il "
-                           "pulsante Sottoscorta elenca tutti gli articoli arrivati alla scorta minima o al di "
-                           "sotto, pronti da stampare come lista per gli ordini."),
-            QStringLiteral("Il pulsante Inventario elenca tutti gli articoli dell'archivio con la giacenza e il "
-                           "valore di ciascuno e calcola il valore totale del magazzino. Anche l'inventario si può "
-                           "stampare."),
+            QStringLiteral("Nella casella dell'avviso sottoscorta si indica la quantità alla quale conviene "
+                           "riordinare l'articolo. Il pulsante Sottoscorta elenca tutti gli articoli arrivati a "
+                           "quella quantità o al di sotto, pronti da stampare come lista per gli ordini."),
+            QStringLiteral("Il pulsante Inventario elenca gli articoli dell'archivio con la giacenza, il costo "
+                           "e il valore di ciascuno e calcola il valore totale del magazzino. Anche l'inventario "
+                           "si può stampare."),
             QStringLiteral("Il campo delle note accoglie liberamente ogni informazione in più sull'articolo: "
                            "condizioni di acquisto, ricambi compatibili, scadenze o qualsiasi altro promemoria."),
             QStringLiteral("Il pulsante Duplica crea una nuova scheda che riprende i dati di quella visualizzata: è "
@@ -52,8 +52,9 @@ HelpTopic RegisterHelp()
                            "schede trovate compaiono in un elenco, e un doppio clic su una riga la apre nello "
                            "schedario."),
             QStringLiteral("A ogni scheda salvata è associata una cartella in cui conservare documenti, "
-                           "fotografie, manuali o fatture dell'articolo. Il pulsante Cartella la apre direttamente "
-                           "nella gestione file del computer."),
+                           "fotografie, manuali o fatture dell'articolo. Il pulsante Cartella apre una piccola "
+                           "finestra: \"Apri cartella\" crea la cartella, se non c'è ancora, e la apre nella "
+                           "gestione file del computer."),
             QStringLiteral("Il pulsante Esporta mostra l'archivio sotto forma di tabella e permette di salvarlo in "
                            "un file per Microsoft Excel o per un altro foglio di calcolo, da usare per elaborazioni "
                            "e stampe personalizzate."),
@@ -119,7 +120,8 @@ QStringList ProductIntroParagraphs()
 QString SpreadsheetExportParagraph()
 {
     return QStringLiteral("L'esportazione dello schedario crea il file Magazzino_Articoli.xls nella cartella del "
-                          "programma e lo apre con il foglio di calcolo installato sul computer. Prima di esportare "
+                          "programma e, se lo si desidera, lo apre con il foglio di calcolo installato sul computer, "
+                          "che ritrova ogni casella come nella scheda. Prima di esportare "
                           "si possono togliere dalla tabella le schede che non interessano, senza modificare "
                           "l'archivio.");
 }

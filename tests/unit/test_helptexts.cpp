@@ -44,4 +44,23 @@ TEST(HelpTexts, OverviewPresentsTheApplicationsInTheirOrder)
     EXPECT_TRUE(overview[23].contains(QStringLiteral("Cambia password")));
 }
 
+// What the register's help says of its boxes and buttons is what they do: the stock box takes
+// typed digits, the folder button opens its small dialog first, and no signal is promised
+// that the register does not give.
+TEST(HelpTexts, RegisterHelpDescribesTheWindowAsItIs)
+{
+    const QString text = RegisterHelp().Text();
+    const struct
+    {
+        const char* claim;
+        bool made;
+    } claims[] = {
+        {"Non si scrive direttamente", false},        {"Si può scrivere direttamente nella casella", true},
+        {"lo schedario lo segnala", false},           {"Il pulsante Cartella la apre direttamente", false},
+        {"\"Apri cartella\" crea la cartella", true}, {"riquadro accanto", false},
+    };
+    for (const auto& c : claims)
+        EXPECT_EQ(text.contains(QString::fromUtf8(c.claim)), c.made) << c.claim;
+}
+
 } // namespace
