@@ -1,4 +1,5 @@
 #include "platform/appsetup.h"
+#include "platform/printdialogtranslator.h"
 
 #include <QApplication>
 #include <QFont>
@@ -20,6 +21,8 @@ void installItalianTranslation(QApplication& app)
         else
             delete translator;
     }
+    // Asked first, for the few texts of the print dialogs Qt's catalogue leaves in English.
+    QCoreApplication::installTranslator(new PrintDialogTranslator(&app));
 }
 
 // The windows and templates name fonts of another platform; where they are missing, metric-close

@@ -1,9 +1,18 @@
 #include "platform/dates.h"
 #include "support/guitest.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
 
 // What the program sets once for the whole application.
 class TestAppSetup : public QObject
@@ -11,6 +20,7 @@ class TestAppSetup : public QObject
     Q_OBJECT
 private slots:
     void standardButtonsSpeakItalian();
+    void printDialogsSpeakItalian();
     void namedFontsResolveToInstalledOnes();
     void datesAreDayMonthYear();
 };
@@ -22,6 +32,74 @@ void TestAppSetup::standardButtonsSpeakItalian()
     QCOMPARE(text(QDialogButtonBox::Yes), QStringLiteral("Sì"));
     QCOMPARE(text(QDialogButtonBox::No), QStringLiteral("No"));
     QCOMPARE(text(QDialogButtonBox::Cancel), QStringLiteral("Annulla"));
+}
+
+namespace {
+
+// Every text a window shows: captions, titles, tabs, list entries, tooltips.
+QStringList shownTexts(QWidget* window)
+{
+    QStringList texts{window->windowTitle()};
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text();
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts << label->text();
+        if (auto* group = qobject_cast<QGroupBox*>(w))
+            texts << group->title();
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+        }
+        texts << w->toolTip();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// Texts holding an English word of the kind these dialogs use.
+QStringList englishTexts(const QStringList& texts)
+{
+    static const QRegularExpression english(
+        QStringLiteral("\\b(pages?|print(ing|er)?|off|side|binding|advanced|options?|copies|properties|conflicts|"
+                       "specify|collate|reverse|colou?r|grayscale|paper|size|margins?|orientation|portrait|"
+                       "landscape|layout|sheet|source|width|height|job|banner|none|the|and|of|from|all|current|"
+                       "selection|please|fix)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QString& text : texts) {
+        if (english.match(text).hasMatch())
+            found << text;
+    }
+    return found;
+}
+
+} // namespace
+
+void TestAppSetup::printDialogsSpeakItalian()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer);
+    QStringList texts = shownTexts(&dialog);
+    // The printer's properties (page, job options, advanced options) open from the dialog.
+    QTimer::singleShot(0, &dialog, [&] {
+        if (QWidget* properties = QApplication::activeModalWidget()) {
+            texts << shownTexts(properties);
+            properties->close();
+        }
+    });
+    auto* propertiesButton = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
+    QVERIFY(propertiesButton);
+    propertiesButton->click();
+    QVERIFY2(texts.contains(QStringLiteral("Proprietà della stampante")), qPrintable(texts.join(u'|')));
+
+    QCOMPARE(englishTexts(texts), QStringList());
+    QVERIFY(texts.contains(QStringLiteral("Stampa fronte/retro")));
+    QVERIFY(texts.contains(QStringLiteral("Pagine")));
 }
 
 void TestAppSetup::namedFontsResolveToInstalledOnes()
