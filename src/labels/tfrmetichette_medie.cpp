@@ -8,6 +8,7 @@
 #include "platform/colors.h"
 #include "platform/fieldbehaviour.h"
 #include "platform/textrules.h"
+#include "platform/typingfilters.h"
 #include "report/reportrenderer.h"
 
 #include <QCloseEvent>
@@ -26,6 +27,9 @@ TfrmEtichette_Medie::TfrmEtichette_Medie(AppContext& ctx, QWidget* parent)
         AttachHighlight(chain[i], velmora::colors::GradientInactiveCaption);
         AttachEnterTarget(chain[i], chain[i + 1]);
     }
+    // An imported card fills the boxes: each then shows the start of its text.
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        AttachTypingLimit(box, box->maxLength());
 
     connect(ui->btnEsci, &ClickablePicture::clicked, this, &TfrmEtichette_Medie::btnEsciClick);
     connect(ui->btnCreaQR, &QPushButton::clicked, this, &TfrmEtichette_Medie::btnCreaQRClick);

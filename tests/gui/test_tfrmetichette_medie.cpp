@@ -89,6 +89,9 @@ void TestTfrmEtichette_Medie::editorLooksLikeItsForm()
     QVERIFY(f.window->windowState() & Qt::WindowMaximized);
     QCOMPARE(f.window->findChild<QWidget*>(QStringLiteral("panContainer"))->size(), QSize(994, 692));
     QCOMPARE(f.window->findChild<QWidget*>(QStringLiteral("panEtichetta"))->geometry(), QRect(64, 260, 864, 258));
+    f.t.windows.showMainLevel(f.window);
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window));
     const struct
     {
         const char* name;
@@ -114,7 +117,10 @@ void TestTfrmEtichette_Medie::editorLooksLikeItsForm()
         QLineEdit* box = f.box(QString::fromLatin1(b.name));
         QVERIFY2(box, b.name);
         QCOMPARE(box->geometry(), b.geometry);
-        QCOMPARE(box->maxLength(), b.maxLength);
+        // Typing stops at the line's (or the description's) length.
+        box->setFocus();
+        QTest::keyClicks(box, QString(b.maxLength + 3, u'x'));
+        QCOMPARE(box->text().size(), b.maxLength);
         box->ensurePolished();
         QVERIFY(box->font().bold());
         if (previous)
@@ -220,6 +226,12 @@ void TestTfrmEtichette_Medie::importFillsTheEditorAndTheSymbol()
         QCOMPARE(f.rigo(n)->text(), QString::fromLatin1(expected[n - 1]));
     QCOMPARE(f.box(QStringLiteral("txtDescrizione"))->text(), QStringLiteral("Bullone M8"));
     QCOMPARE(f.symbol()->Text(), QStringLiteral("Bullone M8"));
+
+    // A description longer than its box shows its start.
+    const QString longDescription = QStringLiteral("Inizio ") + QString(240, u'x');
+    f.window->CompilaEtichetta({}, longDescription);
+    QCOMPARE(f.box(QStringLiteral("txtDescrizione"))->text(), longDescription);
+    QCOMPARE(f.box(QStringLiteral("txtDescrizione"))->cursorPosition(), 0);
 }
 
 void TestTfrmEtichette_Medie::importButtonOpensTheDialogForThisWindow()
