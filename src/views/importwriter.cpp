@@ -1,6 +1,7 @@
 #include "views/importwriter.h"
 
 #include "archive/archivio.h"
+#include "ledger/ledger.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -10,6 +11,40 @@ namespace {
 
 // Cards written together: large enough for few system calls, small enough to keep memory low.
 constexpr int kChunk = 512;
+
+// Movements recorded together: few ledger commits, little memory.
+constexpr int kLedgerChunk = 4096;
+
+// Records the "Giacenza iniziale" movement of every new card with a stock, after the cards are
+// in the archive and its lock is released (the ledger is always locked before the archive).
+void RecordInitialStock(const QString& folder, int first, int count)
+{
+    Ledger ledger = Ledger::openForWriting(folder);
+    Archivio archivio = ApriArchivio(folder);
+    std::vector<CardSave> saves;
+    std::vector<int> positions;
+    const auto record = [&] {
+        if (!saves.empty())
+            ledger.saveCards(saves, [&](const std::vector<CardSave>&) { return positions; });
+        saves.clear();
+        positions.clear();
+    };
+    if (first > 1)
+        LeggiScheda(archivio, first - 1); // the sequential read goes on from there
+    LeggiTutteLeSchede(archivio, [&](int position, const TSchedaArticolo& card) {
+        if (position >= first + count)
+            return false;
+        const auto stock = WholeStock(card.testo(Campo::Giacenza));
+        if (stock && *stock != 0) {
+            saves.push_back({card, 0, {}});
+            positions.push_back(position);
+        }
+        if (static_cast<int>(saves.size()) == kLedgerChunk)
+            record();
+        return true;
+    });
+    record();
+}
 
 // A failure of the file half-way through the import.
 struct ImportAborted
@@ -93,6 +128,14 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
         result.updated = pass.updated;
         result.dropped = pass.dropped;
         batch->commit();
+        batch.reset();
+        if (result.appended > 0) {
+            try {
+                RecordInitialStock(folder, result.firstPosition, result.appended);
+            } catch (const std::exception& e) {
+                result.ledgerError = QString::fromUtf8(e.what());
+            }
+        }
         return true;
     } catch (const ArchivioError& e) {
         result.error = QString::fromStdString(e.what());
@@ -128,5 +171,9 @@ QString ImportSummary(const ImportResult& result)
     if (result.appended > 0)
         text += QStringLiteral(" (dalla posizione %1)").arg(result.firstPosition);
     text += QStringLiteral("\nSchede aggiornate: %1\nRighe non importate: %2").arg(result.updated).arg(result.dropped);
+    if (!result.ledgerError.isEmpty())
+        text += QStringLiteral("\n\nAttenzione: le giacenze iniziali delle nuove schede non sono state registrate nei "
+                               "movimenti di magazzino: %1")
+                    .arg(result.ledgerError);
     return text;
 }

@@ -17,13 +17,17 @@ struct ImportResult
     // writtenRows lists the rows of the file whose cards stayed written.
     bool undone = false;
     std::vector<int> writtenRows;
+    // After a successful import: why the stock movements of the new cards could not be
+    // recorded in the ledger (the cards stay imported); empty when they were.
+    QString ledgerError;
 };
 
 // Imports the file as planned into the archive of `folder`: new cards are appended in file
 // order and rows whose code is on exactly one card update it (with plan.update), all in one
 // pass under the archive's write lock. The file must not have changed since the plan. On any
 // failure the archive is put back as it was; if even that fails, the result names the rows
-// written. Returns true on success.
+// written. Returns true on success. Once the cards are in, every new card with a stock other
+// than 0 gets its "Giacenza iniziale" movement in the ledger.
 bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& result);
 
 // The result as a short Italian text for the user.

@@ -1,4 +1,5 @@
 #include "archive/archivio.h"
+#include "ledger/ledger.h"
 #include "support/archivebuilder.h"
 #include "support/libreoffice.h"
 #include "views/csvexport.h"
@@ -293,6 +294,27 @@ TEST(CsvImport, UpdatesCardsWithTheSameCodeAndSkipsAmbiguousOnes)
     EXPECT_EQ(plan.toAppend, 4);
     EXPECT_EQ(plan.problems.at(0).text.toStdString(),
               "il codice è già in archivio (scheda 1): si aggiunge un'altra scheda");
+}
+
+TEST(CsvImport, RecordsEachImportedStockAsInitialStock)
+{
+    QTemporaryDir dir;
+    const QString folder = Folder(dir);
+    ArchiveBuilder().add({{Campo::Codice, QStringLiteral("A")}, {Campo::Giacenza, QStringLiteral("4")}}).write(folder);
+    const QString csv = dir.filePath(QStringLiteral("giacenze.csv"));
+    WriteBytes(csv, "Codice;Giacenza;Costo\nA;9;1,00\nB;5;2,50\nC;0;1,00\nD;-2;1,00\n");
+    const ImportResult result = Import(csv, folder, true);
+    EXPECT_TRUE(result.ledgerError.isEmpty()) << result.ledgerError.toStdString();
+
+    const Ledger ledger = Ledger::openForReading(folder);
+    const std::vector<Movement> movements = ledger.movements({});
+    ASSERT_EQ(movements.size(), 2u); // B and D; C has no stock, A was updated, not added
+    EXPECT_EQ(movements[0].position, 2);
+    EXPECT_EQ(movements[0].code, QStringLiteral("B"));
+    EXPECT_EQ(movements[0].quantity, 5);
+    EXPECT_EQ(movements[0].reason, QStringLiteral("Giacenza iniziale"));
+    EXPECT_EQ(movements[1].position, 4);
+    EXPECT_EQ(movements[1].quantity, -2);
 }
 
 TEST(CsvImport, RefusesAFileChangedSincePreview)
