@@ -85,7 +85,10 @@ public:
         const qsizetype allowed = std::max<qsizetype>(m_limit, m_accepted.size());
         if (input.size() > allowed) {
             // What was just typed or pasted ends at the cursor: keep as much of it as fits.
-            const qsizetype excess = std::min<qsizetype>(input.size() - allowed, pos);
+            qsizetype excess = std::min<qsizetype>(input.size() - allowed, pos);
+            // Never keep half of a character written as two UTF-16 units.
+            if (excess < pos && input.at(pos - excess - 1).isHighSurrogate())
+                ++excess;
             input.remove(pos - excess, excess);
             pos -= static_cast<int>(excess);
             if (input.size() > allowed)

@@ -234,6 +234,14 @@ void TestRegoleCaselle::pastingStopsAtTheLimit()
     // As much of the pasted text as fits in the 30 characters, where it was pasted.
     QCOMPARE(b->text(), QStringLiteral("a") + QString(27, u'x') + QStringLiteral("bc"));
     QCOMPARE(b->cursorPosition(), 28);
+
+    // A character of two UTF-16 units that does not fit whole is left out whole.
+    b->setText(QString(28, u'y'));
+    b->setFocus();
+    b->end(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("z😀😀"));
+    QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b->text(), QString(28, u'y') + QStringLiteral("z"));
 }
 
 void TestRegoleCaselle::programTextsAreTakenWhole()
