@@ -3,6 +3,7 @@
 #include "archive/archivio.h"
 #include "archive/schedastampata.h"
 #include "cli/pagepdf.h"
+#include "views/cardlines.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ int runScheda(const CliCall& call)
         const int count = NumeroSchede(archivio);
         if (position > count) {
             ChiudiArchivio(archivio);
-            return CliCall::fail(
-                QStringLiteral("la posizione %1 non esiste: l'archivio contiene %2 schede").arg(position).arg(count));
+            return CliCall::fail(QStringLiteral("la posizione %1 non esiste: l'archivio contiene %2")
+                                     .arg(position)
+                                     .arg(CardCountText(count)));
         }
         scheda = LeggiScheda(archivio, position);
         ChiudiArchivio(archivio);
