@@ -1,4 +1,5 @@
 #include "platform/dates.h"
+#include "platform/qtmessages.h"
 #include "support/guitest.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@ class TestAppSetup : public QObject
 private slots:
     void standardButtonsSpeakItalian();
     void printDialogsSpeakItalian();
+    void messageBoxesAlwaysHaveACaption();
     void namedFontsResolveToInstalledOnes();
     void datesAreDayMonthYear();
 };
@@ -100,6 +102,22 @@ void TestAppSetup::printDialogsSpeakItalian()
     QCOMPARE(englishTexts(texts), QStringList());
     QVERIFY(texts.contains(QStringLiteral("Stampa fronte/retro")));
     QVERIFY(texts.contains(QStringLiteral("Pagine")));
+}
+
+void TestAppSetup::messageBoxesAlwaysHaveACaption()
+{
+    QtMessages messages;
+    for (const QString& caption : {QString(), QStringLiteral("Dati incompleti")}) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                shown = box->windowTitle();
+                box->close();
+            }
+        });
+        messages.plain(nullptr, caption, QStringLiteral("Testo"));
+        QCOMPARE(shown, caption.isEmpty() ? QStringLiteral("Velmora") : caption);
+    }
 }
 
 void TestAppSetup::namedFontsResolveToInstalledOnes()
