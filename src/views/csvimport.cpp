@@ -102,12 +102,15 @@ ImportRows::ImportRows(const std::vector<ImportColumn>& columns)
 
 TSchedaArticolo ImportRows::EmptyCard()
 {
-    TSchedaArticolo card;
-    card.impostaBytes(Campo::Giacenza, "0");
-    card.impostaBytes(Campo::Avviso, "0");
-    card.impostaBytes(Campo::Costo, "0,00");
-    card.impostaBytes(Campo::Valore, "0,00");
-    return card;
+    static const TSchedaArticolo empty = [] {
+        TSchedaArticolo card;
+        card.impostaBytes(Campo::Giacenza, "0");
+        card.impostaBytes(Campo::Avviso, "0");
+        card.impostaBytes(Campo::Costo, "0,00");
+        card.impostaBytes(Campo::Valore, "0,00");
+        return card;
+    }();
+    return empty;
 }
 
 namespace {
@@ -126,12 +129,21 @@ std::string_view Stored(const CsvField& cell, Campo field)
 class RowRules
 {
 public:
-    RowRules(int row, std::vector<ImportProblem>& problems) : m_row(row), m_problems(problems) {}
+    RowRules(int row, std::vector<ImportProblem>* problems) : m_row(row), m_problems(problems) {}
 
-    void warn(std::optional<Campo> field, const QString& text) { m_problems.push_back({m_row, field, false, text}); }
-    bool drop(std::optional<Campo> field, const QString& text)
+    // The texts are made only when they are wanted: the import itself runs the rules again
+    // after the preview and needs none of them.
+    template <class Text>
+    void warn(std::optional<Campo> field, Text&& text)
     {
-        m_problems.push_back({m_row, field, true, text});
+        if (m_problems)
+            m_problems->push_back({m_row, field, false, text()});
+    }
+    template <class Text>
+    bool drop(std::optional<Campo> field, Text&& text)
+    {
+        if (m_problems)
+            m_problems->push_back({m_row, field, true, text()});
         m_dropped = true;
         return false;
     }
@@ -145,9 +157,11 @@ public:
         const std::string_view kept = card.bytes(field);
         if (kept.size() < value.size() || !cell.complete()) {
             const std::size_t total = cell.complete() ? Characters(value) : cell.characters;
-            warn(field, QStringLiteral("testo di %1 caratteri, troppo lungo per il campo: tenuti i primi %2")
-                            .arg(total)
-                            .arg(Characters(kept)));
+            warn(field, [&] {
+                return QStringLiteral("testo di %1 caratteri, troppo lungo per il campo: tenuti i primi %2")
+                    .arg(total)
+                    .arg(Characters(kept));
+            });
         }
     }
 
@@ -162,19 +176,22 @@ public:
         }
         if (cell.complete() && IsWholeNumberText(value)) {
             if (value.size() > capacity)
-                return drop(field,
-                            QStringLiteral("%1 è troppo lungo per il campo (%2 cifre al massimo): riga non importata")
-                                .arg(Quoted(value))
-                                .arg(capacity));
+                return drop(field, [&] {
+                    return QStringLiteral("%1 è troppo lungo per il campo (%2 cifre al massimo): riga non importata")
+                        .arg(Quoted(value))
+                        .arg(capacity);
+                });
             card.impostaBytes(field, value);
             return true;
         }
         const auto number = cell.complete() ? TextToNumber(Text(value)) : std::nullopt;
         if (!number || std::floor(*number) != *number || std::fabs(*number) >= 1e9)
-            return drop(field, QStringLiteral("%1 non è un numero intero: riga non importata").arg(Quoted(value)));
+            return drop(field, [&] {
+                return QStringLiteral("%1 non è un numero intero: riga non importata").arg(Quoted(value));
+            });
         const QByteArray whole = QByteArray::number(static_cast<long long>(*number));
         card.impostaBytes(field, View(whole));
-        warn(field, QStringLiteral("%1 scritto come %2").arg(Quoted(value), Text(View(whole))));
+        warn(field, [&] { return QStringLiteral("%1 scritto come %2").arg(Quoted(value), Text(View(whole))); });
         return true;
     }
 
@@ -193,9 +210,10 @@ public:
         else if (cell.complete())
             readable = SpreadsheetAmount(typed);
         if (!readable || !TextToNumber(*readable))
-            return drop(field, QStringLiteral("%1 non è un importo: riga non importata").arg(Quoted(value)));
+            return drop(field,
+                        [&] { return QStringLiteral("%1 non è un importo: riga non importata").arg(Quoted(value)); });
         if (*readable != typed)
-            warn(field, QStringLiteral("%1 letto come %2").arg(Quoted(value), *readable));
+            warn(field, [&] { return QStringLiteral("%1 letto come %2").arg(Quoted(value), *readable); });
         return store(card, field, NormalizzaImporto(*readable), value);
     }
 
@@ -208,11 +226,14 @@ public:
         if (bytes.size() > capacity) {
             const QString cut = QString::fromUtf8(bytes.left(capacity));
             if (TextToNumber(cut) != TextToNumber(amount))
-                return drop(field,
-                            QStringLiteral("%1 è troppo grande per il campo: riga non importata").arg(Quoted(typed)));
-            warn(field, QStringLiteral("%1 scritto come %2 (il campo contiene %3 caratteri)")
-                            .arg(Quoted(View(bytes)), cut)
-                            .arg(capacity));
+                return drop(field, [&] {
+                    return QStringLiteral("%1 è troppo grande per il campo: riga non importata").arg(Quoted(typed));
+                });
+            warn(field, [&] {
+                return QStringLiteral("%1 scritto come %2 (il campo contiene %3 caratteri)")
+                    .arg(Quoted(View(bytes)), cut)
+                    .arg(capacity);
+            });
         }
         card.impostaBytes(field, View(bytes.left(capacity)));
         return true;
@@ -220,7 +241,7 @@ public:
 
 private:
     int m_row;
-    std::vector<ImportProblem>& m_problems;
+    std::vector<ImportProblem>* m_problems;
     bool m_dropped = false;
 };
 
@@ -235,7 +256,7 @@ std::string ImportRows::code(const CsvRecord& record) const
         CutUtf8(Stored(cell, Campo::Codice), static_cast<std::size_t>(InfoCampo(Campo::Codice).capacita)));
 }
 
-bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::vector<ImportProblem>& problems) const
+bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::vector<ImportProblem>* problems) const
 {
     RowRules rules(record.row, problems);
     static const CsvField kEmpty;
@@ -271,12 +292,13 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
 
     const std::string_view code = card.bytes(Campo::Codice);
     if (code.empty())
-        rules.drop(Campo::Codice, QStringLiteral("codice articolo vuoto: riga non importata"));
+        rules.drop(Campo::Codice, [&] { return QStringLiteral("codice articolo vuoto: riga non importata"); });
 
     for (const Campo required : {Campo::Tipologia, Campo::Marca, Campo::Descrizione}) {
         for (int c = 0; c < columns; ++c) {
             if (m_fields[static_cast<std::size_t>(c)] == required && card.bytes(required).empty())
-                rules.warn(required, QStringLiteral("campo vuoto: il registro lo chiede per salvare la scheda"));
+                rules.warn(required,
+                           [&] { return QStringLiteral("campo vuoto: il registro lo chiede per salvare la scheda"); });
         }
     }
 
@@ -284,12 +306,15 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
     if (!fiscal.empty()) {
         const bool numeric = SoloCifre(Text(fiscal));
         if (numeric ? !IsValidVatNumber(fiscal) : !IsValidFiscalCode(fiscal))
-            rules.warn(Campo::CodFisc,
-                       QStringLiteral("codice fiscale %1 non valido: conservato come scritto").arg(Quoted(fiscal)));
+            rules.warn(Campo::CodFisc, [&] {
+                return QStringLiteral("codice fiscale %1 non valido: conservato come scritto").arg(Quoted(fiscal));
+            });
     }
     const std::string_view vat = card.bytes(Campo::Iva);
     if (!vat.empty() && !IsValidVatNumber(vat))
-        rules.warn(Campo::Iva, QStringLiteral("partita IVA %1 non valida: conservata come scritta").arg(Quoted(vat)));
+        rules.warn(Campo::Iva, [&] {
+            return QStringLiteral("partita IVA %1 non valida: conservata come scritta").arg(Quoted(vat));
+        });
 
     if (rules.dropped())
         return false;
@@ -298,8 +323,9 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
     const QString cost = card.testo(Campo::Costo);
     const QString stock = card.testo(Campo::Giacenza);
     if (!TextToNumber(cost) || !TextToNumber(stock)) {
-        rules.warn(Campo::Valore,
-                   QStringLiteral("costo o giacenza della scheda non leggibili: valore non ricalcolato"));
+        rules.warn(Campo::Valore, [&] {
+            return QStringLiteral("costo o giacenza della scheda non leggibili: valore non ricalcolato");
+        });
         return true;
     }
     const QString value = CalcolaValore(cost, stock, QString()).valore;
@@ -307,8 +333,9 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
         const QString given = Text(*givenValue);
         const auto readable = SpreadsheetAmount(given);
         if (!readable || NormalizzaImporto(*readable) != value)
-            rules.warn(Campo::Valore,
-                       QStringLiteral("%1 sostituito da %2, costo per giacenza").arg(Quoted(*givenValue), value));
+            rules.warn(Campo::Valore, [&] {
+                return QStringLiteral("%1 sostituito da %2, costo per giacenza").arg(Quoted(*givenValue), value);
+            });
     }
     return rules.store(card, Campo::Valore, value, View(value.toUtf8()));
 }
@@ -369,12 +396,12 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
             target = known->second;
         }
         TSchedaArticolo card = target ? base(target) : ImportRows::EmptyCard();
-        if (!m_rows.convert(record, card, rowProblems)) {
+        if (!m_rows.convert(record, card, problems ? &rowProblems : nullptr)) {
             ++dropped;
             report();
             continue;
         }
-        if (record.extraCells > 0 || record.count > static_cast<int>(m_rows.columnCount())) {
+        if (problems && (record.extraCells > 0 || record.count > static_cast<int>(m_rows.columnCount()))) {
             const int extra = record.extraCells + record.count - static_cast<int>(m_rows.columnCount());
             bool blank = true;
             for (int c = static_cast<int>(m_rows.columnCount()); c < record.count; ++c)
@@ -383,11 +410,13 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
                 rowProblems.push_back({record.row, std::nullopt, false,
                                        QStringLiteral("%1 celle oltre le colonne dei titoli: ignorate").arg(extra)});
         }
-        const auto [first, isNew] = fileCodes.emplace(std::hash<std::string>()(code), record.row);
-        if (!isNew)
-            rowProblems.push_back(
-                {record.row, Campo::Codice, false, QStringLiteral("stesso codice della riga %1").arg(first->second)});
-        if (!m_update && known != m_index.end()) {
+        if (problems) {
+            const auto [first, isNew] = fileCodes.emplace(std::hash<std::string>()(code), record.row);
+            if (!isNew)
+                rowProblems.push_back({record.row, Campo::Codice, false,
+                                       QStringLiteral("stesso codice della riga %1").arg(first->second)});
+        }
+        if (!m_update && known != m_index.end() && problems) {
             rowProblems.push_back(
                 {record.row, Campo::Codice, false,
                  known->second

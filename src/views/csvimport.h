@@ -56,9 +56,9 @@ public:
     std::string code(const CsvRecord& record) const;
 
     // Fills `card` (a new card, or the card being updated) from the row: every mapped field,
-    // amounts normalised, the value recomputed. Appends the row's problems; false when the
-    // row cannot be imported.
-    bool convert(const CsvRecord& record, TSchedaArticolo& card, std::vector<ImportProblem>& problems) const;
+    // amounts normalised, the value recomputed. Appends the row's problems (when problems is
+    // not null); false when the row cannot be imported.
+    bool convert(const CsvRecord& record, TSchedaArticolo& card, std::vector<ImportProblem>* problems) const;
 
     // A new card before its row is applied: empty texts, "0" quantities, "0,00" amounts.
     static TSchedaArticolo EmptyCard();
