@@ -97,6 +97,11 @@ HelpTopic TableExportHelp()
                 QStringLiteral("Per trovare una scheda, scrivere il codice dell'articolo nella casella di ricerca e "
                                "premere \"Trova\"."),
                 QStringLiteral("L'icona della stampante stampa su carta i campi principali della tabella."),
+                QStringLiteral("\"Esporta CSV\" scrive le schede della tabella nel file Magazzino_Articoli.csv, che "
+                               "ogni foglio di calcolo apre. \"Importa da CSV…\" porta in archivio gli articoli di un "
+                               "file CSV salvato da Excel o da LibreOffice, con i titoli delle colonne nella prima riga: "
+                               "prima di scrivere qualsiasi cosa mostra un'anteprima con le colonne riconosciute e i "
+                               "problemi riga per riga, e le schede vengono aggiunte solo dopo la conferma."),
             }};
 }
 

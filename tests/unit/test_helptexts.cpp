@@ -15,7 +15,7 @@ TEST(HelpTexts, TitlesAndParagraphCounts)
         {OverviewHelp(), "Uno sguardo a Velmora.", 25},
         {RegisterHelp(), "Applicazione Schedario Articoli.", 13},
         {LabelSheetHelp(), "Applicazione Stampa etichette su fogli A4.", 4},
-        {TableExportHelp(), "Esportazione archivio in Microsoft Excel", 4},
+        {TableExportHelp(), "Esportazione archivio in Microsoft Excel", 5},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.topic.title, QString::fromUtf8(c.title));
