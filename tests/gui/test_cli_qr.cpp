@@ -77,6 +77,10 @@ void TestCliQr::printsTheMatrix_data()
     QTest::newRow("text after --") << QStringList{QStringLiteral("--matrix"), QStringLiteral("--"),
                                                   QStringLiteral("--strict")}
                                    << QByteArray() << QByteArray("--strict") << 0;
+    // Qt's own start-up options are ours to read: none of them is taken by Qt.
+    QTest::newRow("text that Qt would take for itself")
+        << QStringList{QStringLiteral("--matrix"), QStringLiteral("--"), QStringLiteral("-reverse")} << QByteArray()
+        << QByteArray("-reverse") << 0;
 }
 
 void TestCliQr::printsTheMatrix()
@@ -170,6 +174,9 @@ void TestCliQr::badOptionsGiveUsage_data()
     QTest::newRow("missing value") << QStringList{QStringLiteral("--matrix"), QStringLiteral("abc"),
                                                   QStringLiteral("--height")};
     QTest::newRow("empty text") << QStringList{QStringLiteral("--matrix"), QString()};
+    // An option of Qt's own is no option of the command: Qt is given none of the arguments.
+    QTest::newRow("Qt's platform option") << QStringList{QStringLiteral("-platform"), QStringLiteral("minimal"),
+                                                         QStringLiteral("--matrix"), QStringLiteral("abc")};
 }
 
 void TestCliQr::badOptionsGiveUsage()
