@@ -52,22 +52,44 @@ long long CliPeakMemory(const QString& csv)
     return static_cast<long long>(usage.ru_maxrss) * 1024;
 }
 
+// CPU seconds this process has used: what the other programs of a busy machine do not change.
+double CpuSeconds()
+{
+    struct rusage usage
+    {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU seconds of a plain read of the whole archive file.
+double RawReadCpuSeconds(const QString& folder)
+{
+    const double start = CpuSeconds();
+    RawReadSeconds(folder); // five reads
+    return (CpuSeconds() - start) / 5;
+}
+
 } // namespace
 
 // Importing 100,000 rows into an empty archive, against a raw read of an archive of the same
 // size: the preview and the import together (best_ms, x_raw), as the command line runs them,
-// and the import the user confirms after the preview alone (write_ms, write_x_raw).
+// and the import the user confirms after the preview alone (write_ms, write_x_raw); on a busy
+// machine the CPU time of preview and import against that of the raw read (cpu_x_raw) tells
+// the program's own share.
 static void BM_Import100kRows(benchmark::State& state)
 {
     const QString csv = LargeCsv();
     const QByteArray archive = QFile::encodeName(PercorsoArchivio(LargeArchiveFolder()));
     double best = 1e9;
     double bestImport = 1e9;
+    double bestCpu = 1e9;
     for (auto _ : state) {
         state.PauseTiming();
         const QString folder = EmptyFolder();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
         ImportPlan plan;
         ImportResult result;
         const bool planned = PlanImport(csv, folder, false, plan, nullptr);
@@ -77,6 +99,7 @@ static void BM_Import100kRows(benchmark::State& state)
             return;
         }
         const auto end = std::chrono::steady_clock::now();
+        bestCpu = std::min(bestCpu, CpuSeconds() - cpuStart);
         best = std::min(best, std::chrono::duration<double>(end - start).count());
         bestImport = std::min(bestImport, std::chrono::duration<double>(end - previewed).count());
     }
@@ -87,6 +110,7 @@ static void BM_Import100kRows(benchmark::State& state)
     state.counters["best_ms"] = best * 1000;
     state.counters["raw_ms"] = raw * 1000;
     state.counters["x_raw"] = best / raw;
+    state.counters["cpu_x_raw"] = bestCpu / RawReadCpuSeconds(LargeArchiveFolder());
     state.counters["write_ms"] = bestImport * 1000;
     state.counters["write_x_raw"] = bestImport / raw;
     state.counters["csv_MB"] = csvBytes / 1e6;

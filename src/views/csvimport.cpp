@@ -52,6 +52,55 @@ bool IsWholeNumberText(std::string_view text)
     return true;
 }
 
+// The cents of an amount already in the register's form: no sign, digits without a leading
+// zero (or a lone 0), a comma, two digits, at most 13 digits before the comma. For such a text
+// NormalizzaImporto gives the text itself back, so the conversions can be skipped.
+std::optional<std::int64_t> CanonicalCents(std::string_view text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || comma == 0 || comma > 13 || text.size() != comma + 3)
+        return std::nullopt;
+    if (text[0] == '0' && comma > 1)
+        return std::nullopt;
+    std::int64_t cents = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == comma)
+            continue;
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        cents = cents * 10 + (text[i] - '0');
+    }
+    return cents;
+}
+
+// The amount text of a number of cents: "1234,50".
+std::string CentsText(std::int64_t cents)
+{
+    const bool negative = cents < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    std::string text = std::to_string(magnitude / 100);
+    text += ',';
+    text += static_cast<char>('0' + magnitude % 100 / 10);
+    text += static_cast<char>('0' + magnitude % 10);
+    return negative ? '-' + text : text;
+}
+
+// Cost x stock as "Calcola valore" writes it, computed on whole cents where that gives the
+// same text: a positive cost in the register's form, a whole stock, a value of at most 15
+// digits (a double then holds it exactly enough that the register's rounding changes nothing).
+std::optional<std::string> QuickValue(std::string_view cost, std::string_view stock)
+{
+    const auto cents = CanonicalCents(cost);
+    if (!cents || *cents == 0 || !IsWholeNumberText(stock) || stock.size() > 11)
+        return std::nullopt;
+    const std::int64_t quantity = std::stoll(std::string(stock));
+    constexpr std::int64_t kLimit = 1'000'000'000'000'000; // 10^15 cents
+    if (quantity != 0 && *cents > kLimit / (quantity < 0 ? -quantity : quantity))
+        return std::nullopt;
+    return CentsText(*cents * quantity);
+}
+
 // An amount as a spreadsheet may show it, "€ 1.234,50": the euro sign and the thousands
 // full stops go, but only where they cannot mean anything else (a full stop needs a decimal
 // comma after it and groups of three digits).
@@ -203,6 +252,10 @@ public:
             card.impostaBytes(field, "0,00");
             return true;
         }
+        if (cell.complete() && CanonicalCents(value)) {
+            card.impostaBytes(field, value);
+            return true;
+        }
         const QString typed = Text(value);
         std::optional<QString> readable;
         if (cell.complete() && TextToNumber(typed))
@@ -304,7 +357,7 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
 
     const std::string_view fiscal = card.bytes(Campo::CodFisc);
     if (!fiscal.empty()) {
-        const bool numeric = SoloCifre(Text(fiscal));
+        const bool numeric = fiscal.find_first_not_of("0123456789") == std::string_view::npos;
         if (numeric ? !IsValidVatNumber(fiscal) : !IsValidFiscalCode(fiscal))
             rules.warn(Campo::CodFisc, [&] {
                 return QStringLiteral("codice fiscale %1 non valido: conservato come scritto").arg(Quoted(fiscal));
@@ -320,24 +373,28 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
         return false;
 
     // The value is always cost x stock, as the register computes it on every save.
-    const QString cost = card.testo(Campo::Costo);
-    const QString stock = card.testo(Campo::Giacenza);
-    if (!TextToNumber(cost) || !TextToNumber(stock)) {
-        rules.warn(Campo::Valore, [&] {
-            return QStringLiteral("costo o giacenza della scheda non leggibili: valore non ricalcolato");
-        });
-        return true;
-    }
-    const QString value = CalcolaValore(cost, stock, QString()).valore;
-    if (givenValue && !givenValue->empty() && QByteArray::fromStdString(*givenValue) != value.toUtf8()) {
-        const QString given = Text(*givenValue);
-        const auto readable = SpreadsheetAmount(given);
-        if (!readable || NormalizzaImporto(*readable) != value)
+    std::string value;
+    if (const auto quick = QuickValue(card.bytes(Campo::Costo), card.bytes(Campo::Giacenza))) {
+        value = *quick;
+    } else {
+        const QString cost = card.testo(Campo::Costo);
+        const QString stock = card.testo(Campo::Giacenza);
+        if (!TextToNumber(cost) || !TextToNumber(stock)) {
             rules.warn(Campo::Valore, [&] {
-                return QStringLiteral("%1 sostituito da %2, costo per giacenza").arg(Quoted(*givenValue), value);
+                return QStringLiteral("costo o giacenza della scheda non leggibili: valore non ricalcolato");
+            });
+            return true;
+        }
+        value = CalcolaValore(cost, stock, QString()).valore.toStdString();
+    }
+    if (givenValue && !givenValue->empty() && *givenValue != value) {
+        const auto readable = SpreadsheetAmount(Text(*givenValue));
+        if (!readable || NormalizzaImporto(*readable) != Text(value))
+            rules.warn(Campo::Valore, [&] {
+                return QStringLiteral("%1 sostituito da %2, costo per giacenza").arg(Quoted(*givenValue), Text(value));
             });
     }
-    return rules.store(card, Campo::Valore, value, View(value.toUtf8()));
+    return rules.store(card, Campo::Valore, Text(value), value);
 }
 
 std::vector<ImportColumn> MatchColumns(const CsvRecord& titles)

@@ -1,4 +1,5 @@
 #include "archive/archivio.h"
+#include "archive/importi.h"
 #include "ledger/ledger.h"
 #include "support/archivebuilder.h"
 #include "support/libreoffice.h"
@@ -174,6 +175,67 @@ TEST(CsvImport, ReportsEveryProblemRowByRow)
     EXPECT_EQ(Field(cards[4], Campo::Codice), "P-8");
     EXPECT_EQ(Field(cards[4], Campo::Costo), "1234,50");
     EXPECT_EQ(Field(cards[4], Campo::Valore), "2469,00");
+}
+
+// Amounts and values go into the cards exactly as the register's own rules make them.
+TEST(CsvImport, AmountsAndValuesFollowTheRegistersRules)
+{
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"2,50", "4"},
+        {"0,33", "3"},
+        {"19,99", "7"},
+        {"1,50", "-3"},
+        {"2,50", "-5"},
+        {"0,00", "-7"},
+        {"0,10", "0"},
+        {"007", "1"},
+        {"12,344", "3"},
+        {"1,005", "1"},
+        {"0,125", "8"},
+        {"5,", "2"},
+        {",5", "2"},
+        {"9999999999,99", "99"},
+        {"1234567,45", "-7"},
+        {"99999,99", "9999999"},
+        {"0,01", "-999999999"},
+        {"1E3", "2"},
+        {"3,3", "3"},
+    };
+    std::uint64_t seed = 12345;
+    const auto next = [&](std::uint64_t range) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (seed >> 33) % range;
+    };
+    // Every amount and value fits its field: at most 15 characters.
+    for (int i = 0; i < 3000; ++i) {
+        const bool large = next(4) == 0;
+        const std::uint64_t euros = large ? next(1000000000) : next(100000);
+        const std::uint64_t cents = next(100);
+        const long long stock = large ? static_cast<long long>(next(1000))
+                                      : static_cast<long long>(next(10000000)) - (next(4) == 0 ? 10000000 : 0) / 200;
+        cases.push_back(
+            {std::to_string(euros) + (cents < 10 ? ",0" : ",") + std::to_string(cents), std::to_string(stock)});
+    }
+    QTemporaryDir dir;
+    QByteArray csv = "Codice;Costo;Giacenza\n";
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        csv += "C" + QByteArray::number(qulonglong(i)) + ";" + QByteArray::fromStdString(cases[i].first) + ";" +
+               QByteArray::fromStdString(cases[i].second) + "\n";
+    const QString path = dir.filePath(QStringLiteral("importi.csv"));
+    WriteBytes(path, csv);
+    ImportPlan plan;
+    ASSERT_TRUE(PlanImport(path, Folder(dir), false, plan, nullptr));
+    EXPECT_EQ(plan.dropped, 0) << ImportReport(plan).left(2000).toStdString();
+    Import(path, Folder(dir));
+    const auto cards = Cards(Folder(dir));
+    ASSERT_EQ(cards.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first + " x " + cases[i].second);
+        const QString cost = NormalizzaImporto(QString::fromStdString(cases[i].first));
+        const QString value = CalcolaValore(cost, QString::fromStdString(cases[i].second), QString()).valore;
+        EXPECT_EQ(Field(cards[i], Campo::Costo), cost.toUtf8().left(15).toStdString());
+        EXPECT_EQ(Field(cards[i], Campo::Valore), value.toUtf8().left(15).toStdString());
+    }
 }
 
 TEST(CsvImport, ListsUnknownAndRepeatedColumns)
