@@ -53,7 +53,7 @@ void TestCliImporta::previewWritesNothing()
                             QStringLiteral("--prova")});
     QCOMPARE(run.exitCode, 0);
     const QString out = QString::fromUtf8(run.out);
-    QVERIFY2(out.contains(QStringLiteral("Schede da aggiungere: 5\nRighe non importate: 3\n")), run.out);
+    QVERIFY2(out.contains(QStringLiteral("Schede da aggiungere: 5\nRighe non importate: 4\n")), run.out);
     QVERIFY(
         out.contains(QStringLiteral("  riga 4, Costo unitario: \"dodici\" non è un importo: riga non importata\n")));
     QVERIFY(out.endsWith(QStringLiteral("Prova: nessuna scheda è stata scritta.\n")));

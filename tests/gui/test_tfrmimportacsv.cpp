@@ -55,16 +55,16 @@ void TestTfrmImportaCsv::previewShowsColumnsAndEveryProblem()
     QVERIFY(dialog.planned());
     QCOMPARE(dialog.windowTitle(), QStringLiteral(" Importazione articoli da file CSV"));
     QCOMPARE(Find<QLabel>(&dialog, "lblRiepilogo")->text(),
-             QStringLiteral("8 righe di dati: 5 schede da aggiungere, 3 righe non importate."));
+             QStringLiteral("9 righe di dati: 5 schede da aggiungere, 4 righe non importate."));
     QCOMPARE(Find<QLabel>(&dialog, "lblFile")->text(),
              QStringLiteral("File: problemi.csv   ·   UTF-8, separatore \";\""));
     auto* columns = Find<QTableWidget>(&dialog, "grdColonne");
     QCOMPARE(columns->rowCount(), 8);
     QCOMPARE(columns->item(5, 1)->text(), QStringLiteral("Partita IVA"));
     QCOMPARE(Find<QLabel>(&dialog, "lblProblemi")->text(),
-             QStringLiteral("Problemi riga per riga: 3 righe non importate (in rosso), 4 avvisi (in giallo)"));
+             QStringLiteral("Problemi riga per riga: 4 righe non importate (in rosso), 4 avvisi (in giallo)"));
     const QAbstractItemModel* problems = Find<QTableView>(&dialog, "grdProblemi")->model();
-    QCOMPARE(problems->rowCount(), 7);
+    QCOMPARE(problems->rowCount(), 8);
     QCOMPARE(problems->index(1, 0).data().toInt(), 4);
     QCOMPARE(problems->index(1, 1).data().toString(), QStringLiteral("Costo unitario"));
     QCOMPARE(problems->index(1, 2).data().toString(),

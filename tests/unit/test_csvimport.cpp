@@ -137,9 +137,9 @@ TEST(CsvImport, ReportsEveryProblemRowByRow)
     ImportPlan plan;
     QString error;
     ASSERT_TRUE(PlanImport(Fixture("problemi.csv"), Folder(dir), false, plan, &error)) << error.toStdString();
-    EXPECT_EQ(plan.rows, 8);
+    EXPECT_EQ(plan.rows, 9);
     EXPECT_EQ(plan.toAppend, 5);
-    EXPECT_EQ(plan.dropped, 3);
+    EXPECT_EQ(plan.dropped, 4);
     const struct
     {
         int row;
@@ -154,6 +154,8 @@ TEST(CsvImport, ReportsEveryProblemRowByRow)
         {7, Campo::Codice, true, "codice articolo vuoto: riga non importata"},
         {8, Campo::Giacenza, true, "\"3,5\" non è un numero intero: riga non importata"},
         {9, Campo::Costo, false, "\"€ 1.234,50\" letto come 1234,50"},
+        {10, Campo::Giacenza, true,
+         "\"12345678901\" è troppo lungo per il campo (10 cifre al massimo): riga non importata"},
     };
     ASSERT_EQ(plan.problems.size(), std::size(expected)) << ImportReport(plan).toStdString();
     for (std::size_t i = 0; i < std::size(expected); ++i) {
