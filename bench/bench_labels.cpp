@@ -2,12 +2,14 @@
 // between "Stampa su fogli A4" and the page being ready for the preview or the printer.
 #include "benchsupport.h"
 #include "labels/foglioetichette.h"
+#include "labels/lottoetichette.h"
+#include "labels/stampaetichette.h"
 #include "platform/colors.h"
 #include "qr/barcodeqr.h"
+#include "archive/codiceqrstampa.h"
 #include "report/reportrenderer.h"
 
 #include <QPainter>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -33,7 +35,13 @@ public:
     QPainter& painter() override { return m_painter; }
     QRectF paperRect() const override { return QRectF(QPointF(0, 0), m_rect.size()); }
     double dpi() const override { return m_dpi; }
-    bool newPage() override { return false; }
+    // The finished page goes to the printer; the next one starts on the cleared buffer.
+    bool newPage() override
+    {
+        end();
+        begin();
+        return true;
+    }
     const QImage& image() const { return m_image; }
 
 private:
@@ -56,24 +64,18 @@ EtichettaTesti SampleLabel()
 
 void BM_FillAndRenderLabelSheet300Dpi(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    const QString bitmap = folder.filePath(QStringLiteral("CodiceQR.bmp"));
     const EtichettaTesti testi = SampleLabel();
     TBarcodeQR symbol;
     symbol.resize(124, 120);
     symbol.setStrictSize(false);
     symbol.setBackgroundColor(velmora::colors::InfoBk);
     symbol.setText(testi.descrizione);
-    if (!symbol.WriteBitmapFile(bitmap, nullptr)) {
-        state.SkipWithError("the symbol bitmap cannot be written");
-        return;
-    }
     RasterPage page(ReportPageLayout(ModelloFoglioEtichette()), 300);
     double best = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ReportTemplate foglio = ModelloFoglioEtichette();
-        CompilaFoglioEtichette(foglio, testi, bitmap);
+        CompilaFoglioEtichette(foglio, testi, symbol.SymbolForPrint());
         page.begin();
         RenderReportPage(foglio, page);
         page.end();

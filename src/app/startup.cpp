@@ -12,8 +12,10 @@
 #include "archive/tfrmstampamagazzino.h"
 #include "checks/tfrmcodfisc.h"
 #include "checks/tfrmiva.h"
+#include "labels/tfrmcalibrazione.h"
 #include "labels/tfrmetichette_medie.h"
 #include "labels/tfrmimportaetichetta.h"
+#include "labels/tfrmstampaetichette.h"
 #include "platform/appcontext.h"
 #include "platform/windowregistry.h"
 #include "views/tfrmexpmagazzino.h"
@@ -42,9 +44,11 @@ void CreateStartupWindows(AppContext& ctx)
     w.create<TfrmRiepInventario>(Role::Other, ctx)->setCardTarget(RegisterCardTarget(ctx));
     w.create<TfrmRiepSottoscorta>(Role::Other, ctx)->setCardTarget(RegisterCardTarget(ctx));
     w.create<TfrmExpMagazzino>(Role::Other, ctx);
-    w.create<TfrmStampaMagazzino>(Role::Other, ctx, TestiScheda{});
+    w.create<TfrmStampaMagazzino>(Role::Other, ctx, TestiScheda{}, nullptr);
     w.create<TfrmEtichette_Medie>(Role::MainLevel, ctx);
     w.create<TfrmImportaEtichetta>(Role::Other, ctx);
+    w.create<TfrmCalibrazione>(Role::Other, ctx);
+    w.create<TfrmStampaEtichette>(Role::Other, ctx, std::vector<Etichetta>{});
     w.create<TfrmTrovaMagazzino>(Role::Other, ctx)->setCardTarget(RegisterCardTarget(ctx));
 }
 

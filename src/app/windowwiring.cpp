@@ -9,6 +9,7 @@
 #include "checks/opentaxcheck.h"
 #include "labels/tfrmetichette_medie.h"
 #include "labels/tfrmimportaetichetta.h"
+#include "labels/tfrmstampaetichette.h"
 #include "platform/appcontext.h"
 #include "platform/windowregistry.h"
 #include "views/tfrmexpmagazzino.h"
@@ -82,6 +83,12 @@ void WireWindowLinks(AppContext& ctx)
     links.showStartupHelp = [&ctx](HelpPage page) { TfrmGuida::ShowStartupTopic(ctx, TopicOf(page)); };
 
     links.openSearch = [&ctx](QWidget* owner) { OpenList<TfrmTrovaMagazzino>(ctx, owner); };
+    links.openSearchWith = [&ctx](QWidget* owner, const std::vector<int>& positions) {
+        TfrmTrovaMagazzino window(ctx, owner);
+        window.setCardTarget(RegisterCardTarget(ctx));
+        window.MostraSchede(positions);
+        window.exec();
+    };
     links.openInventory = [&ctx](QWidget* owner) { OpenList<TfrmRiepInventario>(ctx, owner); };
     links.openBelowMinimum = [&ctx](QWidget* owner) { OpenList<TfrmRiepSottoscorta>(ctx, owner); };
     links.openTable = [&ctx](QWidget* owner) {
@@ -100,5 +107,8 @@ void WireWindowLinks(AppContext& ctx)
     links.fillLabel = [&ctx](const std::array<QString, 6>& righe, const QString& descrizione) {
         if (auto* labels = StartupWindow<TfrmEtichette_Medie>(ctx))
             labels->CompilaEtichetta(righe, descrizione);
+    };
+    links.printLabels = [&ctx](QWidget* owner, const std::vector<int>& positions) {
+        TfrmStampaEtichette::StampaPerSchede(ctx, owner, positions);
     };
 }

@@ -1,9 +1,11 @@
 #include "archive/codiceqrstampa.h"
 
 #include "platform/appcontext.h"
+#include "platform/colors.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
 #include "qr/barcodeqr.h"
+#include "qr/printedqr.h"
 
 QString PercorsoCodiceQR(const QString& programFolder)
 {
@@ -20,4 +22,18 @@ bool ScriviCodiceQRPerStampa(AppContext& ctx, QWidget* parent, TBarcodeQR& simbo
         parent, QStringLiteral("Stampa non eseguita"),
         QStringLiteral("Impossibile scrivere l'immagine del codice QR da stampare.\n\n%1").arg(error));
     return false;
+}
+
+PrintedSymbolPtr SimboloStampato(const QString& descrizione)
+{
+    // The size and colours of the windows' symbol controls.
+    constexpr int Width = 124;
+    constexpr int Height = 120;
+    const QByteArray text = TrimBlanks(descrizione).toUtf8();
+    const std::unique_ptr<TQrSymbolData> symbol =
+        text.isEmpty()
+            ? nullptr
+            : EncodeQrSymbol(
+                  {reinterpret_cast<const std::uint8_t*>(text.constData()), static_cast<std::size_t>(text.size())}, 0);
+    return MakePrintedSymbol(symbol.get(), velmora::colors::InfoBk.rgb() & 0xFFFFFFu, 0x000000, Width, Height);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/printedsymbol.h"
+
 #include <QString>
 
 struct AppContext;
@@ -12,3 +14,8 @@ QString PercorsoCodiceQR(const QString& programFolder);
 // control's own size to the program's symbol file. When the file cannot be written the user is
 // told which file and why, and false is returned: no print-out may start then.
 bool ScriviCodiceQRPerStampa(AppContext& ctx, QWidget* parent, TBarcodeQR& simbolo, const QString& descrizione);
+
+// The symbol of a description (trimmed of blanks) as the windows print it: the modules their
+// 124 × 120 symbol control holds, on its tooltip background. For print-outs made without a
+// window: labels for many articles, the command line.
+PrintedSymbolPtr SimboloStampato(const QString& descrizione);

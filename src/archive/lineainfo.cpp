@@ -39,6 +39,8 @@ const QHash<QString, QString>& hints()
         {QStringLiteral("cmdIndietro"), QStringLiteral("Visualizza la scheda precedente in archivio.")},
         {QStringLiteral("cmdAvanti"), QStringLiteral("Visualizza la scheda successiva in archivio.")},
         {QStringLiteral("cmdUltimo"), QStringLiteral("Visualizza l'ultima scheda in archivio")},
+        {QStringLiteral("btnScansione"),
+         QStringLiteral("Leggi con il lettore il codice QR di un'etichetta per aprire la sua scheda (F2).")},
     };
     return table;
 }

@@ -3,8 +3,6 @@
 #include "platform/textrules.h"
 #include "report/templateloader.h"
 
-#include <QFileInfo>
-
 TestiScheda TestiDaScheda(const TSchedaArticolo& scheda)
 {
     TestiScheda testi;
@@ -18,10 +16,10 @@ ReportTemplate ModelloSchedaArticolo()
     return BuiltInTemplate(QStringLiteral(":/templates/scheda_articolo.json"));
 }
 
-void CompilaSchedaArticolo(ReportTemplate& modello, const TestiScheda& testi, const QString& percorsoBitmap)
+void CompilaSchedaArticolo(ReportTemplate& modello, const TestiScheda& testi, const PrintedSymbolPtr& simbolo)
 {
-    if (QFileInfo::exists(percorsoBitmap))
-        modello.loadPicture(QStringLiteral("bmpCodiceQR"), percorsoBitmap);
+    if (simbolo)
+        modello.setSymbol(QStringLiteral("bmpCodiceQR"), simbolo);
     for (std::size_t i = 0; i < CampiStampati.size(); ++i)
         modello.setText(QString::fromLatin1(InfoCampo(CampiStampati[i]).box), TrimBlanks(testi[i]));
 }

@@ -23,6 +23,5 @@ TestiScheda TestiDaScheda(const TSchedaArticolo& scheda);
 ReportTemplate ModelloSchedaArticolo();
 
 // Puts each text, trimmed of blanks at both ends, into the template object named after the
-// register's box, and the symbol bitmap into bmpCodiceQR when the file exists (otherwise the
-// blank placeholder stays).
-void CompilaSchedaArticolo(ReportTemplate& modello, const TestiScheda& testi, const QString& percorsoBitmap);
+// register's box, and the symbol into bmpCodiceQR (without one the blank placeholder stays).
+void CompilaSchedaArticolo(ReportTemplate& modello, const TestiScheda& testi, const PrintedSymbolPtr& simbolo);

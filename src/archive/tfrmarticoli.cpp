@@ -7,11 +7,14 @@
 #include "archive/regolecaselle.h"
 #include "platform/appcontext.h"
 #include "platform/centring.h"
+#include "platform/colors.h"
+#include "platform/fieldbehaviour.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSvgRenderer>
 #include <stdexcept>
@@ -80,11 +83,19 @@ void TfrmArticoli::connectCommands()
         {ui->cmdCodFisc, &TfrmArticoli::cmdCodFiscClick},
         {ui->cmdIva, &TfrmArticoli::cmdIvaClick},
         {ui->cmdEmail, &TfrmArticoli::cmdEmailClick},
+        {ui->btnScansione, &TfrmArticoli::btnScansioneClick},
     };
     for (const auto& [picture, slot] : pictures)
         connect(picture, &ClickablePicture::clicked, this, slot);
     connect(ui->btnValore, &QPushButton::clicked, this, &TfrmArticoli::btnValoreClick);
     connect(ui->btnCreaQR, &QPushButton::clicked, this, &TfrmArticoli::btnCreaQRClick);
+    // The scan box shows the focus like every box, but none of their typing rules apply to it:
+    // it takes whatever the scanner types. Tab passes it by; F2 and its button reach it.
+    AttachHighlight(ui->txtScansione, velmora::colors::GradientInactiveCaption);
+    ui->txtScansione->setFocusPolicy(Qt::ClickFocus);
+    connect(ui->txtScansione, &QLineEdit::returnPressed, this, &TfrmArticoli::txtScansioneEnter);
+    auto* scan = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(scan, &QShortcut::activated, this, &TfrmArticoli::btnScansioneClick);
 }
 
 QLineEdit* TfrmArticoli::Casella(Campo campo) const

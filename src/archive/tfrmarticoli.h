@@ -54,6 +54,9 @@ public slots:
     void cmdCodFiscClick();
     void cmdIvaClick();
     void cmdEmailClick();
+    // The "Scansione" box: F2 and the small button reach it; Enter opens the scanned card.
+    void btnScansioneClick();
+    void txtScansioneEnter();
 
 protected:
     void showEvent(QShowEvent* event) override;     // FormShow

@@ -4,12 +4,16 @@
 #include "archive/tfrmarticoli.h"
 #include "ui_tfrmarticoli.h"
 
+#include "archive/archivio.h"
 #include "archive/maillink.h"
 #include "archive/tfrmcartella.h"
 #include "archive/tfrmgiacenza.h"
 #include "archive/tfrmstampamagazzino.h"
+#include "archive/trovadescrizione.h"
 #include "platform/appcontext.h"
 #include "platform/desktopshell.h"
+#include "platform/messages.h"
+#include "platform/textrules.h"
 
 void TfrmArticoli::btnCartellaClick()
 {
@@ -68,4 +72,35 @@ void TfrmArticoli::cmdCodFiscClick()
 void TfrmArticoli::cmdIvaClick()
 {
     m_ctx.links.openVatNumberCheck(this, ui->txtIva->text());
+}
+
+void TfrmArticoli::btnScansioneClick()
+{
+    ui->txtScansione->setFocus(Qt::ShortcutFocusReason);
+    ui->txtScansione->selectAll();
+}
+
+void TfrmArticoli::txtScansioneEnter()
+{
+    const QString scanned = ui->txtScansione->text();
+    if (TrimBlanks(scanned).isEmpty())
+        return;
+    conGuardia([this, scanned] {
+        const std::vector<int> found = TrovaPerDescrizione(m_ctx.programFolder, scanned);
+        // Ready for the next scan, whatever this one found.
+        ui->txtScansione->clear();
+        if (found.empty()) {
+            m_ctx.messages->warning(this, QStringLiteral("Scheda non trovata"),
+                                    QStringLiteral("Nessuna scheda con questa descrizione"));
+            return;
+        }
+        if (found.size() > 1) {
+            m_ctx.links.openSearchWith(this, found);
+            return;
+        }
+        Archivio archivio = ApriArchivio(m_ctx.programFolder);
+        const TSchedaArticolo scheda = LeggiScheda(archivio, found.front());
+        ChiudiArchivio(archivio);
+        MostraScheda(scheda, found.front());
+    });
 }

@@ -3,14 +3,17 @@
 
 #include "archive/codiceqrstampa.h"
 #include "platform/appcontext.h"
+#include "qr/barcodeqr.h"
 #include "report/reportrenderer.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-TfrmStampaMagazzino::TfrmStampaMagazzino(AppContext& ctx, const TestiScheda& testi, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_testi(testi), ui(std::make_unique<Ui::TfrmStampaMagazzino>())
+TfrmStampaMagazzino::TfrmStampaMagazzino(AppContext& ctx, const TestiScheda& testi, PrintedSymbolPtr simbolo,
+                                         QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_testi(testi), m_simbolo(std::move(simbolo)),
+      ui(std::make_unique<Ui::TfrmStampaMagazzino>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -41,7 +44,7 @@ void TfrmStampaMagazzino::StampaDalRegistro(AppContext& ctx, QWidget& registro, 
 {
     if (!ScriviCodiceQRPerStampa(ctx, &registro, simbolo, descrizione))
         return;
-    TfrmStampaMagazzino dialog(ctx, TestiDelRegistro(registro), &registro);
+    TfrmStampaMagazzino dialog(ctx, TestiDelRegistro(registro), simbolo.SymbolForPrint(), &registro);
     dialog.exec();
 }
 
@@ -53,7 +56,7 @@ void TfrmStampaMagazzino::btnAnnullaClick()
 void TfrmStampaMagazzino::btnStampaClick()
 {
     ReportTemplate scheda = ModelloSchedaArticolo();
-    CompilaSchedaArticolo(scheda, m_testi, PercorsoCodiceQR(m_ctx.programFolder));
+    CompilaSchedaArticolo(scheda, m_testi, m_simbolo);
     PreviewReport(*m_ctx.reports, this, scheda);
     accept();
 }

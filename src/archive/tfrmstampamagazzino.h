@@ -11,12 +11,13 @@ class TfrmStampaMagazzino;
 }
 
 // Print dialog of the article card: fills the card page with the register's texts and the
-// symbol bitmap and shows the preview, from which the user prints.
+// description's symbol and shows the preview, from which the user prints.
 class TfrmStampaMagazzino : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmStampaMagazzino(AppContext& ctx, const TestiScheda& testi, QWidget* parent = nullptr);
+    // The symbol is the one the register shows, drawn on the page module by module.
+    TfrmStampaMagazzino(AppContext& ctx, const TestiScheda& testi, PrintedSymbolPtr simbolo, QWidget* parent = nullptr);
     ~TfrmStampaMagazzino() override;
 
     // The texts of the register's boxes named after the printed fields, as they are now.
@@ -34,5 +35,6 @@ public slots:
 private:
     AppContext& m_ctx;
     TestiScheda m_testi;
+    PrintedSymbolPtr m_simbolo;
     std::unique_ptr<Ui::TfrmStampaMagazzino> ui;
 };

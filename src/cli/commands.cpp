@@ -6,11 +6,12 @@
 #include "cli/importacommand.h"
 #include "cli/qrcommand.h"
 #include "cli/schedacommand.h"
+#include "cli/trovacommand.h"
 
 std::vector<CliCommand> CliCommands()
 {
     return {
-        QrCommand(),      EtichetteCommand(), SchedaCommand(),           EsportaCommand(),
-        ImportaCommand(), GuidaCommand(),     PasswordInizialeCommand(),
+        QrCommand(),      EtichetteCommand(), SchedaCommand(), EsportaCommand(),
+        ImportaCommand(), TrovaCommand(),     GuidaCommand(),  PasswordInizialeCommand(),
     };
 }

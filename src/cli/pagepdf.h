@@ -1,13 +1,14 @@
 #pragma once
+#include "platform/printedsymbol.h"
 #include "report/reporttemplate.h"
 
 #include <QString>
 #include <functional>
 
-// Writes to a PDF file the page a window prints: fill gets the path of the symbol bitmap of
-// the description and returns the filled template. The bitmap is written into a folder of its
-// own, so a batch run never touches the one the windows keep in the program folder. Returns
+// Writes to a PDF file the page a window prints: fill gets the symbol of the description, as
+// the windows print it, and returns the filled template. No symbol file is written, so a batch
+// run never touches the one the windows keep in the program folder. Returns
 // the exit code, having said what went wrong: kCliTooLong when the description does not fit in
 // a symbol (no PDF is written), kCliFailed when a file cannot be written.
 int WritePagePdf(const QString& description, const QString& pdf,
-                 const std::function<ReportTemplate(const QString& bitmap)>& fill);
+                 const std::function<ReportTemplate(const PrintedSymbolPtr& symbol)>& fill);

@@ -36,9 +36,9 @@ int runScheda(const CliCall& call)
 
     const TestiScheda testi = TestiDaScheda(scheda);
     return WritePagePdf(scheda.testo(Campo::Descrizione), call.value(QStringLiteral("pdf")),
-                        [&](const QString& bitmap) {
+                        [&](const PrintedSymbolPtr& symbol) {
                             ReportTemplate modello = ModelloSchedaArticolo();
-                            CompilaSchedaArticolo(modello, testi, bitmap);
+                            CompilaSchedaArticolo(modello, testi, symbol);
                             return modello;
                         });
 }

@@ -3,6 +3,8 @@
 
 #include "archive/codiceqrstampa.h"
 #include "labels/foglioetichette.h"
+#include "labels/stampaetichette.h"
+#include "labels/tfrmcalibrazione.h"
 #include "platform/appcontext.h"
 #include "platform/centring.h"
 #include "platform/colors.h"
@@ -37,6 +39,7 @@ TfrmEtichette_Medie::TfrmEtichette_Medie(AppContext& ctx, QWidget* parent)
     connect(ui->btnGuida, &ClickablePicture::clicked, this, &TfrmEtichette_Medie::btnGuidaClick);
     connect(ui->btnImporta, &ClickablePicture::clicked, this, &TfrmEtichette_Medie::btnImportaClick);
     connect(ui->btnStampa, &QPushButton::clicked, this, &TfrmEtichette_Medie::btnStampaClick);
+    connect(ui->btnCalibrazione, &QPushButton::clicked, this, &TfrmEtichette_Medie::btnCalibrazioneClick);
 }
 
 TfrmEtichette_Medie::~TfrmEtichette_Medie() = default;
@@ -70,6 +73,7 @@ void TfrmEtichette_Medie::showEvent(QShowEvent* event)
         return;
     m_sfondo = ui->btnSfondo->grab();
     svuotaEditor();
+    ui->txtInizio->setValue(1);
     ui->txtRigo01->setFocus(Qt::OtherFocusReason);
 }
 
@@ -131,6 +135,13 @@ void TfrmEtichette_Medie::btnStampaClick()
     testi.descrizione = ui->txtDescrizione->text();
 
     ReportTemplate foglio = ModelloFoglioEtichette();
-    CompilaFoglioEtichette(foglio, testi, PercorsoCodiceQR(m_ctx.programFolder));
-    PreviewReport(*m_ctx.reports, this, foglio);
+    CompilaFoglioEtichette(foglio, testi, ui->barCodiceQR->SymbolForPrint());
+    m_ctx.reports->preview(this, foglio.title, ReportPageLayout(foglio),
+                           FoglioRipetutoJob(foglio, ui->txtInizio->value(), LeggiCalibrazione(m_ctx.programFolder)));
+}
+
+void TfrmEtichette_Medie::btnCalibrazioneClick()
+{
+    TfrmCalibrazione dialog(m_ctx, this);
+    dialog.exec();
 }

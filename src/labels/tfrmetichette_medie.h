@@ -30,6 +30,7 @@ public slots:
     void btnGuidaClick();
     void btnImportaClick();
     void btnStampaClick();
+    void btnCalibrazioneClick();
 
 protected:
     void showEvent(QShowEvent* event) override;     // FormShow

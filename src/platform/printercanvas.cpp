@@ -64,3 +64,15 @@ bool RenderJobToPdf(const QString& path, const QPageLayout& layout, const PaintJ
     }
     return true;
 }
+
+bool PaintCopies(PageCanvas& canvas, const PaintJob& job, int copies)
+{
+    for (int copy = 0; copy < std::max(1, copies); ++copy) {
+        if (copy > 0 && !canvas.newPage())
+            return false;
+        canvas.setCopy(copy);
+        job(canvas);
+    }
+    canvas.setCopy(0);
+    return true;
+}

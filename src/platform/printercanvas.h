@@ -26,3 +26,7 @@ private:
 // Renders a job into a PDF file with the given page layout; false when the file cannot be
 // written (error gets the file and the reason).
 bool RenderJobToPdf(const QString& path, const QPageLayout& layout, const PaintJob& job, QString* error, int dpi = 600);
+
+// Draws the job `copies` times on the canvas, each copy on new pages and told which copy it is.
+// False when the device cannot start a page.
+bool PaintCopies(PageCanvas& canvas, const PaintJob& job, int copies);

@@ -19,6 +19,14 @@ public:
     // Device pixels per inch.
     virtual double dpi() const = 0;
     virtual bool newPage() = 0;
+
+    // Which copy of the print-out is being drawn, from 0. A job whose copies differ (a sheet
+    // of labels started part-way, then whole sheets) draws according to it.
+    int copy() const { return m_copy; }
+    void setCopy(int copy) { m_copy = copy; }
+
+private:
+    int m_copy = 0;
 };
 
 // Draws every page of one print-out onto the canvas.

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -53,6 +54,9 @@ struct WindowLinks
 
     // The register's tools in windows of other folders, each created for one use and owned by owner.
     WindowLink<QWidget*> openSearch;
+    // The search window listing, as its results, the cards at these 1-based positions (the
+    // cards one scan found), for the user to pick one.
+    WindowLink<QWidget*, const std::vector<int>&> openSearchWith;
     WindowLink<QWidget*> openInventory;
     WindowLink<QWidget*> openBelowMinimum;
     WindowLink<QWidget*> openTable;
@@ -63,4 +67,7 @@ struct WindowLinks
     // and description.
     WindowLink<QWidget*> openLabelImport;
     WindowLink<const std::array<QString, 6>&, const QString&> fillLabel;
+    // A label for each card at these 1-based positions, in that order (the list windows'
+    // "Stampa etichette"), through the label print dialog, owned by owner.
+    WindowLink<QWidget*, const std::vector<int>&> printLabels;
 };

@@ -1,6 +1,7 @@
 #include "qr/barcodecustombase.h"
 
 #include "qr/bmpfile.h"
+#include "qr/printedqr.h"
 #include "qr/qrbars.h"
 
 #include <QDir>
@@ -126,4 +127,10 @@ bool TBarcodeCustomBase::WriteBitmapFile(const QString& fileName, QString* error
             pixels.SetPixel(x, y, ToRgb(line[x]));
     }
     return WriteBmpFile(fileName, pixels, error);
+}
+
+PrintedSymbolPtr TBarcodeCustomBase::SymbolForPrint() const
+{
+    return MakePrintedSymbol(symbol_.get(), backgroundColor_.rgb() & 0xFFFFFFu, foregroundColor_.rgb() & 0xFFFFFFu,
+                             width(), height());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/printedsymbol.h"
 #include "qr/qrsymboldata.h"
 
 #include <QColor>
@@ -41,6 +42,10 @@ public:
     // size), replacing the file only once the new one is complete. On failure returns
     // false and sets *error to the file name and the system's reason, for the caller to show.
     [[nodiscard]] bool WriteBitmapFile(const QString& fileName, QString* error, int width = -1, int height = -1);
+
+    // The symbol this control shows and writes to its bitmap, for a print-out to draw module by
+    // module: the same modules and colours, in a picture of the control's size.
+    PrintedSymbolPtr SymbolForPrint() const;
 
     // The current symbol record, or none when the text is empty.
     const TQrSymbolData* Symbol() const { return symbol_.get(); }

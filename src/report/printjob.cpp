@@ -8,19 +8,14 @@
 
 bool PrintOnPrinter(QPrinter& printer, const PaintJob& job)
 {
-    // Where the printer repeats the document itself, copyCount() already tells it how often.
-    const int repeats = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
-    if (repeats > 1)
-        printer.setCopyCount(1);
+    // The copies are drawn here, not repeated by the printer: a job may draw its first copy
+    // differently from the others (a sheet of labels started part-way).
+    const int copies = std::max(1, printer.copyCount());
+    printer.setCopyCount(1);
     PagedDeviceCanvas canvas(printer);
     if (!canvas.isActive())
         return false;
-    for (int copy = 0; copy < repeats; ++copy) {
-        if (copy > 0 && !canvas.newPage())
-            return false;
-        job(canvas);
-    }
-    return true;
+    return PaintCopies(canvas, job, copies);
 }
 
 bool PrintWithDialog(QWidget* parent, Messages& messages, const QString& title, const QPageLayout& layout,

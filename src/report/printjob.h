@@ -11,5 +11,5 @@ bool PrintWithDialog(QWidget* parent, Messages& messages, const QString& title, 
                      const PaintJob& job);
 
 // Prints the job on a printer already chosen: every copy asked for in the dialog, also on
-// printers that cannot repeat a document by themselves. False when the printer cannot start.
+// each drawn by the job itself (the printer is asked for one). False when the printer cannot start.
 bool PrintOnPrinter(QPrinter& printer, const PaintJob& job);

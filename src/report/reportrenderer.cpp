@@ -1,6 +1,7 @@
 #include "report/reportrenderer.h"
 
 #include "platform/printercanvas.h"
+#include "report/symbolpainter.h"
 
 #include <QHash>
 #include <QImage>
@@ -114,6 +115,10 @@ private:
 void drawPicture(QPainter& painter, const Placement& at, const ReportObject& object, PictureCache& pictures)
 {
     const QRectF frame = at.rect(object.rect);
+    if (object.symbol) {
+        PaintPrintedSymbol(painter, frame, *object.symbol);
+        return;
+    }
     const QImage image = object.picture.isEmpty() ? QImage() : pictures.scaled(object.picture, frame.size());
     if (!image.isNull()) {
         // On whole device pixels, so no edge is blended with the page.

@@ -39,3 +39,12 @@ bool ReportTemplate::loadPicture(const QString& name, const QString& filePath)
     object->picture = std::move(bytes);
     return true;
 }
+
+bool ReportTemplate::setSymbol(const QString& name, PrintedSymbolPtr symbol)
+{
+    ReportObject* object = find(name);
+    if (!object || object->kind != ReportObjectKind::Picture)
+        return false;
+    object->symbol = std::move(symbol);
+    return true;
+}

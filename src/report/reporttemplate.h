@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/printedsymbol.h"
+
 #include <QByteArray>
 #include <QMarginsF>
 #include <QRectF>
@@ -43,6 +45,8 @@ struct ReportObject
 
     // The bytes of the picture file loaded into a picture frame; empty until one is loaded.
     QByteArray picture;
+    // A symbol drawn module by module in the frame; it takes the place of a loaded picture.
+    PrintedSymbolPtr symbol;
     // Shown when no picture is loaded or the loaded one cannot be read (a resource path).
     QString placeholder;
 };
@@ -73,4 +77,8 @@ public:
     // the frame keeps what it had, when there is no picture object of that name or the file
     // cannot be read.
     bool loadPicture(const QString& name, const QString& filePath);
+
+    // Puts a symbol into a picture frame, drawn at the printer's own resolution; false when
+    // there is no picture object of that name.
+    bool setSymbol(const QString& name, PrintedSymbolPtr symbol);
 };

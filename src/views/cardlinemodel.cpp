@@ -39,3 +39,12 @@ QVariant CardLineModel::data(const QModelIndex& index, int role) const
         return {};
     return m_lines[static_cast<std::size_t>(index.row())].text;
 }
+
+std::vector<int> CardLineModel::positions() const
+{
+    std::vector<int> result;
+    result.reserve(m_lines.size());
+    for (const CardLine& line : m_lines)
+        result.push_back(line.position);
+    return result;
+}

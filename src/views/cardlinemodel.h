@@ -14,6 +14,8 @@ public:
     void clear();
     const CardLines& lines() const { return m_lines; }
     QStringList texts() const;
+    // The cards' positions, in the order of the lines.
+    std::vector<int> positions() const;
     // Position of the card of a row, 0 for a row outside the list.
     int positionAt(int row) const;
 

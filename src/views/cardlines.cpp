@@ -175,3 +175,15 @@ QString CardCountText(int count)
 {
     return count == 1 ? QStringLiteral("1 scheda") : QStringLiteral("%1 schede").arg(count);
 }
+
+CardLines CardLinesAt(const QString& programFolder, const std::vector<int>& positions)
+{
+    CardLines lines;
+    lines.reserve(positions.size());
+    Archivio archivio = ApriArchivio(programFolder);
+    for (int position : positions)
+        lines.push_back({FormatCardLine(LeggiScheda(archivio, position)), position});
+    ChiudiArchivio(archivio);
+    SortCardLines(lines);
+    return lines;
+}

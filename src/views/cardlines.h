@@ -31,3 +31,7 @@ void CollectCardLines(Archivio& archivio, CardLines& out, const std::function<bo
 // A failure ends the reading silently with the lines collected so far; false then.
 bool ReadSortedCardLines(const QString& programFolder, CardLines& out,
                          const std::function<bool(const TSchedaArticolo&)>& accept);
+
+// The sorted lines of the cards at the given 1-based positions (the cards a scan found). An
+// archive failure throws ArchivioError.
+CardLines CardLinesAt(const QString& programFolder, const std::vector<int>& positions);

@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "platform/windowregistry.h"
 #include "views/cardlistpanel.h"
+#include "views/labelsforlist.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,8 @@ void CardListWindow::setUpList(const QColor& listColour, const QColor& findBoxCo
             &CardListWindow::cmdStampaClick);
     connect(findChild<QPushButton*>(QStringLiteral("cmdEsci")), &QPushButton::clicked, this,
             &CardListWindow::cmdEsciClick);
+    if (auto* labels = findChild<QPushButton*>(QStringLiteral("cmdEtichette")))
+        connect(labels, &QPushButton::clicked, this, &CardListWindow::cmdEtichetteClick);
 }
 
 void CardListWindow::showEvent(QShowEvent* event)
@@ -51,6 +54,11 @@ void CardListWindow::showEvent(QShowEvent* event)
 void CardListWindow::cmdStampaClick()
 {
     PrintCardList(m_ctx, this, printOut());
+}
+
+void CardListWindow::cmdEtichetteClick()
+{
+    PrintLabelsForList(m_ctx, this, m_panel->model().positions());
 }
 
 void CardListWindow::lstRecordsDblClick(int position)

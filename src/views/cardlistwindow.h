@@ -22,6 +22,8 @@ public:
 
 public slots:
     void cmdStampaClick();
+    // "Stampa etichette", in the windows whose form has the button: a label per listed card.
+    void cmdEtichetteClick();
     void lstRecordsDblClick(int position);
     void cmdEsciClick();
 

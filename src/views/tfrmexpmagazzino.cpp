@@ -9,6 +9,7 @@
 #include "platform/textrules.h"
 #include "views/articletablemodel.h"
 #include "views/csvexport.h"
+#include "views/labelsforlist.h"
 #include "views/printcardlist.h"
 #include "views/spreadsheetexport.h"
 #include "views/tableprintline.h"
@@ -70,6 +71,7 @@ TfrmExpMagazzino::TfrmExpMagazzino(AppContext& ctx, QWidget* parent)
     connect(ui->cmdElimina, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdEliminaClick);
     connect(ui->grdRecords, &QTableView::clicked, this, &TfrmExpMagazzino::grdRecordsClick);
     connect(ui->cmdStampa, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdStampaClick);
+    connect(ui->btnEtichette, &QPushButton::clicked, this, &TfrmExpMagazzino::btnEtichetteClick);
     connect(ui->cmdExcel, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdExcelClick);
     // The picture "Esporta in Excel" beside the icon looks like a button: it exports too.
     ui->Image1->setClickable(true);
@@ -126,6 +128,7 @@ void TfrmExpMagazzino::setUpHints()
         {ui->btnCerca, QStringLiteral(" Trova scheda in tabella in base alla chiave di ricerca utilizzata.")},
         {ui->cmdElimina, QStringLiteral(" Cancella la scheda selezionata dalla tabella.")},
         {ui->cmdStampa, QStringLiteral(" Stampa la tabella corrente.")},
+        {ui->btnEtichette, QStringLiteral(" Stampa un'etichetta per ogni articolo della tabella.")},
         {ui->cmdExcel, QStringLiteral(" Esporta la tabella corrente in Microsoft Excel.")},
         {ui->Image1, QStringLiteral(" Esporta la tabella corrente in Microsoft Excel.")},
         {ui->cmdGuida, QStringLiteral(" Visualizza la guida in linea.")},
@@ -229,6 +232,16 @@ void TfrmExpMagazzino::cmdStampaClick()
     CardListPrint print(CardListVariant::Tabella, TablePrintLines(m_model->table()));
     print.heading = TablePrintHeading();
     PrintCardList(m_ctx, this, print);
+}
+
+void TfrmExpMagazzino::btnEtichetteClick()
+{
+    const ArticleTable& table = m_model->table();
+    std::vector<int> positions;
+    positions.reserve(static_cast<std::size_t>(table.rowCount()));
+    for (int row = 0; row < table.rowCount(); ++row)
+        positions.push_back(table.position(row));
+    PrintLabelsForList(m_ctx, this, positions);
 }
 
 void TfrmExpMagazzino::cmdExcelClick()

@@ -32,6 +32,7 @@ public slots:
     void cmdEliminaClick();
     void grdRecordsClick(const QModelIndex& index);
     void cmdStampaClick();
+    void btnEtichetteClick();
     void cmdExcelClick();
     void btnImportaClick();
     void btnEsportaCsvClick();

@@ -32,6 +32,7 @@ TfrmTrovaMagazzino::TfrmTrovaMagazzino(AppContext& ctx, QWidget* parent)
     ui->panRecords->hide();
     ui->cmdIndietro->setEnabled(false);
     ui->cmdStampa->setEnabled(false);
+    ui->cmdEtichette->setEnabled(false);
     connect(ui->cmdTrova, &QPushButton::clicked, this, &TfrmTrovaMagazzino::cmdTrovaClick);
     connect(ui->cmdIndietro, &QPushButton::clicked, this, &TfrmTrovaMagazzino::cmdIndietroClick);
 }
@@ -45,24 +46,36 @@ void TfrmTrovaMagazzino::cmdTrovaClick()
         criteria[i] = m_criteria[i]->text();
     const CardMatcher matcher(criteria);
     ui->lblConta->setText(QString::number(matcher.filled()));
+    showResults([&] { return SearchArchive(m_ctx.programFolder, matcher); });
+}
+
+void TfrmTrovaMagazzino::MostraSchede(const std::vector<int>& positions)
+{
+    showResults([&] { return CardLinesAt(m_ctx.programFolder, positions); });
+}
+
+bool TfrmTrovaMagazzino::showResults(const std::function<CardLines()>& lines)
+{
     m_panel->clear();
     try {
-        m_panel->setLines(SearchArchive(m_ctx.programFolder, matcher));
+        m_panel->setLines(lines());
     } catch (const ArchivioError&) {
         m_ctx.messages->warning(
             this, QStringLiteral("Accesso negato"),
             QStringLiteral(
                 "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
                 "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
-        return;
+        return false;
     }
     ui->panIntestazione->hide();
     ui->panRecords->show();
     ui->cmdTrova->setEnabled(false);
     ui->cmdIndietro->setEnabled(true);
     ui->cmdStampa->setEnabled(true);
+    ui->cmdEtichette->setEnabled(true);
     ui->txtTrova->clear();
     ui->txtTrova->setFocus();
+    return true;
 }
 
 void TfrmTrovaMagazzino::showCriteria()
@@ -71,6 +84,7 @@ void TfrmTrovaMagazzino::showCriteria()
     ui->lblConta->setText(QStringLiteral("0"));
     ui->cmdIndietro->setEnabled(false);
     ui->cmdStampa->setEnabled(false);
+    ui->cmdEtichette->setEnabled(false);
     ui->cmdTrova->setEnabled(true);
     ui->panRecords->hide();
     ui->panIntestazione->show();

@@ -1,7 +1,10 @@
 #pragma once
+#include "views/cardlines.h"
 #include "views/cardlistwindow.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QLineEdit;
 namespace Ui {
@@ -20,6 +23,11 @@ public:
 
     void done(int result) override; // FormClose
 
+    // Shows the results panel listing the cards at these positions, as after a search (the
+    // cards a scan in the register found, for the user to pick one). An archive failure gets
+    // the search's message.
+    void MostraSchede(const std::vector<int>& positions);
+
 public slots:
     void cmdTrovaClick();
     void cmdIndietroClick();
@@ -29,6 +37,9 @@ private:
     CardListPrint printOut() const override;
     // Back to the criteria panel with an empty list; the criteria keep their text.
     void showCriteria();
+    // Lists the lines on the results panel; false, with the message shown, when the archive
+    // cannot be read.
+    bool showResults(const std::function<CardLines()>& lines);
 
     std::unique_ptr<Ui::TfrmTrovaMagazzino> ui;
     std::array<QLineEdit*, 9> m_criteria{};

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 #include <unistd.h>
@@ -102,6 +103,8 @@ private slots:
     void closingShowsTheLauncher();
     void taxChecksOpenTheirDialogs_data();
     void taxChecksOpenTheirDialogs();
+    void scanOpensTheCardOfTheDescription();
+    void scanOfSeveralCardsListsThemToChoose();
 };
 
 void TestTfrmArticoli::opensWithAnEmptyNewCard()
@@ -649,6 +652,89 @@ void TestTfrmArticoli::taxChecksOpenTheirDialogs()
     r.click(button.toLatin1().constData());
     QCOMPARE(opened, dialog);
     QCOMPARE(code, TrimBlanks(text));
+}
+
+void TestTfrmArticoli::scanOpensTheCardOfTheDescription()
+{
+    Register r;
+    ArchiveBuilder()
+        .add({{Campo::Codice, "A-1"}, {Campo::Descrizione, "Vite M4 inox"}})
+        .add({{Campo::Codice, "A-2"}, {Campo::Descrizione, "Vite M4"}})
+        .add({{Campo::Codice, "A-3"}, {Campo::Descrizione, "vite m4 inox"}})
+        .write(r.t.folder());
+    QLineEdit* scan = r.box("txtScansione");
+    // F2 reaches the box from anywhere in the register.
+    r.box("txtCodice")->setFocus();
+    QTest::keyClick(r.window, Qt::Key_F2);
+    QTRY_VERIFY(scan->hasFocus());
+
+    // A scanner types the symbol's text and Enter. The box keeps what it is given: no upper
+    // case, no cut, no Enter chain.
+    QTest::keyClicks(scan, QStringLiteral("  Vite M4 inox "));
+    QTest::keyClick(scan, Qt::Key_Return);
+    QCOMPARE(r.position(), QStringLiteral("1"));
+    QCOMPARE(r.text("txtCodice"), QStringLiteral("A-1"));
+    QCOMPARE(r.qrText(), QStringLiteral("Vite M4 inox"));
+    QVERIFY(scan->text().isEmpty());
+    QVERIFY(scan->hasFocus());
+    QVERIFY(r.t.messages.shown.isEmpty());
+
+    // Exact but for the blanks at both ends: case counts.
+    const struct
+    {
+        const char* scanned;
+        const char* position;
+    } cases[] = {{"vite m4 inox", "3"}, {"Vite M4", "2"}};
+    for (const auto& c : cases) {
+        QTest::keyClicks(scan, QString::fromUtf8(c.scanned));
+        QTest::keyClick(scan, Qt::Key_Return);
+        QCOMPARE(r.position(), QString::fromLatin1(c.position));
+    }
+
+    // None: the message, and the card shown stays.
+    QTest::keyClicks(scan, QStringLiteral("Vite M5"));
+    QTest::keyClick(scan, Qt::Key_Return);
+    QCOMPARE(r.position(), QStringLiteral("2"));
+    QCOMPARE(r.t.messages.shown.size(), 1);
+    QCOMPARE(r.t.messages.last().kind, Kind::Warning);
+    QCOMPARE(r.t.messages.last().text, QStringLiteral("Nessuna scheda con questa descrizione"));
+
+    // Blanks only: nothing happens. The small button reaches the box too.
+    r.box("txtCodice")->setFocus();
+    r.click("btnScansione");
+    QTRY_VERIFY(scan->hasFocus());
+    QTest::keyClicks(scan, QStringLiteral("   "));
+    QTest::keyClick(scan, Qt::Key_Return);
+    QCOMPARE(r.t.messages.shown.size(), 1);
+}
+
+void TestTfrmArticoli::scanOfSeveralCardsListsThemToChoose()
+{
+    Register r;
+    ArchiveBuilder()
+        .add({{Campo::Codice, "B-1"}, {Campo::Descrizione, "Tassello 8"}})
+        .add({{Campo::Codice, "A-2"}, {Campo::Descrizione, "Altro"}})
+        .add({{Campo::Codice, "A-3"}, {Campo::Descrizione, "Tassello 8"}})
+        .write(r.t.folder());
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("lstRecords"));
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            listed << list->model()->index(row, 0).data().toString().left(28).trimmed();
+        // The second line is card 1 (lines are sorted by code); a double-click opens it.
+        const QRect line = list->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line.center());
+    });
+    QLineEdit* scan = r.box("txtScansione");
+    QTest::keyClicks(scan, QStringLiteral("Tassello 8"));
+    QTest::keyClick(scan, Qt::Key_Return);
+    QCOMPARE(listed, (QStringList{QStringLiteral("A-3"), QStringLiteral("B-1")}));
+    QCOMPARE(r.position(), QStringLiteral("1"));
+    QCOMPARE(r.text("txtCodice"), QStringLiteral("B-1"));
 }
 
 VELMORA_GUI_TEST_MAIN(TestTfrmArticoli)

@@ -5,16 +5,21 @@
 #include "support/testcontext.h"
 
 #include "app/tfrmguida.h"
+#include "labels/calibrazione.h"
 #include "labels/foglioetichette.h"
+#include "labels/tfrmcalibrazione.h"
 #include "labels/tfrmimportaetichetta.h"
 #include "platform/clickablepicture.h"
 #include "qr/barcodeqr.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
 // The label sheet window and the sheet it prints, looked at as the user sees them.
@@ -36,6 +41,11 @@ private slots:
     void emptyEditorPrintsNoPlaceholders();
     void longLineIsCutAtTheEdgeOfItsBox();
     void unwritableBitmapStopsThePrint();
+    void startPositionLeavesTheEarlierPositionsBlank_data();
+    void startPositionLeavesTheEarlierPositionsBlank();
+    void calibrationMovesTheWholeSheet();
+    void calibrationDialogSavesWhatTheUserTyped();
+    void calibrationTestPageMarksKnownPositions();
 
 private:
     struct Fixture
@@ -68,16 +78,15 @@ private:
     }
     static QString lineName(int n, int k) { return QStringLiteral("txtRigo0%1_E%2").arg(n).arg(k); }
     static QString symbolName(int k) { return QStringLiteral("bmpCodiceQR_E%1").arg(k); }
+    // The whole of label k, cut lines included.
+    static QRectF labelArea(int k)
+    {
+        return rectOf(QStringLiteral("Taglio_E%1_Sopra").arg(k)).adjusted(-2, -2, 2, 146);
+    }
 
     static std::optional<std::string> decode(const PageInk& ink, const QRectF& frame)
     {
-        const QImage grey = ink.crop(frame).convertToFormat(QImage::Format_Grayscale8);
-        GreyPicture picture;
-        picture.width = grey.width();
-        picture.height = grey.height();
-        for (int y = 0; y < grey.height(); ++y)
-            picture.pixels.insert(picture.pixels.end(), grey.constScanLine(y), grey.constScanLine(y) + grey.width());
-        return ReadQrSymbol(picture);
+        return ReadQrSymbol(GreyOf(ink.crop(frame)));
     }
 };
 
@@ -399,6 +408,147 @@ void TestTfrmEtichette_Medie::unwritableBitmapStopsThePrint()
     QCOMPARE(f.t.messages.last().kind, FakeMessages::Kind::Warning);
     QCOMPARE(f.t.messages.last().caption, QStringLiteral("Stampa non eseguita"));
     QVERIFY(f.t.messages.last().text.contains(QStringLiteral("CodiceQR.bmp")));
+}
+
+void TestTfrmEtichette_Medie::startPositionLeavesTheEarlierPositionsBlank_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::newRow("whole sheet") << 1;
+    QTest::newRow("from the fifth") << 5;
+    QTest::newRow("only the last") << 12;
+}
+
+void TestTfrmEtichette_Medie::startPositionLeavesTheEarlierPositionsBlank()
+{
+    QFETCH(int, start);
+    Fixture f;
+    f.window->show();
+    auto* inizio = f.window->findChild<QSpinBox*>(QStringLiteral("txtInizio"));
+    QCOMPARE(inizio->value(), 1);
+    QCOMPARE(inizio->minimum(), 1);
+    QCOMPARE(inizio->maximum(), 12);
+    inizio->setValue(start);
+    f.rigo(1)->setText(QStringLiteral("ART-0042"));
+    f.box(QStringLiteral("txtDescrizione"))->setText(QStringLiteral("Vite M4"));
+    QVERIFY(!f.printSheet().isNull());
+
+    // Three copies chosen in the print dialog: the first sheet from the start, then whole sheets.
+    const ImageReportSink::Job& job = f.t.reports.jobs[0];
+    const QList<QImage> sheets = f.t.reports.render(job.layout, job.job, 3);
+    QCOMPARE(sheets.size(), 3);
+    for (int copy = 0; copy < 3; ++copy) {
+        const PageInk ink(sheets[copy], f.t.reports.dpi);
+        for (int k = 1; k <= EtichettePerFoglio; ++k) {
+            const bool printed = copy > 0 || k >= start;
+            QCOMPARE(!ink.blank(labelArea(k)), printed);
+            if (printed) {
+                QCOMPARE(QString::fromStdString(decode(ink, rectOf(symbolName(k))).value_or("")),
+                         QStringLiteral("Vite M4"));
+            }
+        }
+        QVERIFY(!ink.blank(rectOf(QStringLiteral("txtDescrizione"))));
+    }
+
+    // The next opening starts from the first position again.
+    f.window->hide();
+    f.window->show();
+    QCOMPARE(inizio->value(), 1);
+}
+
+void TestTfrmEtichette_Medie::calibrationMovesTheWholeSheet()
+{
+    Fixture f;
+    f.window->show();
+    f.rigo(1)->setText(QStringLiteral("ART-0042"));
+    f.box(QStringLiteral("txtDescrizione"))->setText(QStringLiteral("Vite M4"));
+    const QImage straight = f.printSheet();
+    f.t.reports.jobs.clear();
+    QVERIFY(ScriviCalibrazione(f.t.folder(), {2.5, -1.5}, nullptr));
+    const QImage shifted = f.printSheet();
+    QVERIFY(!shifted.isNull() && !straight.isNull());
+
+    // The symbols land the given millimetres away (the whole page moves as one).
+    const double unitsPerMm = 96 / 25.4;
+    for (const QString& name : {symbolName(1), symbolName(7), symbolName(12)}) {
+        // The frame holds the symbol, which stays inside it; a shifted cut line may reach its
+        // left edge.
+        const QRectF area = rectOf(name).adjusted(4, 0, 0, 0);
+        const QRectF before = PageInk(straight, f.t.reports.dpi).inkIn(area);
+        const QRectF after = PageInk(shifted, f.t.reports.dpi).inkIn(area);
+        QVERIFY(!before.isEmpty());
+        QVERIFY2(std::abs(after.left() - before.left() - 2.5 * unitsPerMm) < 0.7, qPrintable(name));
+        QVERIFY2(std::abs(after.top() - before.top() + 1.5 * unitsPerMm) < 0.7, qPrintable(name));
+    }
+}
+
+void TestTfrmEtichette_Medie::calibrationDialogSavesWhatTheUserTyped()
+{
+    Fixture f;
+    f.window->show();
+    QVERIFY(ScriviCalibrazione(f.t.folder(), {1.2, 0}, nullptr));
+    QString caption;
+    double shownX = 99;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmCalibrazione*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        caption = dialog->windowTitle();
+        auto* x = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("txtScostamentoX"));
+        auto* y = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("txtScostamentoY"));
+        shownX = x->value();
+        // Typed the Italian way; values past ten millimetres are not accepted.
+        y->selectAll();
+        QTest::keyClicks(y, QStringLiteral("-3,4"));
+        x->setValue(25);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSalva")), Qt::LeftButton);
+    });
+    QTest::mouseClick(f.window->findChild<QPushButton*>(QStringLiteral("btnCalibrazione")), Qt::LeftButton);
+    QCOMPARE(caption, QStringLiteral(" Calibrazione stampante"));
+    QCOMPARE(shownX, 1.2);
+    QCOMPARE(LeggiCalibrazione(f.t.folder()), (Calibrazione{10, -3.4}));
+    QVERIFY(f.window->findChildren<TfrmCalibrazione*>().isEmpty());
+
+    // A settings file that cannot be replaced: the user is told, and the dialog stays open.
+    QVERIFY(QFile::remove(PercorsoImpostazioni(f.t.folder())));
+    QVERIFY(QDir(f.t.folder()).mkdir(QStringLiteral("Velmora.ini")));
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmCalibrazione*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSalva")), Qt::LeftButton);
+        stillOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    QTest::mouseClick(f.window->findChild<QPushButton*>(QStringLiteral("btnCalibrazione")), Qt::LeftButton);
+    QVERIFY(stillOpen);
+    QCOMPARE(f.t.messages.shown.size(), 1);
+    QCOMPARE(f.t.messages.last().caption, QStringLiteral("Calibrazione non salvata"));
+    QVERIFY(f.t.messages.last().text.contains(QStringLiteral("Velmora.ini")));
+}
+
+void TestTfrmEtichette_Medie::calibrationTestPageMarksKnownPositions()
+{
+    Fixture f;
+    f.window->show();
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmCalibrazione*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("txtScostamentoX"))->setValue(-2);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnProva")), Qt::LeftButton);
+        dialog->reject();
+    });
+    QTest::mouseClick(f.window->findChild<QPushButton*>(QStringLiteral("btnCalibrazione")), Qt::LeftButton);
+    QCOMPARE(f.t.reports.jobs.size(), 1);
+    // Nothing was saved by looking at the test page.
+    QCOMPARE(LeggiCalibrazione(f.t.folder()), Calibrazione{});
+    const PageInk ink(f.t.reports.jobs[0].pages[0], f.t.reports.dpi);
+    const double unitsPerMm = 96 / 25.4;
+    // The top-left cross: 20 mm from the edges, moved 2 mm to the left by the typed offset.
+    const QRectF cross = ink.inkIn(QRectF(0, 0, 40 * unitsPerMm, 30 * unitsPerMm));
+    QVERIFY(std::abs(cross.center().x() - 18 * unitsPerMm) < 1);
+    QVERIFY(std::abs(cross.center().y() - 20 * unitsPerMm) < 1);
 }
 
 VELMORA_GUI_TEST_MAIN(TestTfrmEtichette_Medie)

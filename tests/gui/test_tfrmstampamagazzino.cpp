@@ -4,6 +4,7 @@
 #include "support/testcontext.h"
 
 #include "archive/tfrmarticoli.h"
+#include "archive/codiceqrstampa.h"
 #include "report/templateloader.h"
 #include "support/qrreader.h"
 
@@ -22,7 +23,7 @@ private slots:
     void annullaPrintsNothing();
     void eachValuePrintsBesideItsCaption();
     void emptyBoxesPrintNothingNotEvenThePlaceholders();
-    void symbolComesFromTheBitmapOrStaysBlank();
+    void symbolSitsWhereTheBitmapWas();
     void registerPrintsWhatItShowsWithItsSymbol();
     void registerPrintStopsWhenTheSymbolCannotBeWritten();
 
@@ -33,9 +34,9 @@ private:
         return card.find(QString::fromLatin1(name))->rect;
     }
     // Presses Stampa and returns the one page shown in the preview.
-    static QImage printed(TestContext& t, const TestiScheda& testi)
+    static QImage printed(TestContext& t, const TestiScheda& testi, PrintedSymbolPtr symbol = nullptr)
     {
-        TfrmStampaMagazzino dialog(t.ctx, testi);
+        TfrmStampaMagazzino dialog(t.ctx, testi, std::move(symbol));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnStampa")), Qt::LeftButton);
         if (t.reports.jobs.size() != 1 || t.reports.jobs[0].pages.size() != 1)
             return {};
@@ -46,7 +47,7 @@ private:
 void TestTfrmStampaMagazzino::looksLikeItsForm()
 {
     TestContext t;
-    TfrmStampaMagazzino dialog(t.ctx, {});
+    TfrmStampaMagazzino dialog(t.ctx, {}, nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral(" Stampa documento"));
     QCOMPARE(dialog.size(), QSize(366, 300));
     const struct
@@ -68,7 +69,7 @@ void TestTfrmStampaMagazzino::looksLikeItsForm()
 void TestTfrmStampaMagazzino::annullaPrintsNothing()
 {
     TestContext t;
-    TfrmStampaMagazzino dialog(t.ctx, {});
+    TfrmStampaMagazzino dialog(t.ctx, {}, nullptr);
     dialog.show();
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnAnnulla")), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
@@ -127,14 +128,12 @@ void TestTfrmStampaMagazzino::emptyBoxesPrintNothingNotEvenThePlaceholders()
     QVERIFY(!ink.blank(rectOf("txtCampo01")));
 }
 
-void TestTfrmStampaMagazzino::symbolComesFromTheBitmapOrStaysBlank()
+void TestTfrmStampaMagazzino::symbolSitsWhereTheBitmapWas()
 {
     TestContext t;
-    QImage bitmap(124, 120, QImage::Format_RGB888);
-    bitmap.fill(Qt::black);
-    QVERIFY(bitmap.save(t.file(QStringLiteral("CodiceQR.bmp")), "BMP"));
-    const QImage page = printed(t, TestiScheda{});
-    const QRectF drawn = PageInk(page, t.reports.dpi).inkIn(rectOf("bmpCodiceQR"));
+    const QImage page = printed(t, TestiScheda{}, SimboloStampato(QStringLiteral("Vite")));
+    // The picture's pale background counts too: the 124 × 120 picture fitted into its frame.
+    const QRectF drawn = PageInk(page, t.reports.dpi).inkIn(rectOf("bmpCodiceQR"), 254);
     QVERIFY(std::abs(drawn.left() - 37) < 1 && std::abs(drawn.top() - 648) < 1);
     QVERIFY(std::abs(drawn.width() - 120) < 1 && std::abs(drawn.height() - 116) < 1);
 }
@@ -162,11 +161,7 @@ void TestTfrmStampaMagazzino::registerPrintsWhatItShowsWithItsSymbol()
 
     const PageInk ink(t.reports.jobs[0].pages[0], t.reports.dpi);
     QVERIFY(!ink.blank(rectOf("txtCodice")));
-    const QImage grey = ink.crop(rectOf("bmpCodiceQR")).convertToFormat(QImage::Format_Grayscale8);
-    GreyPicture picture{grey.width(), grey.height(), {}};
-    for (int y = 0; y < grey.height(); ++y)
-        picture.pixels.insert(picture.pixels.end(), grey.constScanLine(y), grey.constScanLine(y) + grey.width());
-    const std::optional<std::string> read = ReadQrSymbol(picture);
+    const std::optional<std::string> read = ReadQrSymbol(GreyOf(ink.crop(rectOf("bmpCodiceQR"))));
     QVERIFY(read);
     QCOMPARE(QString::fromStdString(*read), description);
 }

@@ -1,5 +1,7 @@
 #include "support/imagereportsink.h"
 
+#include "platform/printercanvas.h"
+
 #include <QPainter>
 
 namespace {
@@ -59,22 +61,22 @@ private:
 
 } // namespace
 
-QList<QImage> ImageReportSink::render(const QPageLayout& layout, const PaintJob& job) const
+QList<QImage> ImageReportSink::render(const QPageLayout& layout, const PaintJob& job, int copies) const
 {
     ImageCanvas canvas(layout, dpi);
-    job(canvas);
+    PaintCopies(canvas, job, copies);
     return canvas.take();
 }
 
 void ImageReportSink::preview(QWidget*, const QString& title, const QPageLayout& layout, const PaintJob& job)
 {
-    jobs.push_back({true, title, layout, render(layout, job)});
+    jobs.push_back({true, title, layout, render(layout, job), job});
 }
 
 bool ImageReportSink::print(QWidget*, const QString& title, const QPageLayout& layout, const PaintJob& job)
 {
     if (cancelPrint)
         return false;
-    jobs.push_back({false, title, layout, render(layout, job)});
+    jobs.push_back({false, title, layout, render(layout, job, copies), job});
     return true;
 }

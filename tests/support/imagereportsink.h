@@ -15,6 +15,7 @@ public:
         QString title;
         QPageLayout layout;
         QList<QImage> pages;
+        PaintJob job; // to draw the print-out again, with more copies for instance
     };
 
     void preview(QWidget*, const QString& title, const QPageLayout& layout, const PaintJob& job) override;
@@ -22,8 +23,9 @@ public:
 
     double dpi = 150;         // resolution of the rendered pages
     bool cancelPrint = false; // the user cancels the print dialog
+    int copies = 1;           // the copies the user asks for in the print dialog
     QList<Job> jobs;
 
-    // Renders a job at the sink's resolution (also usable directly by tests).
-    QList<QImage> render(const QPageLayout& layout, const PaintJob& job) const;
+    // Renders a job at the sink's resolution, every copy (also usable directly by tests).
+    QList<QImage> render(const QPageLayout& layout, const PaintJob& job, int copies = 1) const;
 };

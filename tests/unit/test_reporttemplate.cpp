@@ -170,33 +170,21 @@ TEST(ReportTemplate, FindSetTextAndLoadPicture)
 
 TEST(CompilaFoglioEtichette, FillsTwelveLabelsAndTheDescriptionWithTrimmedTexts)
 {
-    QTemporaryDir dir;
-    const QString bitmap = dir.filePath(QStringLiteral("CodiceQR.bmp"));
     EtichettaTesti testi{{QStringLiteral("  Uno "), QStringLiteral("Due"), QString(), QStringLiteral("\tQuattro"),
                           QStringLiteral("Cinque  "), QStringLiteral(" ")},
                          QStringLiteral("  Vite M4 inox  ")};
-
-    // No bitmap: the frames keep their placeholder.
+    const auto symbol = std::make_shared<const PrintedSymbol>();
     ReportTemplate sheet = ModelloFoglioEtichette();
-    CompilaFoglioEtichette(sheet, testi, bitmap);
+    CompilaFoglioEtichette(sheet, testi, symbol);
     const char* expected[] = {"Uno", "Due", "", "Quattro", "Cinque", ""};
     for (int k = 1; k <= EtichettePerFoglio; ++k) {
-        EXPECT_TRUE(sheet.find(labelObject("bmpCodiceQR", k))->picture.isEmpty());
+        EXPECT_EQ(sheet.find(labelObject("bmpCodiceQR", k))->symbol, symbol) << k;
         for (int n = 1; n <= 6; ++n) {
             const QString name = QStringLiteral("txtRigo%1_E%2").arg(n, 2, 10, QLatin1Char('0')).arg(k);
             EXPECT_EQ(sheet.find(name)->text.toStdString(), expected[n - 1]) << name.toStdString();
         }
     }
     EXPECT_EQ(sheet.find(QStringLiteral("txtDescrizione"))->text, QStringLiteral("Vite M4 inox"));
-
-    QFile file(bitmap);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("BM-symbol");
-    file.close();
-    ReportTemplate withSymbol = ModelloFoglioEtichette();
-    CompilaFoglioEtichette(withSymbol, testi, bitmap);
-    for (int k = 1; k <= EtichettePerFoglio; ++k)
-        EXPECT_EQ(withSymbol.find(labelObject("bmpCodiceQR", k))->picture, QByteArray("BM-symbol")) << k;
 }
 
 TEST(CompilaSchedaArticolo, EachFieldGoesToItsOwnBoxTrimmed)
@@ -208,13 +196,12 @@ TEST(CompilaSchedaArticolo, EachFieldGoesToItsOwnBoxTrimmed)
     const TestiScheda testi = TestiDaScheda(scheda);
 
     ReportTemplate card = ModelloSchedaArticolo();
-    QTemporaryDir dir;
-    CompilaSchedaArticolo(card, testi, dir.filePath(QStringLiteral("CodiceQR.bmp")));
+    CompilaSchedaArticolo(card, testi, nullptr);
     for (Campo campo : CampiStampati) {
         const CampoInfo& info = InfoCampo(campo);
         EXPECT_EQ(card.find(QString::fromLatin1(info.box))->text, QString::fromLatin1(info.nome)) << info.box;
     }
-    EXPECT_TRUE(card.find(QStringLiteral("bmpCodiceQR"))->picture.isEmpty());
+    EXPECT_FALSE(card.find(QStringLiteral("bmpCodiceQR"))->symbol);
     EXPECT_EQ(card.find(QStringLiteral("txtCampo13"))->text, QStringLiteral("Giacenza:"));
 }
 

@@ -1,0 +1,40 @@
+#include "labels/etichetteschede.h"
+
+#include "archive/archivio.h"
+#include "platform/textrules.h"
+#include "archive/codiceqrstampa.h"
+
+#include <QHash>
+#include <algorithm>
+
+std::vector<Etichetta> EtichetteDelleSchede(const QString& programFolder, const std::vector<int>& posizioni)
+{
+    std::vector<Etichetta> etichette;
+    etichette.reserve(posizioni.size());
+    QHash<QString, PrintedSymbolPtr> simboli;
+    Archivio archivio = ApriArchivio(programFolder);
+    for (int posizione : posizioni) {
+        const TSchedaArticolo scheda = LeggiScheda(archivio, posizione);
+        Etichetta etichetta;
+        const Campo righe[] = {Campo::Rigo01, Campo::Rigo02, Campo::Rigo03,
+                               Campo::Rigo04, Campo::Rigo05, Campo::Rigo06};
+        for (std::size_t n = 0; n < std::size(righe); ++n)
+            etichetta.righe[n] = TrimBlanks(scheda.testo(righe[n]));
+        const QString descrizione = TrimBlanks(scheda.testo(Campo::Descrizione));
+        if (!descrizione.isEmpty()) {
+            PrintedSymbolPtr& simbolo = simboli[descrizione];
+            if (!simbolo)
+                simbolo = SimboloStampato(descrizione);
+            etichetta.simbolo = simbolo;
+        }
+        etichette.push_back(std::move(etichetta));
+    }
+    ChiudiArchivio(archivio);
+    return etichette;
+}
+
+int SenzaSimbolo(const std::vector<Etichetta>& etichette)
+{
+    return static_cast<int>(
+        std::count_if(etichette.begin(), etichette.end(), [](const Etichetta& e) { return !e.simbolo; }));
+}

@@ -1,0 +1,65 @@
+#include "report/symbolpainter.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace {
+
+QColor rgb(unsigned value)
+{
+    return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+} // namespace
+
+void PaintPrintedSymbol(QPainter& painter, const QRectF& frame, const PrintedSymbol& symbol)
+{
+    const QSizeF picture = QSizeF(symbol.pictureWidth, symbol.pictureHeight).scaled(frame.size(), Qt::KeepAspectRatio);
+    if (picture.isEmpty())
+        return;
+
+    painter.save();
+    // Whole device pixels: the transform (a printer's margins, a calibration offset) is applied
+    // here, once, and the modules are laid out on the device's own pixel grid.
+    const QRectF onDevice = painter.deviceTransform().mapRect(QRectF(frame.topLeft(), picture));
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QRect area(qRound(onDevice.left()), qRound(onDevice.top()), qRound(onDevice.width()),
+                     qRound(onDevice.height()));
+    painter.fillRect(area, rgb(symbol.background));
+
+    const int total = symbol.size + 2 * symbol.quietZone;
+    if (symbol.size > 0 && !area.isEmpty()) {
+        const int module = std::max(1, std::min(area.width(), area.height()) / total);
+        const int left = area.left() + symbol.quietZone * module;
+        const int top = area.top() + symbol.quietZone * module;
+        // One rectangle per run of dark modules. On a raster device each is filled directly; on
+        // vector devices they form one path, so no hairline shows where two runs meet.
+        const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+        const QColor dark = rgb(symbol.foreground);
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (int r = 0; r < symbol.size; ++r) {
+            int c = 0;
+            while (c < symbol.size) {
+                if (!symbol.isDark(r, c)) {
+                    ++c;
+                    continue;
+                }
+                const int start = c;
+                while (c < symbol.size && symbol.isDark(r, c))
+                    ++c;
+                const QRect run(left + start * module, top + r * module, (c - start) * module, module);
+                if (raster)
+                    painter.fillRect(run, dark);
+                else
+                    path.addRect(run);
+            }
+        }
+        if (!raster)
+            painter.fillPath(path, dark);
+    }
+    painter.restore();
+}
