@@ -1,16 +1,17 @@
 // Filling and rendering the A4 label sheet at printer resolution (300 dpi): the work done
 // between "Stampa su fogli A4" and the page being ready for the preview or the printer.
+#include "archive/codiceqrstampa.h"
 #include "benchsupport.h"
 #include "labels/foglioetichette.h"
 #include "labels/lottoetichette.h"
 #include "labels/stampaetichette.h"
 #include "platform/colors.h"
 #include "qr/barcodeqr.h"
-#include "archive/codiceqrstampa.h"
 #include "report/reportrenderer.h"
 
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -87,6 +88,64 @@ void BM_FillAndRenderLabelSheet300Dpi(benchmark::State& state)
     state.counters["limit_ms"] = 150;
 }
 BENCHMARK(BM_FillAndRenderLabelSheet300Dpi)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A label for each of `articles` different articles, each with its own 250-character description.
+LottoEtichette SampleBatch(int articles)
+{
+    LottoEtichette lotto;
+    const EtichettaTesti sample = SampleLabel();
+    for (int a = 0; a < articles; ++a) {
+        Etichetta etichetta;
+        etichetta.righe = sample.righe;
+        etichetta.righe[0] = QStringLiteral("ART-%1").arg(a, 6, 10, QLatin1Char('0'));
+        etichetta.simbolo = SimboloStampato(QStringLiteral("%1 ").arg(a) + sample.descrizione.left(240));
+        lotto.articoli.push_back(std::move(etichetta));
+    }
+    return lotto;
+}
+
+// Processor seconds of this thread: the machine's other work does not count, so a long run and a
+// short one compare fairly.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Seconds for the labels of that many articles, from their texts to the last page at 300 dpi:
+// every symbol encoded, every sheet filled and drawn.
+double BatchSeconds(RasterPage& page, int articles)
+{
+    const double start = ThreadSeconds();
+    const LottoEtichette lotto = SampleBatch(articles);
+    const PaintJob job = FogliEtichetteJob(
+        lotto.fogli(), [&lotto](int p) { return lotto.foglio(p); }, Calibrazione{});
+    page.begin();
+    job(page);
+    page.end();
+    benchmark::DoNotOptimize(page.image().constBits());
+    return ThreadSeconds() - start;
+}
+
+// "Stampa etichette" from a list: 100 sheets (1,200 labels) take at most 1.2 times a hundred
+// sheets of twelve, measured in the same run (no cost grows faster than the sheets).
+void BM_LabelsFor1200Articles(benchmark::State& state)
+{
+    RasterPage page(ReportPageLayout(ModelloFoglioEtichette()), 300);
+    double oneSheet = 1e9;
+    double hundredSheets = 1e9;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i)
+            oneSheet = std::min(oneSheet, BatchSeconds(page, EtichettePerFoglio));
+        hundredSheets = std::min(hundredSheets, BatchSeconds(page, 100 * EtichettePerFoglio));
+    }
+    state.counters["one_sheet_ms"] = oneSheet * 1000;
+    state.counters["hundred_sheets_ms"] = hundredSheets * 1000;
+    state.counters["x_100_sheets"] = hundredSheets / (100 * oneSheet);
+    state.counters["limit_x"] = 1.2;
+}
+BENCHMARK(BM_LabelsFor1200Articles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,13 +1,13 @@
 #include "cli/etichettecommand.h"
 
 #include "archive/archivio.h"
+#include "archive/codiceqrstampa.h"
 #include "cli/symbolfile.h"
 #include "labels/calibrazione.h"
 #include "labels/elencoposizioni.h"
 #include "labels/etichetteschede.h"
 #include "labels/stampaetichette.h"
 #include "platform/printercanvas.h"
-#include "archive/codiceqrstampa.h"
 #include "report/reportrenderer.h"
 
 namespace {
@@ -135,7 +135,13 @@ int cardLabels(const CliCall& call, const Layout& layout)
                                 lotto.fogli(), [&lotto](int p) { return lotto.foglio(p); }, layout.calibrazione));
     if (rc != kCliOk)
         return rc;
-    CliCall::print(QStringLiteral("%1 etichette su %2 fogli").arg(lotto.etichette()).arg(lotto.fogli()));
+    const int labels = lotto.etichette();
+    const int sheets = lotto.fogli();
+    CliCall::print(QStringLiteral("%1 %2 su %3 %4")
+                       .arg(labels)
+                       .arg(labels == 1 ? QStringLiteral("etichetta") : QStringLiteral("etichette"))
+                       .arg(sheets)
+                       .arg(sheets == 1 ? QStringLiteral("foglio") : QStringLiteral("fogli")));
     if (const int senza = SenzaSimbolo(lotto.articoli))
         CliCall::print(QStringLiteral("schede senza descrizione, stampate senza codice QR: %1").arg(senza));
     return kCliOk;

@@ -1,10 +1,10 @@
 #include "labels/tfrmstampaetichette.h"
 #include "ui_tfrmstampaetichette.h"
 
-#include "platform/appcontext.h"
 #include "archive/archivio.h"
 #include "labels/etichetteschede.h"
 #include "labels/stampaetichette.h"
+#include "platform/appcontext.h"
 #include "platform/dialogframe.h"
 #include "platform/messages.h"
 #include "report/reportrenderer.h"
@@ -27,9 +27,11 @@ TfrmStampaEtichette::TfrmStampaEtichette(AppContext& ctx, std::vector<Etichetta>
     const int senza = SenzaSimbolo(m_etichette);
     ui->lblAvviso->setVisible(senza > 0);
     ui->lblAvviso->setText(
-        QStringLiteral("Attenzione: %1 senza descrizione: le loro etichette avranno soltanto le righe di testo, "
-                       "senza codice QR.")
-            .arg(Quanti(senza, "articolo", "articoli")));
+        senza == 1 ? QStringLiteral("Attenzione: 1 articolo senza descrizione: la sua etichetta avrà soltanto le righe "
+                                    "di testo, senza codice QR.")
+                   : QStringLiteral("Attenzione: %1 articoli senza descrizione: le loro etichette avranno soltanto le "
+                                    "righe di testo, senza codice QR.")
+                         .arg(senza));
     connect(ui->txtCopie, &QSpinBox::valueChanged, this, &TfrmStampaEtichette::aggiornaRiepilogo);
     connect(ui->txtInizio, &QSpinBox::valueChanged, this, &TfrmStampaEtichette::aggiornaRiepilogo);
     connect(ui->btnStampa, &QPushButton::clicked, this, &TfrmStampaEtichette::btnStampaClick);

@@ -76,7 +76,7 @@ void TestCliEtichette::labelsForTheListedCardsFromTheStartPosition()
     const Run all =
         run({QStringLiteral("etichette"), QStringLiteral("--pdf"), pdf, QStringLiteral("--cartella"), folder});
     QVERIFY2(all.exitCode == 0, qPrintable(all.err));
-    QVERIFY(all.out.startsWith(QStringLiteral("5 etichette su 1 fogli")));
+    QVERIFY(all.out.startsWith(QStringLiteral("5 etichette su 1 foglio\n")));
 }
 
 void TestCliEtichette::offsetsMoveThePageAndOverrideTheSavedOnes()

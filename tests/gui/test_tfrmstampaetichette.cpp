@@ -115,6 +115,8 @@ void TestTfrmStampaEtichette::cardsWithoutDescriptionAreCounted()
 
     t.reports.jobs.clear();
     QCOMPARE(printFor(t, {1}, 1, 1), QString());
+    QCOMPARE(printFor(t, {1, 3}, 1, 1), QStringLiteral("Attenzione: 1 articolo senza descrizione: la sua etichetta "
+                                                       "avrà soltanto le righe di testo, senza codice QR."));
 }
 
 void TestTfrmStampaEtichette::unreadableArchiveIsReported()
