@@ -13,6 +13,7 @@
 #include "config/velmora_config.h"
 #include "labels/tfrmetichette_medie.h"
 #include "platform/appcontext.h"
+#include "platform/atomicfile.h"
 #include "platform/desktopshell.h"
 #include "platform/messages.h"
 #include "platform/programfolder.h"
@@ -20,8 +21,8 @@
 #include "platform/windowregistry.h"
 #include "views/tfrmexpmagazzino.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPdfWriter>
@@ -232,20 +233,16 @@ std::unique_ptr<QTextDocument> BuildUserGuide()
 
 bool WriteUserGuidePdf(QTextDocument& guide, const QString& path, QString* error)
 {
+    // Made in memory first: the file is replaced whole, and a failure keeps the old guide.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        // QPdfWriter does not report a file it could not create.
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = probe.fileName() + QStringLiteral(": ") + probe.errorString();
-            return false;
-        }
+        QPdfWriter writer(&pdf);
+        writer.setTitle(QStringLiteral("Velmora - Guida all'utilizzo del software"));
+        writer.setCreator(QStringLiteral("Velmora"));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
+        guide.print(&writer);
     }
-    QPdfWriter writer(path);
-    writer.setTitle(QStringLiteral("Velmora - Guida all'utilizzo del software"));
-    writer.setCreator(QStringLiteral("Velmora"));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
-    guide.print(&writer);
-    return true;
+    return WriteFileAtomically(path, pdf.data(), error);
 }

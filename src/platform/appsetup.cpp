@@ -9,6 +9,8 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <csignal>
+
 namespace {
 
 void installItalianTranslation(QApplication& app)
@@ -48,6 +50,9 @@ void installFontSubstitutes()
 
 void SetUpApplication(QApplication& app)
 {
+    // Past a file-size limit a write must fail with its reason, so the user reads the usual
+    // message, instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);

@@ -1,7 +1,9 @@
 #include "platform/printercanvas.h"
 
+#include "platform/atomicfile.h"
+
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 
@@ -37,17 +39,14 @@ bool PagedDeviceCanvas::newPage()
 
 bool RenderJobToPdf(const QString& path, const QPageLayout& layout, const PaintJob& job, QString* error, int dpi)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    QPdfWriter writer(&file);
-    writer.setResolution(dpi);
-    writer.setPageLayout(layout);
-    writer.setCreator(QStringLiteral("Velmora"));
+    // The pages are made in memory and the file is replaced whole, so a failure keeps the old one.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(dpi);
+        writer.setPageLayout(layout);
+        writer.setCreator(QStringLiteral("Velmora"));
         PagedDeviceCanvas canvas(writer);
         if (!canvas.isActive()) {
             if (error)
@@ -56,13 +55,7 @@ bool RenderJobToPdf(const QString& path, const QPageLayout& layout, const PaintJ
         }
         job(canvas);
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, pdf.data(), error);
 }
 
 bool PaintCopies(PageCanvas& canvas, const PaintJob& job, int copies)

@@ -72,5 +72,5 @@ bool WriteBmpFile(const QString& fileName, const RgbImage& image, QString* error
             *error = QDir::toNativeSeparators(fileName) + QStringLiteral(": immagine troppo grande per il formato BMP");
         return false;
     }
-    return WriteFileAtomicallyUnsynced(fileName, *bytes, error);
+    return WriteFileAtomically(fileName, *bytes, error, Durability::CacheOnly);
 }

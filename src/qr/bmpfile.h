@@ -13,6 +13,6 @@
 std::optional<QByteArray> EncodeBmp24(const RgbImage& image);
 
 // Writes the picture as a BMP file, replacing any file of that name only once the new one
-// is complete (without waiting for the disk: the file is rewritten before every use). On failure returns false and sets
-// *error to the file name and the reason.
+// is complete (without waiting for the disk: the file is rewritten before every use). On
+// failure returns false and sets *error to the file name and the reason.
 [[nodiscard]] bool WriteBmpFile(const QString& fileName, const RgbImage& image, QString* error);

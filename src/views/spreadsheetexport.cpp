@@ -1,10 +1,9 @@
 #include "views/spreadsheetexport.h"
 
+#include "platform/atomicfile.h"
 #include "platform/textrules.h"
 #include "views/articletable.h"
 
-#include <QDir>
-#include <QSaveFile>
 #include <array>
 #include <charconv>
 
@@ -159,14 +158,13 @@ void AppendCellText(QByteArray& out, std::string_view utf8)
 
 bool WriteSpreadsheet(const QString& path, const ArticleTable& table, QString* error)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
+    AtomicFileWriter file(path);
     QByteArray buffer;
     buffer.reserve(kFlushAt + (kFlushAt >> 2));
-    bool ok = file.open(QIODevice::WriteOnly);
+    bool ok = file.open();
     const auto flush = [&] {
         if (ok && !buffer.isEmpty())
-            ok = file.write(buffer) == buffer.size();
+            ok = file.write(buffer);
         buffer.clear();
     };
 
@@ -199,6 +197,6 @@ bool WriteSpreadsheet(const QString& path, const ArticleTable& table, QString* e
 
     ok = ok && file.commit();
     if (!ok && error)
-        *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
+        *error = file.errorString();
     return ok;
 }

@@ -1,6 +1,7 @@
 #include "access/inidocument.h"
 #include "access/passwordcodec.h"
 #include "access/passwordstore.h"
+#include "support/faultchild.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,19 @@ TEST_F(PasswordStoreTest, DamagedStoredValueIsAReadFailure)
         WriteFile(bytes);
         EXPECT_EQ(Store().Check("SEGRETO1"), PasswordCheck::ReadFailure) << bytes.constData();
     }
+}
+
+TEST_F(PasswordStoreTest, ChangeOnAFullDiskFailsAndKeepsTheOldFile)
+{
+    const QByteArray old = "[Setup]\r\nVersione=3\r\n[Accesso]\r\nValore=" + EncodePassword("SEGRETO1") + "\r\n";
+    WriteFile(old);
+    // Room for a file of the old size, not for the new one with its longer hash.
+    const ChildOutcome outcome =
+        RunWithFileSizeLimit(old.size() + 8, [&](QString*) { return Store().Replace("Nuova parola lunga"); });
+    ASSERT_TRUE(outcome.ran);
+    EXPECT_FALSE(outcome.ok) << "the change was reported as done";
+    EXPECT_EQ(ReadFile(), old);
+    EXPECT_EQ(Store().Check("segreto1"), PasswordCheck::Accepted);
 }
 
 TEST_F(PasswordStoreTest, UnreadableOrUnwritableFileIsReported)
