@@ -1,5 +1,7 @@
 #include "archive/archivio.h"
 
+#include "platform/systemerror.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -15,13 +17,13 @@ static_assert(sizeof(TSchedaArticolo) == TSchedaArticolo::Dimensione,
 namespace {
 
 constexpr off_t kRecord = TSchedaArticolo::Dimensione;
-// Writers lock one byte far beyond any real end of file, so readers are never blocked and the
-// lock never covers data.
+// Every reader and writer locks one byte far beyond any real end of file, so the lock never
+// covers data and never stands in the way of a program that does not take it.
 constexpr off_t kLockOffset = off_t(1) << 42;
 
 [[noreturn]] void fail(const QString& what, int error)
 {
-    throw ArchivioError((what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))).toStdString());
+    throw ArchivioError((what + QStringLiteral(": ") + SystemErrorText(error)).toStdString());
 }
 
 void checkOpen(const Archivio& a)
@@ -30,38 +32,57 @@ void checkOpen(const Archivio& a)
         throw ArchivioError("archivio non aperto");
 }
 
-// Exclusive lock of the archive for one write, released on scope exit.
-class WriteLock
+// Lock of the archive for one write (exclusive) or one read (shared), released on scope exit.
+// Readers share it, so they never wait for each other; a reader waits for a write in progress
+// and so sees every card whole, as it was before or after the write. While the same open
+// archive holds it already (an ArchiveBatch reading its own cards), nothing is asked again:
+// a second request on the same open file would change the lock held and then drop it.
+class ArchiveLock
 {
 public:
-    explicit WriteLock(int fd) : m_fd(fd)
+    enum Kind : short
     {
-        struct flock lock
-        {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = kLockOffset;
-        lock.l_len = 1;
+        Read = F_RDLCK,
+        Write = F_WRLCK
+    };
+
+    ArchiveLock(int fd, Kind kind, bool& held) : m_fd(fd), m_held(held)
+    {
+        if (m_held)
+            return;
+        struct flock lock = range(kind);
         while (fcntl(m_fd, F_OFD_SETLKW, &lock) != 0) {
             if (errno != EINTR)
                 fail(QStringLiteral("Blocco dell'archivio non riuscito"), errno);
         }
+        m_held = m_taken = true;
     }
-    ~WriteLock()
+    ~ArchiveLock()
+    {
+        if (!m_taken)
+            return;
+        struct flock lock = range(F_UNLCK);
+        fcntl(m_fd, F_OFD_SETLK, &lock);
+        m_held = false;
+    }
+    ArchiveLock(const ArchiveLock&) = delete;
+    ArchiveLock& operator=(const ArchiveLock&) = delete;
+
+private:
+    static struct flock range(short type)
     {
         struct flock lock
         {};
-        lock.l_type = F_UNLCK;
+        lock.l_type = type;
         lock.l_whence = SEEK_SET;
         lock.l_start = kLockOffset;
         lock.l_len = 1;
-        fcntl(m_fd, F_OFD_SETLK, &lock);
+        return lock;
     }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
 
-private:
     int m_fd;
+    bool& m_held;
+    bool m_taken = false;
 };
 
 off_t fileSize(int fd)
@@ -119,7 +140,8 @@ void writeAll(int fd, const TSchedaArticolo& card, off_t offset)
 } // namespace
 
 Archivio::Archivio(Archivio&& other) noexcept
-    : m_fd(other.m_fd), m_posizione(other.m_posizione), m_percorso(std::move(other.m_percorso))
+    : m_fd(other.m_fd), m_posizione(other.m_posizione), m_locked(other.m_locked),
+      m_percorso(std::move(other.m_percorso))
 {
     other.m_fd = -1;
 }
@@ -131,6 +153,7 @@ Archivio& Archivio::operator=(Archivio&& other) noexcept
             ::close(m_fd);
         m_fd = other.m_fd;
         m_posizione = other.m_posizione;
+        m_locked = other.m_locked;
         m_percorso = std::move(other.m_percorso);
         other.m_fd = -1;
     }
@@ -182,6 +205,7 @@ TSchedaArticolo LeggiScheda(Archivio& a, int p)
     if (p < 1 || p > NumeroSchede(a))
         throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(p));
     TSchedaArticolo card;
+    ArchiveLock lock(a.m_fd, ArchiveLock::Read, a.m_locked);
     readAll(a.m_fd, card.dati().data(), kRecord, static_cast<off_t>(p - 1) * kRecord);
     a.m_posizione = p;
     return card;
@@ -190,7 +214,7 @@ TSchedaArticolo LeggiScheda(Archivio& a, int p)
 void ScriviScheda(Archivio& a, int p, const TSchedaArticolo& scheda)
 {
     checkOpen(a);
-    WriteLock lock(a.m_fd);
+    ArchiveLock lock(a.m_fd, ArchiveLock::Write, a.m_locked);
     if (p < 1 || p > NumeroSchede(a))
         throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(p));
     writeAll(a.m_fd, scheda, static_cast<off_t>(p - 1) * kRecord);
@@ -200,7 +224,7 @@ void ScriviScheda(Archivio& a, int p, const TSchedaArticolo& scheda)
 int AccodaScheda(Archivio& a, const TSchedaArticolo& scheda)
 {
     checkOpen(a);
-    WriteLock lock(a.m_fd);
+    ArchiveLock lock(a.m_fd, ArchiveLock::Write, a.m_locked);
     // The real size is read under the lock: another copy of the program may just have appended.
     const int count = static_cast<int>(fileSize(a.m_fd) / kRecord);
     writeAll(a.m_fd, scheda, static_cast<off_t>(count) * kRecord);
@@ -228,7 +252,11 @@ void LeggiTutteLeSchede(Archivio& a, const std::function<bool(int, const TScheda
     while (position < count) {
         const int wanted = std::min(kChunk, count - position);
         const std::size_t bytes = static_cast<std::size_t>(wanted) * kRecord;
-        readAll(a.m_fd, reinterpret_cast<unsigned char*>(buffer.data()), bytes, static_cast<off_t>(position) * kRecord);
+        {
+            ArchiveLock lock(a.m_fd, ArchiveLock::Read, a.m_locked);
+            readAll(a.m_fd, reinterpret_cast<unsigned char*>(buffer.data()), bytes,
+                    static_cast<off_t>(position) * kRecord);
+        }
         for (int i = 0; i < wanted; ++i) {
             ++position;
             a.m_posizione = position;
@@ -240,14 +268,14 @@ void LeggiTutteLeSchede(Archivio& a, const std::function<bool(int, const TScheda
 
 struct ArchiveBatch::Lock
 {
-    explicit Lock(int fd) : lock(fd) {}
-    WriteLock lock;
+    explicit Lock(Archivio& a) : lock(a.m_fd, ArchiveLock::Write, a.m_locked) {}
+    ArchiveLock lock;
 };
 
 ArchiveBatch::ArchiveBatch(Archivio& archivio) : m_archivio(archivio)
 {
     checkOpen(archivio);
-    m_lock = std::make_unique<Lock>(archivio.m_fd);
+    m_lock = std::make_unique<Lock>(archivio);
     m_sizeBefore = fileSize(archivio.m_fd);
     m_countBefore = static_cast<int>(m_sizeBefore / kRecord);
     m_count = m_countBefore;

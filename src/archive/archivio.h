@@ -43,6 +43,8 @@ private:
 
     int m_fd = -1;
     int m_posizione = 0;
+    // This open archive holds the lock (a batch is writing through it).
+    bool m_locked = false;
     QString m_percorso;
 };
 

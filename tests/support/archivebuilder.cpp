@@ -51,6 +51,44 @@ TSchedaArticolo ArchiveBuilder::sampleCard(int n)
     });
 }
 
+namespace {
+
+QChar StampLetter(int serial, int version)
+{
+    return QLatin1Char(static_cast<char>('a' + (serial * 7 + version) % 26));
+}
+
+} // namespace
+
+TSchedaArticolo ArchiveBuilder::stampedCard(int serial, int version)
+{
+    TSchedaArticolo c;
+    c.impostaTesto(Campo::Codice, QStringLiteral("S%1V%2").arg(serial).arg(version));
+    for (int f = 1; f < NumeroCampi; ++f) {
+        const auto field = static_cast<Campo>(f);
+        c.impostaTesto(field, QString(InfoCampo(field).capacita, StampLetter(serial, version)));
+    }
+    return c;
+}
+
+std::optional<std::pair<int, int>> ArchiveBuilder::stampOf(const TSchedaArticolo& card)
+{
+    const QString code = card.testo(Campo::Codice);
+    const qsizetype v = code.indexOf(u'V');
+    bool serialOk = false;
+    bool versionOk = false;
+    const int serial = code.startsWith(u'S') && v > 1 ? code.mid(1, v - 1).toInt(&serialOk) : 0;
+    const int version = v > 1 ? code.mid(v + 1).toInt(&versionOk) : 0;
+    if (!serialOk || !versionOk)
+        return std::nullopt;
+    for (int f = 1; f < NumeroCampi; ++f) {
+        const auto field = static_cast<Campo>(f);
+        if (card.testo(field) != QString(InfoCampo(field).capacita, StampLetter(serial, version)))
+            return std::nullopt;
+    }
+    return std::make_pair(serial, version);
+}
+
 ArchiveBuilder& ArchiveBuilder::add(Fields fields)
 {
     m_cards.push_back(card(fields));

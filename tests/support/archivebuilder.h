@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,12 @@ public:
     static TSchedaArticolo card(Fields fields);
     // A complete, realistic card numbered n (code "ART-000n", stock, cost, value, lines...).
     static TSchedaArticolo sampleCard(int n);
+    // A card whose every byte follows from (serial, version): the code names both and every
+    // other field is filled to its capacity with a letter of the pair, so a card made of two
+    // writes never passes stampOf.
+    static TSchedaArticolo stampedCard(int serial, int version);
+    // The (serial, version) of a whole stamped card; nothing for a card made of two writes.
+    static std::optional<std::pair<int, int>> stampOf(const TSchedaArticolo& card);
 
     ArchiveBuilder& add(Fields fields);
     ArchiveBuilder& add(const TSchedaArticolo& card);

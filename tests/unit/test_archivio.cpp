@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -274,6 +277,87 @@ TEST_F(ArchivioTest, TwoProcessesAppendingAtOnceLoseNoCard)
         return true;
     });
     EXPECT_EQ(codes.size(), 2u * kPerProcess);
+}
+
+// Reading through the archive a batch writes must not change or drop the batch's write lock.
+TEST_F(ArchivioTest, ReadingThroughABatchKeepsItsWriteLock)
+{
+    ArchiveBuilder().addSamples(3).write(folder);
+    Archivio a = ApriArchivio(folder);
+    ArchiveBatch batch(a);
+    EXPECT_EQ(LeggiScheda(a, 2).testo(Campo::Codice), QStringLiteral("ART-00002"));
+    int seen = 0;
+    LeggiTutteLeSchede(a, [&](int, const TSchedaArticolo&) { return ++seen > 0; });
+    EXPECT_EQ(seen, 1); // from the current position, card 2, on
+
+    // Another open file asking to read anywhere is told of a write lock.
+    const int other = ::open(QFile::encodeName(PercorsoArchivio(folder)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    struct flock probe
+    {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(other, F_OFD_GETLK, &probe), 0);
+    EXPECT_EQ(probe.l_type, F_WRLCK);
+    batch.commit();
+    ::close(other);
+}
+
+// A reader must see every card whole while another process rewrites it, however often the two
+// meet; 64 cards rewritten alternately with two versions whose every byte differs.
+TEST(ArchivioConcurrency, ReaderNeverSeesACardMadeOfTwoWrites)
+{
+    // On a memory file system writes reach the file at once, so reader and writer meet often.
+    const QString memory = QStringLiteral("/dev/shm");
+    QTemporaryDir dir((QFileInfo(memory).isWritable() ? memory : QDir::tempPath()) + QStringLiteral("/velmora-XXXXXX"));
+    const QString folder = folderOf(dir);
+    constexpr int kCards = 64;
+    constexpr int kWrites = 100000;
+    {
+        ArchiveBuilder builder;
+        for (int serial = 1; serial <= kCards; ++serial)
+            builder.add(ArchiveBuilder::stampedCard(serial, 0));
+        builder.write(folder);
+    }
+
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        int status = 0;
+        try {
+            Archivio a = ApriArchivio(folder);
+            for (int i = 0; i < kWrites; ++i)
+                ScriviScheda(a, i % kCards + 1, ArchiveBuilder::stampedCard(i % kCards + 1, (i / kCards + 1) % 2));
+        } catch (...) {
+            status = 1;
+        }
+        _exit(status);
+    }
+
+    long long reads = 0;
+    int torn = 0;
+    int status = 0;
+    Archivio a = ApriArchivio(folder);
+    std::mt19937 random(7);
+    auto check = [&](const TSchedaArticolo& card) {
+        ++reads;
+        if (!ArchiveBuilder::stampOf(card))
+            ++torn;
+    };
+    while (waitpid(writer, &status, WNOHANG) == 0) {
+        for (int i = 0; i < 200; ++i)
+            check(LeggiScheda(a, std::uniform_int_distribution<int>(1, kCards)(random)));
+        Archivio sequential = ApriArchivio(folder);
+        LeggiTutteLeSchede(sequential, [&](int, const TSchedaArticolo& card) {
+            check(card);
+            return true;
+        });
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(torn, 0) << "in " << reads << " reads";
+    RecordProperty("reads", static_cast<int>(reads));
+    RecordProperty("torn", torn);
+    std::printf("torn reads: %d in %lld reads during %d writes\n", torn, reads, kWrites);
 }
 
 } // namespace
