@@ -25,16 +25,33 @@ bool SodiumReady()
 
 using HashBuffer = std::array<char, crypto_pwhash_STRBYTES>;
 
+// The cost this program writes into its hashes (passes, KiB of memory, lanes), and the most a
+// stored hash may ask for: a stronger setting of a later version still opens, while a tampered
+// file asking for hours of work or gigabytes of memory per attempt is a read failure.
+constexpr unsigned long long kWrittenPasses = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+constexpr unsigned long long kWrittenMemoryKiB = crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024;
+constexpr unsigned long long kMostPasses = 4 * kWrittenPasses;
+constexpr unsigned long long kMostMemoryKiB = 4 * kWrittenMemoryKiB;
+
 // Copies a stored hash into libsodium's fixed, zero-terminated buffer; nothing when it is
-// not a whole hash string as crypto_pwhash_str writes it (16-byte salt, 32-byte hash), so
-// that a cut or altered value is reported rather than taken for a different password.
+// not a whole hash string as crypto_pwhash_str writes it (16-byte salt, 32-byte hash) within
+// the cost limits above, so that a cut or altered value is reported rather than taken for a
+// different password.
 std::optional<HashBuffer> ParseHash(const QByteArray& stored)
 {
-    static const QRegularExpression kShape(QStringLiteral(
-        "^\\$argon2id\\$v=19\\$m=[0-9]{1,10},t=[0-9]{1,10},p=[0-9]{1,3}\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
-    if (stored.size() >= qsizetype(crypto_pwhash_STRBYTES) || !kShape.match(QString::fromLatin1(stored)).hasMatch()) {
+    static const QRegularExpression kShape(
+        QStringLiteral("^\\$argon2id\\$v=19\\$m=([0-9]{1,10}),t=([0-9]{1,10}),p=([0-9]{1,3})"
+                       "\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
+    if (stored.size() >= qsizetype(crypto_pwhash_STRBYTES))
         return std::nullopt;
-    }
+    const QRegularExpressionMatch shape = kShape.match(QString::fromLatin1(stored));
+    if (!shape.hasMatch())
+        return std::nullopt;
+    const unsigned long long memoryKiB = shape.capturedView(1).toULongLong();
+    const unsigned long long passes = shape.capturedView(2).toULongLong();
+    const unsigned long long lanes = shape.capturedView(3).toULongLong();
+    if (memoryKiB > kMostMemoryKiB || passes > kMostPasses || lanes != 1)
+        return std::nullopt;
     HashBuffer buffer{};
     std::copy(stored.begin(), stored.end(), buffer.begin());
     if (crypto_pwhash_str_needs_rehash(buffer.data(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -57,8 +74,8 @@ std::optional<QByteArray> Impronta(const QByteArray& normalizedPassword)
         return std::nullopt;
     HashBuffer buffer{};
     if (crypto_pwhash_str(buffer.data(), normalizedPassword.constData(),
-                          static_cast<unsigned long long>(normalizedPassword.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+                          static_cast<unsigned long long>(normalizedPassword.size()), kWrittenPasses,
+                          kWrittenMemoryKiB * 1024) != 0) {
         return std::nullopt;
     }
     return QByteArray(buffer.data());

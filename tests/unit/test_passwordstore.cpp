@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sodium.h>
+
+#include <array>
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -248,6 +252,25 @@ TEST_F(PasswordStoreTest, DamagedStoredValueIsAReadFailure)
     for (const auto& bytes : cases) {
         WriteFile(bytes);
         EXPECT_EQ(Store().Check("SEGRETO1"), PasswordCheck::ReadFailure) << bytes.constData();
+    }
+}
+
+TEST_F(PasswordStoreTest, HashAskingForMoreWorkThanTheProgramWritesIsAReadFailure)
+{
+    // What the program writes, and a setting within the margin a later version may use.
+    const QByteArray hash = *Impronta("SEGRETO1");
+    ASSERT_TRUE(hash.startsWith("$argon2id$v=19$m=65536,t=2,p=1$")) << hash.constData();
+    std::array<char, crypto_pwhash_STRBYTES> stronger{};
+    ASSERT_EQ(crypto_pwhash_str(stronger.data(), "SEGRETO1", 8, 3, 2 * crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+    WriteFile("[Accesso]\nImpronta=" + QByteArray(stronger.data()) + "\n");
+    EXPECT_EQ(Store().Check("segreto1"), PasswordCheck::Accepted);
+
+    // A tampered cost would hold the login for hours or take gigabytes per attempt.
+    const QByteArray salted = hash.mid(hash.indexOf("$", 20));
+    for (const QByteArray cost : {"m=65536,t=4000000000,p=1", "m=4194304,t=2,p=1", "m=262145,t=2,p=1",
+                                  "m=65536,t=9,p=1", "m=65536,t=2,p=4", "m=4294967295,t=4294967295,p=1"}) {
+        WriteFile("[Accesso]\nImpronta=$argon2id$v=19$" + cost + salted + "\n");
+        EXPECT_EQ(Store().Check("SEGRETO1"), PasswordCheck::ReadFailure) << cost.constData();
     }
 }
 
