@@ -2,17 +2,9 @@
 #include "platform/numbers.h"
 #include "platform/textrules.h"
 
-namespace {
+#include <cmath>
 
-QString withTwoDecimals(QString text)
-{
-    if (!text.contains(u','))
-        text += QStringLiteral(",00");
-    const qsizetype comma = text.lastIndexOf(u',');
-    if (comma == text.size() - 2)
-        text += u'0';
-    return text;
-}
+namespace {
 
 // Rounds an amount text to two decimals; nullopt when it does not read as a number.
 std::optional<QString> roundedAmount(const QString& text)
@@ -20,7 +12,7 @@ std::optional<QString> roundedAmount(const QString& text)
     const auto number = TextToNumber(text);
     if (!number)
         return std::nullopt;
-    return withTwoDecimals(NumberToText(Arrotonda(*number, 2)));
+    return WithTwoDecimals(NumberToText(Arrotonda(*number, 2)));
 }
 
 } // namespace
@@ -45,7 +37,9 @@ ValoreCalcolato CalcolaValore(const QString& costo, const QString& giacenza, con
     const auto cost = TextToNumber(r.costo);
     const auto stock = TextToNumber(r.giacenza);
     std::optional<QString> value;
-    if (cost && stock)
+    // A product beyond the range of a double has no text that reads back: it fails as a
+    // conversion does.
+    if (cost && stock && std::isfinite(*cost * *stock))
         value = roundedAmount(NumberToText(*cost * *stock));
     if (!value)
         return {QStringLiteral("0,00"), QStringLiteral("0"), QStringLiteral("0,00")};

@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 
+#include <cmath>
+
 namespace {
 
 const QString kZero = QStringLiteral("0");
@@ -90,13 +92,16 @@ void TfrmGiacenza::btnCalcolaClick()
         ZeroIfEmpty(box);
     const std::optional<double> giacenza = TextToNumber(ui->txtGiacenza->text());
     const std::optional<double> quantita = TextToNumber(ui->txtQuant->text());
-    if (!giacenza || !quantita) {
+    std::optional<double> totale;
+    if (giacenza && quantita)
+        totale = m_operazione == Operazione::Carico ? *giacenza + *quantita : *giacenza - *quantita;
+    // A total beyond the range of a double has no text that reads back: it fails as a conversion does.
+    if (!totale || !std::isfinite(*totale)) {
         for (QLineEdit* box : {ui->txtGiacenza, ui->txtQuant, ui->txtTotale})
             box->setText(kZero);
         return;
     }
-    const double totale = m_operazione == Operazione::Carico ? *giacenza + *quantita : *giacenza - *quantita;
-    ui->txtTotale->setText(NumberToText(totale));
+    ui->txtTotale->setText(NumberToText(*totale));
 }
 
 void TfrmGiacenza::btnApplicaClick()

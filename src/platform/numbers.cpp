@@ -7,9 +7,11 @@
 
 double Arrotonda(double x, int n)
 {
-    if (!std::isfinite(x))
-        return x;
     const double f = n > 0 ? std::pow(10.0, n) : 1.0; // exact for the small n used here
+    // From 2^52 on every double is a whole number, and a product too large for a double has no
+    // digits left to round: scaling such a value up would overflow to infinity.
+    if (!std::isfinite(x) || std::fabs(x) >= 0x1p52 || !std::isfinite(x * f))
+        return x;
     // The exact product is p + e. p + 1/2 = c + d exactly (two-sum), so the value to floor is
     // exactly c + d + e, where d + e is tiny next to c.
     const double p = x * f;
@@ -115,4 +117,17 @@ std::optional<double> TextToNumber(const QString& text)
     if (res.ec != std::errc() || res.ptr != s.data() + s.size())
         return std::nullopt;
     return value;
+}
+
+QString WithTwoDecimals(QString text)
+{
+    // After an exponent more digits would no longer read as a number.
+    if (text.contains(u'E'))
+        return text;
+    const qsizetype comma = text.indexOf(u',');
+    if (comma < 0)
+        text += QStringLiteral(",00");
+    else if (comma == text.size() - 2)
+        text += u'0';
+    return text;
 }

@@ -13,6 +13,10 @@ double Arrotonda(double x, int n);
 // ("1E15", "1E-5") for magnitudes of 1e15 or more and non-zero magnitudes below 1e-4.
 QString NumberToText(double value);
 
+// An amount as text: a number from NumberToText with at least two decimals ("5" -> "5,00",
+// "12,5" -> "12,50"). Exponent notation ("1E15") is kept as it is, so the text reads back.
+QString WithTwoDecimals(QString text);
+
 // Optional sign, digits with at most one comma, optional exponent; blanks at both ends are
 // ignored. Anything else (a full stop, a second comma, the empty text) fails.
 std::optional<double> TextToNumber(const QString& text);

@@ -2,11 +2,16 @@
 #include "platform/numbers.h"
 #include "platform/textrules.h"
 
+#include <cmath>
+
 InventorySummary BuildInventory(const QString& programFolder)
 {
     InventorySummary summary;
     ReadSortedCardLines(programFolder, summary.lines, [&](const TSchedaArticolo& card) {
-        if (const auto value = TextToNumber(card.testo(Campo::Valore)))
+        // A value that would carry the total beyond the range of a double is left out and
+        // counted like an unreadable one, so the total stays a number.
+        const auto value = TextToNumber(card.testo(Campo::Valore));
+        if (value && std::isfinite(summary.total + *value))
             summary.total += *value;
         else
             ++summary.unreadableValues;
@@ -22,13 +27,7 @@ QString FormatInventoryTotal(double total)
     const auto value = TextToNumber(shown);
     if (!value)
         return QStringLiteral("0,00");
-    QString text = NumberToText(Arrotonda(*value, 4));
-    const qsizetype comma = text.indexOf(u',');
-    if (comma < 0)
-        text += QStringLiteral(",00");
-    else if (text.size() - comma == 2)
-        text += u'0';
-    return text;
+    return WithTwoDecimals(NumberToText(Arrotonda(*value, 4)));
 }
 
 QString IncompleteInventoryText(int count)

@@ -28,6 +28,11 @@ TEST(NormalizzaImporto, LeavingAnAmountBox)
         {"abc", "0,00"},
         {"   ", "0,00"},
         {"1234567890123", "1234567890123,00"},
+        // amounts too large for two decimals keep the exponent form and still read back
+        {"1E15", "1E15"},
+        {"1E307", "1E307"},
+        {"-1,7976931348623E308", "-1,7976931348623E308"},
+        {"1E309", "0,00"},
     };
     for (const auto& [before, after] : cases)
         EXPECT_EQ(NormalizzaImporto(QString::fromUtf8(before)).toStdString(), after) << before;
@@ -66,6 +71,8 @@ TEST(CalcolaValore, CostTimesStock)
         {"2,50", "x", "9,99", "0,00", "0", "0,00"},
         {"3", "3", "", "3", "3", "9,00"},
         {"0,1", "3", "", "0,1", "3", "0,30"},
+        {"1E300", "1E10", "5,00", "0,00", "0", "0,00"}, // a product beyond any double fails too
+        {"1E300", "3", "", "1E300", "3", "3E300"},
     };
     for (const auto& c : cases) {
         const auto r = CalcolaValore(QString::fromUtf8(c.cost), QString::fromUtf8(c.stock), QString::fromUtf8(c.value));

@@ -123,6 +123,7 @@ TEST(FormatInventoryTotal, FourDecimalsAtLeastTwo)
     } rows[] = {
         {0, "0,00"},        {1234.5, "1234,50"}, {0.1 + 0.2, "0,30"}, {7, "7,00"},
         {12.345, "12,345"}, {10.3, "10,30"},     {2.00004, "2,00"},   {-3.5, "-3,50"},
+        {1e15, "1E15"},     {1.5e307, "1,5E307"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(FormatInventoryTotal(r.total), QString::fromUtf8(r.text)) << r.total;
@@ -144,6 +145,7 @@ TEST(BuildInventory, TotalCoversEveryCardAndSkipsUnreadableValues)
         {"three values", {{"A", "10,00"}, {"B", "0,10"}, {"C", "0,20"}}, "10,30", 0, {"A", "B", "C"}},
         {"blank code counted, not listed", {{"A", "1,00"}, {"  ", "5,00"}}, "6,00", 0, {"A"}},
         {"one value", {{"A", "1234,5"}}, "1234,50", 0, {"A"}},
+        {"total beyond a double", {{"A", "1E308"}, {"B", "1E308"}, {"C", "1,00"}}, "1E308", 1, {"A", "B", "C"}},
         // clang-format on
         {"unreadable values do not end the list",
          {{"A", "10,00"}, {"B", ""}, {"C", "0,30"}, {"D", "1.5"}, {"E", "abc"}},

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct RoundCase
@@ -37,6 +39,11 @@ TEST(Arrotonda, HalvesAreJudgedOnTheExactValue)
         {0.49999999999999994, 0, 0.0}, // x + 1/2 rounds up to 1 in plain double arithmetic
         {4503599627370497.0, 0, 4503599627370497.0},
         {123456789012.345, 2, 123456789012.35},
+        // too large to have a fraction: returned as it is, never scaled up to infinity
+        {1e307, 2, 1e307},
+        {-1e300, 2, -1e300},
+        {std::numeric_limits<double>::max(), 4, std::numeric_limits<double>::max()},
+        {0.5, 400, 0.5},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Arrotonda(c.x, c.n), c.expected) << "x=" << c.x << " n=" << c.n;
