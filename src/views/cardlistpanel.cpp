@@ -10,7 +10,8 @@
 
 CardListPanel::CardListPanel(QListView* list, QLineEdit* findBox, QAbstractButton* findButton, const QColor& listColour,
                              const QColor& findBoxColour, QString& rememberedKey, Messages& messages)
-    : QObject(list), m_list(list), m_findBox(findBox), m_rememberedKey(rememberedKey), m_messages(messages)
+    : QObject(list), m_list(list), m_viewport(list->viewport()), m_findBox(findBox), m_rememberedKey(rememberedKey),
+      m_messages(messages)
 {
     // The forms name the font families; the sizes are in pixels.
     QFont listFont = m_list->font();
@@ -31,7 +32,7 @@ CardListPanel::CardListPanel(QListView* list, QLineEdit* findBox, QAbstractButto
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_list->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     m_list->installEventFilter(this);
     AttachHighlight(m_findBox, findBoxColour);
     connect(findButton, &QAbstractButton::clicked, this, &CardListPanel::findNext);
@@ -50,8 +51,10 @@ void CardListPanel::findNext()
 
 bool CardListPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    // Compared by the pointers kept at construction: while the list view is being destroyed its
+    // viewport still sends events here, and the view may no longer be asked for anything.
     // On the list's whole area, also below the last line, where no line is under the mouse.
-    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == m_viewport && event->type() == QEvent::MouseButtonDblClick) {
         emit lineDoubleClicked(selectedPosition());
         return true;
     }

@@ -9,6 +9,7 @@ class QAbstractButton;
 class QColor;
 class QLineEdit;
 class QListView;
+class QWidget;
 
 // What the list windows share around their list: the model of sorted lines in lstRecords with
 // uniform rows, the find box txtTrova with its "Trova" button, and the double-click that hands
@@ -35,6 +36,7 @@ private:
 
     CardLineModel m_model;
     QListView* m_list;
+    QWidget* m_viewport;
     QLineEdit* m_findBox;
     QString& m_rememberedKey;
     Messages& m_messages;
