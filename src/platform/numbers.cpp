@@ -40,6 +40,11 @@ QString NumberToText(double value)
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
 
+    // Fifteen digits round the largest doubles up past the largest one ("1,79769313486232E308"),
+    // a text that no longer reads as a number: those are written rounded down instead.
+    constexpr double kLargestFifteenDigits = 1.79769313486231e308;
+    if (std::fabs(value) > kLargestFifteenDigits)
+        value = std::copysign(kLargestFifteenDigits, value);
     char buffer[64];
     const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     std::string text(buffer, res.ptr);

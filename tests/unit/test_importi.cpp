@@ -33,6 +33,7 @@ TEST(NormalizzaImporto, LeavingAnAmountBox)
         {"1E307", "1E307"},
         {"-1,7976931348623E308", "-1,7976931348623E308"},
         {"1E309", "0,00"},
+        {"1,7976931348623157E308", "1,79769313486231E308"}, // found by fuzzing: rounded up it did not read back
     };
     for (const auto& [before, after] : cases)
         EXPECT_EQ(NormalizzaImporto(QString::fromUtf8(before)).toStdString(), after) << before;
