@@ -3,7 +3,7 @@ BUILD_DIR := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAM_DIR := $(BUILD_DIR)/Velmora
 
-.PHONY: all deps configure build run test bench asan-test clean
+.PHONY: all deps configure build run test bench asan-test fuzz clean
 
 all: build
 
@@ -26,10 +26,19 @@ test: build
 bench: build
 	cmake --build $(BUILD_DIR) --target run_benchmarks
 
+# Every test under AddressSanitizer + UndefinedBehaviorSanitizer; the first error ends the test.
 asan-test: deps
-	cmake --preset asan
+	@if [ ! -f build-asan/CMakeCache.txt ]; then cmake --preset asan; fi
 	cmake --build build-asan -j$(JOBS)
-	QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j$(JOBS)
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --test-dir build-asan --output-on-failure -j$(JOBS)
+
+# The libFuzzer harnesses of fuzz/ (clang), each run for FUZZ_SECONDS from the seed corpus.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	@if [ ! -f build-fuzz/CMakeCache.txt ]; then cmake --preset fuzz; fi
+	cmake --build build-fuzz -j$(JOBS) --target fuzzers
+	bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan
+	rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -15,6 +15,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev
+  # the libFuzzer harnesses: clang and its sanitizer and fuzzer runtimes
+  clang libclang-rt-dev
   # fonts standing in for Verdana, Tahoma, Courier New and Consolas
   fonts-dejavu-core fonts-liberation
   # running windows without a screen, screenshots, PDF pages to pictures
