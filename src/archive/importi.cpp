@@ -47,6 +47,15 @@ ValoreCalcolato CalcolaValore(const QString& costo, const QString& giacenza, con
     return r;
 }
 
+std::optional<bool> InSottoscorta(const QString& giacenza, const QString& avviso)
+{
+    const auto stock = TextToNumber(giacenza);
+    const auto warning = TextToNumber(avviso);
+    if (!stock || !warning)
+        return std::nullopt;
+    return *stock <= *warning;
+}
+
 bool SoloCifre(const QString& text)
 {
     for (const QChar c : text) {

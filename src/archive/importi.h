@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 // Amounts are texts with a comma and exactly two decimals ("0,00"); quantities are whole
 // numbers as text ("0").
@@ -19,6 +20,10 @@ struct ValoreCalcolato
 // Value = cost x stock rounded to two decimals. Empty boxes first take their defaults; any
 // conversion failure resets all three to "0,00", "0", "0,00". The cost text is kept as given.
 ValoreCalcolato CalcolaValore(const QString& costo, const QString& giacenza, const QString& valore);
+
+// "Avviso sottoscorta": whether the stock is at or below the warning level; nothing when
+// either does not read as a number.
+std::optional<bool> InSottoscorta(const QString& giacenza, const QString& avviso);
 
 // True when every character is a digit 0-9 (also for the empty text).
 bool SoloCifre(const QString& text);

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The line's resting text, kept on the label itself.
+constexpr const char* kRiposo = "testoRiposo";
+
 const QHash<QString, QString>& hints()
 {
     static const QHash<QString, QString> table{
@@ -30,6 +33,8 @@ const QHash<QString, QString>& hints()
          QStringLiteral(
              "Calcola il valore totale della merce in magazzino moltiplicando il costo unitario per la giacenza.")},
         {QStringLiteral("btnCreaQR"), QStringLiteral("Crea il codice QR contenente il testo della descrizione.")},
+        {QStringLiteral("btnMovimenti"),
+         QStringLiteral("Visualizza i movimenti di magazzino della scheda corrente, dal più recente.")},
         {QStringLiteral("cmdAggiungi"), QStringLiteral("Aggiungi una quantità alla giacenza attuale.")},
         {QStringLiteral("cmdSottrai"), QStringLiteral("Sottrai una quantità alla giacenza attuale.")},
         {QStringLiteral("cmdCodFisc"), QStringLiteral("Controlla il codice fiscale.")},
@@ -92,15 +97,11 @@ private:
     void pointerAt(const QPoint& global)
     {
         QWidget* under = m_window->childAt(m_window->mapFromGlobal(global));
-        if (!under) {
-            m_line->clear();
-            return;
-        }
-        const QString name = under->objectName();
+        const QString name = under ? under->objectName() : QString();
         if (const auto hint = hints().constFind(name); hint != hints().constEnd())
             m_line->setText(*hint);
-        else if (clearsTheLine(name))
-            m_line->clear();
+        else if (!under || clearsTheLine(name))
+            m_line->setText(m_line->property(kRiposo).toString());
     }
 
     QWidget* m_window;
@@ -112,4 +113,12 @@ private:
 void AttachLineaInfo(QWidget* window, QLabel* line)
 {
     new LineaInfo(window, line);
+}
+
+void SetLineaInfoRiposo(QLabel* line, const QString& text)
+{
+    const QString before = line->property(kRiposo).toString();
+    line->setProperty(kRiposo, text);
+    if (!text.isEmpty() || line->text() == before)
+        line->setText(text);
 }

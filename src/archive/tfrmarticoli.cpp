@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <stdexcept>
 
@@ -96,6 +97,8 @@ void TfrmArticoli::connectCommands()
     connect(ui->txtScansione, &QLineEdit::returnPressed, this, &TfrmArticoli::txtScansioneEnter);
     auto* scan = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(scan, &QShortcut::activated, this, &TfrmArticoli::btnScansioneClick);
+    for (QLineEdit* box : {ui->txtGiacenza, ui->txtAvviso})
+        connect(box, &QLineEdit::textChanged, this, &TfrmArticoli::aggiornaAvvisoSottoscorta);
 }
 
 QLineEdit* TfrmArticoli::Casella(Campo campo) const
@@ -113,6 +116,8 @@ void TfrmArticoli::PulisciScheda()
     ui->txtValore->setText(QStringLiteral("0,00"));
     mostraCodiceQR(QString());
     ui->lblPosizione->clear();
+    m_passiGiacenza.clear();
+    aggiornaAvvisoSottoscorta();
 }
 
 void TfrmArticoli::MostraScheda(const TSchedaArticolo& scheda, int posizione)
@@ -125,6 +130,8 @@ void TfrmArticoli::MostraScheda(const TSchedaArticolo& scheda, int posizione)
     }
     mostraCodiceQR(TrimBlanks(ui->txtDescrizione->text()));
     ui->lblPosizione->setText(QString::number(posizione));
+    m_passiGiacenza.clear();
+    aggiornaAvvisoSottoscorta();
 }
 
 TSchedaArticolo TfrmArticoli::schedaDalleCaselle() const
@@ -188,6 +195,7 @@ void TfrmArticoli::btnDuplicaClick()
     }
     // The data on screen stay: the next save appends them as a new card.
     ui->lblPosizione->clear();
+    aggiornaAvvisoSottoscorta();
     m_ctx.messages->information(
         this, QStringLiteral("Scheda pronta per la duplicazione"),
         QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\n"
@@ -212,19 +220,64 @@ void TfrmArticoli::btnSalvaClick()
         Archivio archivio = ApriArchivio(m_ctx.programFolder);
         const TSchedaArticolo scheda = schedaDalleCaselle();
         mostraCodiceQR(TrimBlanks(ui->txtDescrizione->text()));
-        if (const int posizione = posizioneMostrata(); posizione > 0) {
-            ScriviScheda(archivio, posizione, scheda);
-            ChiudiArchivio(archivio);
+        const int posizione = posizioneMostrata();
+        const bool salvata = salvaConMovimenti(scheda, posizione);
+        ChiudiArchivio(archivio);
+        if (!salvata)
+            return;
+        if (posizione > 0) {
             m_ctx.messages->information(this, QStringLiteral("Aggiornamento scheda completato"),
                                         QStringLiteral("Le modifiche apportate alla scheda corrente sono state "
                                                        "salvate in archivio."));
         } else {
-            ui->lblPosizione->setText(QString::number(AccodaScheda(archivio, scheda)));
-            ChiudiArchivio(archivio);
             m_ctx.messages->information(this, QStringLiteral("Salvataggio scheda completato"),
                                         QStringLiteral("La scheda corrente è stata inserita in archivio."));
         }
     });
+}
+
+bool TfrmArticoli::salvaConMovimenti(const TSchedaArticolo& scheda, int posizione)
+{
+    // A new or duplicated card records its stock as "Giacenza iniziale", a stock typed in the box
+    // as "Rettifica inventariale", the "+" and "-" changes with their own reasons.
+    try {
+        const SavedCard saved =
+            SaveCardWithMovements(m_ctx.programFolder, {scheda, posizione, {m_passiGiacenza, {}, {}}});
+        ui->lblPosizione->setText(QString::number(saved.position));
+    } catch (const LedgerError& error) {
+        m_ctx.messages->warning(this, QStringLiteral("Registro movimenti non disponibile"),
+                                LedgerErrorMessage(error) +
+                                    QStringLiteral("\n\nLa scheda non è stata salvata: la giacenza cambia soltanto "
+                                                   "insieme al suo movimento. Le altre modifiche si possono salvare "
+                                                   "lasciando la giacenza com'era."));
+        return false;
+    } catch (const std::invalid_argument&) {
+        m_ctx.messages->warning(this, QStringLiteral("Dati non validi"),
+                                QStringLiteral("Attenzione: la giacenza deve essere un numero intero."));
+        ui->txtGiacenza->setFocus();
+        return false;
+    }
+    m_passiGiacenza.clear();
+    aggiornaAvvisoSottoscorta();
+    return true;
+}
+
+void TfrmArticoli::aggiornaAvvisoSottoscorta()
+{
+    const QString giacenza = TrimBlanks(ui->txtGiacenza->text());
+    const QString avviso = TrimBlanks(ui->txtAvviso->text());
+    // Only a card of the archive is in stock; a new card is not warned about.
+    const bool sottoscorta = !TrimBlanks(ui->lblPosizione->text()).isEmpty() && InSottoscorta(giacenza, avviso).value_or(false);
+    AttachHighlight(ui->txtGiacenza,
+                    sottoscorta ? velmora::colors::BelowMinimum : velmora::colors::GradientInactiveCaption);
+    if (ui->lblGiacenza->property("sottoscorta").toBool() != sottoscorta) {
+        ui->lblGiacenza->setProperty("sottoscorta", sottoscorta);
+        ui->lblGiacenza->style()->unpolish(ui->lblGiacenza);
+        ui->lblGiacenza->style()->polish(ui->lblGiacenza);
+    }
+    SetLineaInfoRiposo(ui->lblInfo, sottoscorta
+                                        ? QStringLiteral("Sottoscorta: giacenza %1, avviso a %2").arg(giacenza, avviso)
+                                        : QString());
 }
 
 void TfrmArticoli::btnEsciClick()

@@ -1,5 +1,6 @@
 #pragma once
 #include "archive/schedaarticolo.h"
+#include "ledger/ledger.h"
 
 #include <QWidget>
 #include <functional>
@@ -73,7 +74,14 @@ private:
     int posizioneMostrata() const;
     void mostraCodiceQR(const QString& descrizione);
     TSchedaArticolo schedaDalleCaselle() const;
+    // Writes the card with the movements of its stock change; false (and the message shown)
+    // when the ledger refuses it.
+    bool salvaConMovimenti(const TSchedaArticolo& scheda, int posizione);
+    // "Avviso sottoscorta": colours of the stock box and its caption, and the info line.
+    void aggiornaAvvisoSottoscorta();
 
     AppContext& m_ctx;
     std::unique_ptr<Ui::TfrmArticoli> ui;
+    // The "+" and "-" changes applied since the card was shown, recorded when it is saved.
+    std::vector<StockStep> m_passiGiacenza;
 };

@@ -51,12 +51,14 @@ void TfrmArticoli::btnGuidaClick()
 
 void TfrmArticoli::cmdAggiungiClick()
 {
-    ApriAggiornamentoGiacenza(m_ctx, TfrmGiacenza::Operazione::Carico, ui->txtGiacenza, this);
+    if (auto passo = ApriAggiornamentoGiacenza(m_ctx, TfrmGiacenza::Operazione::Carico, ui->txtGiacenza, this))
+        m_passiGiacenza.push_back(*passo);
 }
 
 void TfrmArticoli::cmdSottraiClick()
 {
-    ApriAggiornamentoGiacenza(m_ctx, TfrmGiacenza::Operazione::Scarico, ui->txtGiacenza, this);
+    if (auto passo = ApriAggiornamentoGiacenza(m_ctx, TfrmGiacenza::Operazione::Scarico, ui->txtGiacenza, this))
+        m_passiGiacenza.push_back(*passo);
 }
 
 void TfrmArticoli::cmdEmailClick()

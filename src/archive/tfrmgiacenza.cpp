@@ -22,15 +22,16 @@ struct Wording
     const char* instruction;
     const char* quantityLabel;
     QColor quantityColour;
+    const QString& reason;
 };
 
 Wording WordingOf(TfrmGiacenza::Operazione operazione)
 {
     if (operazione == TfrmGiacenza::Operazione::Carico)
         return {":/archive/giacenza_carico.svg", "Indica la quantità da aggiungere e premi",
-                "Quantità da aggiungere:", QColor(0, 128, 0)};
+                "Quantità da aggiungere:", QColor(0, 128, 0), ReasonSupplierLoad};
     return {":/archive/giacenza_scarico.svg", "Indica la quantità da sottrarre e premi",
-            "Quantità da sottrarre:", QColor(128, 0, 0)};
+            "Quantità da sottrarre:", QColor(128, 0, 0), ReasonSale};
 }
 
 void ZeroIfEmpty(QLineEdit* box)
@@ -54,6 +55,9 @@ TfrmGiacenza::TfrmGiacenza(AppContext&, Operazione operazione, QWidget* parent)
     QPalette quantity = ui->txtQuant->palette();
     quantity.setColor(QPalette::Text, wording.quantityColour);
     ui->txtQuant->setPalette(quantity);
+    ui->cmbCausale->addItems(StockReasons());
+    ui->cmbCausale->setCurrentText(wording.reason);
+    AttachHighlight(ui->txtNota, velmora::colors::GradientInactiveCaption);
 
     // The limits of the form hold for typing; results and the register's stock are shown whole.
     for (QLineEdit* box : {ui->txtGiacenza, ui->txtQuant, ui->txtTotale})
@@ -77,7 +81,8 @@ TfrmGiacenza::~TfrmGiacenza() = default;
 void TfrmGiacenza::setGiacenzaRegistro(QLineEdit* box)
 {
     m_giacenzaRegistro = box;
-    ui->txtGiacenza->setText(TrimBlanks(box->text()));
+    m_giacenzaPrima = TrimBlanks(box->text());
+    ui->txtGiacenza->setText(m_giacenzaPrima);
 }
 
 void TfrmGiacenza::showEvent(QShowEvent* event)
@@ -109,8 +114,14 @@ void TfrmGiacenza::btnApplicaClick()
     // Taking the focus away first runs the leave rule of the box being edited.
     ui->panIstruzioni->setFocus();
     btnCalcolaClick();
+    const QString totale = TrimBlanks(ui->txtTotale->text());
     if (m_giacenzaRegistro)
-        m_giacenzaRegistro->setText(TrimBlanks(ui->txtTotale->text()));
+        m_giacenzaRegistro->setText(totale);
+    // The step counts from the register's stock, also when the user edited the current stock here.
+    const auto prima = WholeStock(m_giacenzaPrima);
+    const auto dopo = WholeStock(totale);
+    if (prima && dopo)
+        m_passo = StockStep{*dopo - *prima, ui->cmbCausale->currentText(), TrimBlanks(ui->txtNota->text())};
     accept();
 }
 
@@ -130,8 +141,8 @@ TfrmGiacenzaScarico::TfrmGiacenzaScarico(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("TfrmGiacenzaScarico"));
 }
 
-void ApriAggiornamentoGiacenza(AppContext& ctx, TfrmGiacenza::Operazione operazione, QLineEdit* giacenzaRegistro,
-                               QWidget* owner)
+std::optional<StockStep> ApriAggiornamentoGiacenza(AppContext& ctx, TfrmGiacenza::Operazione operazione,
+                                                   QLineEdit* giacenzaRegistro, QWidget* owner)
 {
     ZeroIfEmpty(giacenzaRegistro);
     std::unique_ptr<TfrmGiacenza> dialog;
@@ -141,4 +152,5 @@ void ApriAggiornamentoGiacenza(AppContext& ctx, TfrmGiacenza::Operazione operazi
         dialog = std::make_unique<TfrmGiacenzaScarico>(ctx, owner);
     dialog->setGiacenzaRegistro(giacenzaRegistro);
     dialog->exec();
+    return dialog->passo();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "ledger/ledger.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <memory>
@@ -9,8 +11,9 @@ namespace Ui {
 class TfrmGiacenza;
 }
 
-// Adds a quantity to, or subtracts it from, the stock shown in the register. The result is
-// written into the register's stock box; the card is stored when the user saves it there.
+// Adds a quantity to, or subtracts it from, the stock shown in the register, with the reason
+// and a note for the movement. The result is written into the register's stock box; the card
+// (and its movement) is stored when the user saves it there.
 class TfrmGiacenza : public QDialog
 {
     Q_OBJECT
@@ -25,6 +28,8 @@ public:
 
     // The register's stock box: read for the current stock, written by "Applica e chiudi".
     void setGiacenzaRegistro(QLineEdit* box);
+    // After "Applica e chiudi": the change of the register's stock with its reason and note.
+    const std::optional<StockStep>& passo() const { return m_passo; }
 
 public slots:
     void btnCalcolaClick();
@@ -38,6 +43,8 @@ protected:
 private:
     Operazione m_operazione;
     QPointer<QLineEdit> m_giacenzaRegistro;
+    QString m_giacenzaPrima; // the register's stock when the dialog opened
+    std::optional<StockStep> m_passo;
     std::unique_ptr<Ui::TfrmGiacenza> ui;
 };
 
@@ -59,5 +66,6 @@ public:
 
 // The register's "+" and "-": an empty stock box becomes "0" first (and stays so even if the
 // dialog is cancelled); then the dialog is created for this use, shown modally and destroyed.
-void ApriAggiornamentoGiacenza(AppContext& ctx, TfrmGiacenza::Operazione operazione, QLineEdit* giacenzaRegistro,
-                               QWidget* owner);
+// Returns the applied change, nothing when the dialog was cancelled.
+std::optional<StockStep> ApriAggiornamentoGiacenza(AppContext& ctx, TfrmGiacenza::Operazione operazione,
+                                                   QLineEdit* giacenzaRegistro, QWidget* owner);

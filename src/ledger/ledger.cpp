@@ -81,6 +81,24 @@ std::optional<std::int64_t> WholeStock(const QString& text)
     return static_cast<std::int64_t>(*number);
 }
 
+SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& save)
+{
+    try {
+        return Ledger::openForWriting(programFolder).saveCard(save);
+    } catch (const LedgerError& error) {
+        if (error.kind() == LedgerError::Kind::Inaccessible)
+            throw;
+        Archivio archive = ApriArchivio(programFolder);
+        const std::int64_t stored = save.position > 0 ? storedStock(LeggiScheda(archive, save.position)) : 0;
+        if (WholeStock(save.card.testo(Campo::Giacenza)) != stored)
+            throw;
+        const int position = save.position > 0 ? (ScriviScheda(archive, save.position, save.card), save.position)
+                                               : AccodaScheda(archive, save.card);
+        ChiudiArchivio(archive);
+        return {position, {}};
+    }
+}
+
 QString Ledger::path(const QString& programFolder)
 {
     return programFolder + QStringLiteral("Movimenti_Magazzino.db");

@@ -134,5 +134,10 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// One save of the register: through the ledger. When the ledger file is damaged, foreign or
+// of a later version, a save that leaves the stock as stored needs no movement and is done all
+// the same; a save that changes it throws the LedgerError (the card is not written).
+SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& save);
+
 // The stock of a card as a whole number: empty reads as 0; nullopt when it is not a whole number.
 std::optional<std::int64_t> WholeStock(const QString& text);

@@ -42,7 +42,7 @@ LedgerLock::LedgerLock(const QString& programFolder)
         m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     } while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0)
-        fail(QStringLiteral("l'archivio non può essere aperto: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        throw ArchivioError("apertura dell'archivio non riuscita: " + std::string(std::strerror(errno)));
 
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     struct flock lock = lockRequest(F_WRLCK);

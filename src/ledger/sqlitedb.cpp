@@ -46,10 +46,6 @@ LedgerError::Kind kindOf(int code)
 
 } // namespace
 
-LedgerError::LedgerError(Kind kind, const QString& detail)
-    : std::runtime_error(detail.toStdString()), m_kind(kind), m_detail(detail)
-{}
-
 std::optional<SqliteDb> SqliteDb::open(const QString& path, Mode mode)
 {
     if (mode != Mode::Create && !QFileInfo::exists(path))

@@ -1,13 +1,9 @@
 #include "views/belowminimum.h"
-#include "platform/numbers.h"
+#include "archive/importi.h"
 
 std::optional<bool> JudgeBelowMinimum(const TSchedaArticolo& card)
 {
-    const auto stock = TextToNumber(card.testo(Campo::Giacenza));
-    const auto warning = TextToNumber(card.testo(Campo::Avviso));
-    if (!stock || !warning)
-        return std::nullopt;
-    return *stock <= *warning;
+    return InSottoscorta(card.testo(Campo::Giacenza), card.testo(Campo::Avviso));
 }
 
 bool IsBelowMinimum(const TSchedaArticolo& card)

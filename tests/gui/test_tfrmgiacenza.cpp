@@ -97,7 +97,7 @@ void TestTfrmGiacenza::wordingOfEachOperation()
     QCOMPARE(dialog->objectName(), className);
     QCOMPARE(QString::fromLatin1(dialog->metaObject()->className()), className);
     QCOMPARE(dialog->windowTitle(), QStringLiteral(" Aggiornamento giacenza"));
-    QCOMPARE(dialog->size(), QSize(468, 352));
+    QCOMPARE(dialog->size(), QSize(468, 444));
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
     QCOMPARE(dialog->palette().color(QPalette::Window), QColor(212, 212, 212));
 

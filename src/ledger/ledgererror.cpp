@@ -1,0 +1,32 @@
+#include "ledger/ledgererror.h"
+
+LedgerError::LedgerError(Kind kind, const QString& detail)
+    : std::runtime_error(detail.toStdString()), m_kind(kind), m_detail(detail)
+{}
+
+QString LedgerErrorMessage(const LedgerError& error)
+{
+    switch (error.kind()) {
+    case LedgerError::Kind::Damaged:
+        return QStringLiteral("Attenzione: il registro dei movimenti di magazzino (Movimenti_Magazzino.db) è "
+                              "danneggiato e non può essere usato.\n\n"
+                              "Il file non è stato modificato. Per cominciare un registro nuovo, spostarlo in "
+                              "un'altra cartella o rinominarlo, conservandolo per un eventuale recupero.");
+    case LedgerError::Kind::Foreign:
+        return QStringLiteral("Attenzione: il file Movimenti_Magazzino.db nella cartella del programma non è un "
+                              "registro dei movimenti di Velmora.\n\n"
+                              "Il file non è stato modificato. Spostarlo in un'altra cartella o rinominarlo per "
+                              "lasciare il posto al registro dei movimenti.");
+    case LedgerError::Kind::Newer:
+        return QStringLiteral("Attenzione: il registro dei movimenti di magazzino è stato creato da una versione "
+                              "più recente del programma.\n\n"
+                              "Il file non è stato modificato. Aggiornare il programma per poterlo usare.");
+    case LedgerError::Kind::Inaccessible:
+        break;
+    }
+    return QStringLiteral("Attenzione: il sistema non permette di accedere al registro dei movimenti di "
+                          "magazzino (%1).\n\n"
+                          "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
+                          "programma.")
+        .arg(error.detail());
+}

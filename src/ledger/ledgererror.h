@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+// Why the movement ledger could not be used. Each kind has its own message for the user.
+class LedgerError : public std::runtime_error
+{
+public:
+    enum class Kind
+    {
+        Inaccessible, // cannot be opened, read or written (rights, disk, a peer holding it too long)
+        Damaged,      // the file is not a sound database
+        Foreign,      // a database, but not a movement ledger of this program
+        Newer,        // a ledger written by a later version of the program
+    };
+
+    LedgerError(Kind kind, const QString& detail);
+
+    Kind kind() const { return m_kind; }
+    // The system's or the database's own reason, for the second paragraph of a message.
+    const QString& detail() const { return m_detail; }
+
+private:
+    Kind m_kind;
+    QString m_detail;
+};
+
+// What the user is told, in Italian: what is wrong with the ledger and what to do about it.
+QString LedgerErrorMessage(const LedgerError& error);
