@@ -267,7 +267,8 @@ void TfrmArticoli::aggiornaAvvisoSottoscorta()
     const QString giacenza = TrimBlanks(ui->txtGiacenza->text());
     const QString avviso = TrimBlanks(ui->txtAvviso->text());
     // Only a card of the archive is in stock; a new card is not warned about.
-    const bool sottoscorta = !TrimBlanks(ui->lblPosizione->text()).isEmpty() && InSottoscorta(giacenza, avviso).value_or(false);
+    const bool sottoscorta =
+        !TrimBlanks(ui->lblPosizione->text()).isEmpty() && InSottoscorta(giacenza, avviso).value_or(false);
     AttachHighlight(ui->txtGiacenza,
                     sottoscorta ? velmora::colors::BelowMinimum : velmora::colors::GradientInactiveCaption);
     if (ui->lblGiacenza->property("sottoscorta").toBool() != sottoscorta) {
