@@ -31,17 +31,30 @@ HelpTopic RegisterHelp()
             QStringLiteral("La giacenza indica quante unità dell'articolo sono presenti in magazzino. Si può "
                            "scrivere direttamente nella casella, oppure usare i pulsanti \"+\" e \"-\" accanto a "
                            "essa, che aprono una piccola finestra in cui indicare la quantità caricata o "
-                           "scaricata: la giacenza si aggiorna di conseguenza. In entrambi i casi la scheda va "
-                           "poi salvata con Salva."),
+                           "scaricata, la causale (carico da fornitore, scarico per vendita, reso e altre) e una "
+                           "nota: la giacenza si aggiorna di conseguenza. In entrambi i casi la scheda va poi "
+                           "salvata con Salva. Ogni cambiamento di giacenza salvato resta nel registro dei "
+                           "movimenti di magazzino, con data e ora, utente e computer, quantità, giacenza prima e "
+                           "dopo, costo unitario, causale e nota: una giacenza scritta a mano vale come "
+                           "\"Rettifica inventariale\", quella di una scheda nuova come \"Giacenza iniziale\". Il "
+                           "pulsante Movimenti mostra i movimenti della scheda, dal più recente, con la giacenza "
+                           "dopo ciascuno; l'elenco si stampa e si esporta in un file CSV per il foglio di calcolo."),
             QStringLiteral("Il pulsante \"Calcola valore\" moltiplica la giacenza per il costo unitario e scrive "
                            "il risultato nella casella del valore. Il valore viene comunque ricalcolato a ogni "
                            "salvataggio, così in archivio è sempre aggiornato."),
             QStringLiteral("Nella casella dell'avviso sottoscorta si indica la quantità alla quale conviene "
-                           "riordinare l'articolo. Il pulsante Sottoscorta elenca tutti gli articoli arrivati a "
-                           "quella quantità o al di sotto, pronti da stampare come lista per gli ordini."),
+                           "riordinare l'articolo. Quando la giacenza della scheda visualizzata arriva a quella "
+                           "quantità o scende al di sotto, la casella della giacenza e la sua etichetta diventano "
+                           "rosse e la riga in fondo alla finestra avvisa, per esempio \"Sottoscorta: giacenza 3, "
+                           "avviso a 5\". Il pulsante Sottoscorta elenca tutti gli articoli arrivati a quella "
+                           "quantità o al di sotto, pronti da stampare come lista per gli ordini."),
             QStringLiteral("Il pulsante Inventario elenca gli articoli dell'archivio con la giacenza, il costo "
-                           "e il valore di ciascuno e calcola il valore totale del magazzino. Anche l'inventario "
-                           "si può stampare."),
+                           "e il valore di ciascuno e calcola il valore totale del magazzino. Con \"Inventario al\" "
+                           "si sceglie una data, per esempio la fine dell'anno: la giacenza di ogni articolo è "
+                           "quella a fine giornata (la giacenza attuale meno i movimenti successivi) e il valore è "
+                           "calcolato al costo medio ponderato dei carichi fino a quella data, o al costo della "
+                           "scheda per gli articoli senza carichi. Anche l'inventario si può stampare, con il "
+                           "metodo di calcolo sotto il totale."),
             QStringLiteral("Il campo delle note accoglie liberamente ogni informazione in più sull'articolo: "
                            "condizioni di acquisto, ricambi compatibili, scadenze o qualsiasi altro promemoria."),
             QStringLiteral("Il pulsante Duplica crea una nuova scheda che riprende i dati di quella visualizzata: è "
@@ -85,24 +98,25 @@ HelpTopic LabelSheetHelp()
 
 HelpTopic TableExportHelp()
 {
-    return {QStringLiteral("Esportazione archivio in Microsoft Excel"),
-            {
-                QStringLiteral("La tabella mostra tutte le schede dell'archivio, una per riga, e permette di "
-                               "esportarne i dati in un file per il foglio di calcolo: l'icona del foglio di calcolo "
-                               "scrive tutti i dati presenti nella tabella."),
-                QStringLiteral("Prima dell'esportazione si possono togliere le schede che non interessano: fare clic "
-                               "su una cella qualsiasi della scheda e poi sul cestino. Le schede tolte spariscono solo "
-                               "dalla tabella e non dall'archivio; in questo modo si preparano anche elenchi "
-                               "personalizzati da stampare."),
-                QStringLiteral("Per trovare una scheda, scrivere il codice dell'articolo nella casella di ricerca e "
-                               "premere \"Trova\"."),
-                QStringLiteral("L'icona della stampante stampa su carta i campi principali della tabella."),
-                QStringLiteral("\"Esporta CSV\" scrive le schede della tabella nel file Magazzino_Articoli.csv, che "
-                               "ogni foglio di calcolo apre. \"Importa da CSV…\" porta in archivio gli articoli di un "
-                               "file CSV salvato da Excel o da LibreOffice, con i titoli delle colonne nella prima riga: "
-                               "prima di scrivere qualsiasi cosa mostra un'anteprima con le colonne riconosciute e i "
-                               "problemi riga per riga, e le schede vengono aggiunte solo dopo la conferma."),
-            }};
+    return {
+        QStringLiteral("Esportazione archivio in Microsoft Excel"),
+        {
+            QStringLiteral("La tabella mostra tutte le schede dell'archivio, una per riga, e permette di "
+                           "esportarne i dati in un file per il foglio di calcolo: l'icona del foglio di calcolo "
+                           "scrive tutti i dati presenti nella tabella."),
+            QStringLiteral("Prima dell'esportazione si possono togliere le schede che non interessano: fare clic "
+                           "su una cella qualsiasi della scheda e poi sul cestino. Le schede tolte spariscono solo "
+                           "dalla tabella e non dall'archivio; in questo modo si preparano anche elenchi "
+                           "personalizzati da stampare."),
+            QStringLiteral("Per trovare una scheda, scrivere il codice dell'articolo nella casella di ricerca e "
+                           "premere \"Trova\"."),
+            QStringLiteral("L'icona della stampante stampa su carta i campi principali della tabella."),
+            QStringLiteral("\"Esporta CSV\" scrive le schede della tabella nel file Magazzino_Articoli.csv, che "
+                           "ogni foglio di calcolo apre. \"Importa da CSV…\" porta in archivio gli articoli di un "
+                           "file CSV salvato da Excel o da LibreOffice, con i titoli delle colonne nella prima riga: "
+                           "prima di scrivere qualsiasi cosa mostra un'anteprima con le colonne riconosciute e i "
+                           "problemi riga per riga, e le schede vengono aggiunte solo dopo la conferma."),
+        }};
 }
 
 QStringList ProductIntroParagraphs()

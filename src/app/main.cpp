@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/windowwiring.h"
+#include "ledger/ledger.h"
 #include "platform/appcontext.h"
 #include "platform/appsetup.h"
 #include "platform/programfolder.h"
@@ -34,6 +35,9 @@ int main(int argc, char* argv[])
     ctx.windows = &windows;
     ctx.terminate = [] { QCoreApplication::quit(); };
 
+    // Movements left pending by a copy of the program that stopped while saving agree with the
+    // cards again before anything is shown; a ledger that cannot be used is said when it is used.
+    SettlePendingMovements(ctx.programFolder);
     WireWindowLinks(ctx);
     CreateStartupWindows(ctx);
     if (QWidget* first = FirstWindow(ctx))

@@ -16,6 +16,7 @@
 #include "labels/tfrmetichette_medie.h"
 #include "labels/tfrmimportaetichetta.h"
 #include "labels/tfrmstampaetichette.h"
+#include "ledger/ledger.h"
 #include "platform/appcontext.h"
 #include "platform/windowregistry.h"
 #include "views/tfrmexpmagazzino.h"
@@ -35,7 +36,7 @@ void CreateStartupWindows(AppContext& ctx)
     w.create<TfrmGuida>(Role::Other, ctx);
     w.create<TfrmInfo>(Role::Other, ctx);
     w.create<TfrmSplash>(Role::Other, ctx);
-    w.create<TfrmArticoli>(Role::MainLevel, ctx);
+    w.create<TfrmArticoli>(Role::MainLevel, ctx)->setCardSaver(LedgerCardSaver(ctx.programFolder));
     w.create<TfrmCodFisc>(Role::Other, ctx);
     w.create<TfrmIva>(Role::Other, ctx);
     w.create<TfrmCartella>(Role::Other, ctx);

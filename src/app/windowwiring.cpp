@@ -10,6 +10,7 @@
 #include "labels/tfrmetichette_medie.h"
 #include "labels/tfrmimportaetichetta.h"
 #include "labels/tfrmstampaetichette.h"
+#include "ledger/tfrmmovimenti.h"
 #include "platform/appcontext.h"
 #include "platform/windowregistry.h"
 #include "views/tfrmexpmagazzino.h"
@@ -97,6 +98,7 @@ void WireWindowLinks(AppContext& ctx)
     };
     links.openFiscalCodeCheck = [&ctx](QWidget* owner, const QString& code) { OpenFiscalCodeCheck(ctx, code, owner); };
     links.openVatNumberCheck = [&ctx](QWidget* owner, const QString& code) { OpenVatNumberCheck(ctx, code, owner); };
+    links.openMovements = [&ctx](QWidget* owner, int position) { TfrmMovimenti::Mostra(ctx, position, owner); };
 
     links.openLabelImport = [&ctx](QWidget* owner) {
         TfrmImportaEtichetta window(ctx, owner);

@@ -53,6 +53,7 @@ TfrmArticoli::TfrmArticoli(AppContext& ctx, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmArticoli>())
 {
     ui->setupUi(this);
+    m_salvaScheda = ArchiveCardSaver(ctx.programFolder);
     setWindowState(Qt::WindowMaximized);
     AttachRegoleCaselle(this);
     AttachLineaInfo(this, ui->lblInfo);
@@ -97,6 +98,7 @@ void TfrmArticoli::connectCommands()
     connect(ui->txtScansione, &QLineEdit::returnPressed, this, &TfrmArticoli::txtScansioneEnter);
     auto* scan = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(scan, &QShortcut::activated, this, &TfrmArticoli::btnScansioneClick);
+    connect(ui->btnMovimenti, &QPushButton::clicked, this, &TfrmArticoli::btnMovimentiClick);
     for (QLineEdit* box : {ui->txtGiacenza, ui->txtAvviso})
         connect(box, &QLineEdit::textChanged, this, &TfrmArticoli::aggiornaAvvisoSottoscorta);
 }
@@ -238,23 +240,10 @@ void TfrmArticoli::btnSalvaClick()
 
 bool TfrmArticoli::salvaConMovimenti(const TSchedaArticolo& scheda, int posizione)
 {
-    // A new or duplicated card records its stock as "Giacenza iniziale", a stock typed in the box
-    // as "Rettifica inventariale", the "+" and "-" changes with their own reasons.
     try {
-        const SavedCard saved =
-            SaveCardWithMovements(m_ctx.programFolder, {scheda, posizione, {m_passiGiacenza, {}, {}}});
-        ui->lblPosizione->setText(QString::number(saved.position));
-    } catch (const LedgerError& error) {
-        m_ctx.messages->warning(this, QStringLiteral("Registro movimenti non disponibile"),
-                                LedgerErrorMessage(error) +
-                                    QStringLiteral("\n\nLa scheda non è stata salvata: la giacenza cambia soltanto "
-                                                   "insieme al suo movimento. Le altre modifiche si possono salvare "
-                                                   "lasciando la giacenza com'era."));
-        return false;
-    } catch (const std::invalid_argument&) {
-        m_ctx.messages->warning(this, QStringLiteral("Dati non validi"),
-                                QStringLiteral("Attenzione: la giacenza deve essere un numero intero."));
-        ui->txtGiacenza->setFocus();
+        ui->lblPosizione->setText(QString::number(m_salvaScheda(scheda, posizione, m_passiGiacenza)));
+    } catch (const CardSaveRefused& refused) {
+        m_ctx.messages->warning(this, refused.caption(), refused.message());
         return false;
     }
     m_passiGiacenza.clear();

@@ -1,6 +1,6 @@
 #pragma once
 #include "archive/schedaarticolo.h"
-#include "ledger/ledger.h"
+#include "archive/stockchange.h"
 
 #include <QWidget>
 #include <functional>
@@ -30,6 +30,9 @@ public:
     // The box of a field of the card.
     QLineEdit* Casella(Campo campo) const;
 
+    // How saves are stored: the archive alone unless the program gives the ledger's.
+    void setCardSaver(CardSaver saver) { m_salvaScheda = std::move(saver); }
+
 public slots:
     void btnNuovoClick();
     void btnDuplicaClick();
@@ -37,6 +40,7 @@ public slots:
     void btnEsciClick();
     void btnValoreClick();
     void btnCreaQRClick();
+    void btnMovimentiClick();
     void cmdPrimoClick();
     void cmdIndietroClick();
     void cmdAvantiClick();
@@ -84,4 +88,5 @@ private:
     std::unique_ptr<Ui::TfrmArticoli> ui;
     // The "+" and "-" changes applied since the card was shown, recorded when it is saved.
     std::vector<StockStep> m_passiGiacenza;
+    CardSaver m_salvaScheda;
 };

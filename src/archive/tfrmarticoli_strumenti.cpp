@@ -106,3 +106,15 @@ void TfrmArticoli::txtScansioneEnter()
         MostraScheda(scheda, found.front());
     });
 }
+
+void TfrmArticoli::btnMovimentiClick()
+{
+    const QString posizione = TrimBlanks(ui->lblPosizione->text());
+    if (posizione.isEmpty()) {
+        m_ctx.messages->warning(this, QStringLiteral("Operazione non applicabile"),
+                                QStringLiteral("I movimenti di magazzino si possono consultare soltanto per una "
+                                               "scheda inserita in archivio."));
+        return;
+    }
+    m_ctx.links.openMovements(this, posizione.toInt());
+}

@@ -1,5 +1,5 @@
 #pragma once
-#include "ledger/ledger.h"
+#include "archive/stockchange.h"
 
 #include <QDialog>
 #include <QPointer>

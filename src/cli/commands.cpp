@@ -4,6 +4,7 @@
 #include "cli/etichettecommand.h"
 #include "cli/guidacommand.h"
 #include "cli/importacommand.h"
+#include "cli/movimenticommands.h"
 #include "cli/qrcommand.h"
 #include "cli/schedacommand.h"
 #include "cli/trovacommand.h"
@@ -11,7 +12,8 @@
 std::vector<CliCommand> CliCommands()
 {
     return {
-        QrCommand(),      EtichetteCommand(), SchedaCommand(), EsportaCommand(),
-        ImportaCommand(), TrovaCommand(),     GuidaCommand(),  PasswordInizialeCommand(),
+        QrCommand(),      EtichetteCommand(), SchedaCommand(),           EsportaCommand(),
+        ImportaCommand(), MovimentoCommand(), MovimentiCommand(),        InventarioCommand(),
+        TrovaCommand(),   GuidaCommand(),     PasswordInizialeCommand(),
     };
 }

@@ -71,16 +71,6 @@ std::vector<int> writeEachCard(const QString& folder, const std::vector<CardSave
 
 } // namespace
 
-std::optional<std::int64_t> WholeStock(const QString& text)
-{
-    if (TrimBlanks(text).isEmpty())
-        return 0;
-    const auto number = TextToNumber(text);
-    if (!number || !std::isfinite(*number) || std::trunc(*number) != *number || std::abs(*number) > 9e15)
-        return std::nullopt;
-    return static_cast<std::int64_t>(*number);
-}
-
 SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& save)
 {
     try {
@@ -97,6 +87,32 @@ SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& sa
         ChiudiArchivio(archive);
         return {position, {}};
     }
+}
+
+void SettlePendingMovements(const QString& programFolder) noexcept
+{
+    try {
+        Ledger::openForReading(programFolder);
+    } catch (...) {
+    }
+}
+
+CardSaver LedgerCardSaver(const QString& programFolder)
+{
+    return [programFolder](const TSchedaArticolo& card, int position, const std::vector<StockStep>& steps) {
+        try {
+            return SaveCardWithMovements(programFolder, {card, position, {steps, {}, {}}}).position;
+        } catch (const LedgerError& error) {
+            throw CardSaveRefused(QStringLiteral("Registro movimenti non disponibile"),
+                                  LedgerErrorMessage(error) +
+                                      QStringLiteral("\n\nLa scheda non è stata salvata: la giacenza cambia soltanto "
+                                                     "insieme al suo movimento. Le altre modifiche si possono salvare "
+                                                     "lasciando la giacenza com'era."));
+        } catch (const std::invalid_argument&) {
+            throw CardSaveRefused(QStringLiteral("Dati non validi"),
+                                  QStringLiteral("Attenzione: la giacenza deve essere un numero intero."));
+        }
+    };
 }
 
 QString Ledger::path(const QString& programFolder)

@@ -33,14 +33,6 @@
 //
 // Every failure throws LedgerError (the ledger) or ArchivioError (the archive).
 
-// A stock change the user explained in a stock dialog.
-struct StockStep
-{
-    std::int64_t quantity = 0;
-    QString reason;
-    QString note;
-};
-
 // How a save explains the change of the card's stock.
 struct StockChange
 {
@@ -139,5 +131,10 @@ private:
 // the same; a save that changes it throws the LedgerError (the card is not written).
 SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& save);
 
-// The stock of a card as a whole number: empty reads as 0; nullopt when it is not a whole number.
-std::optional<std::int64_t> WholeStock(const QString& text);
+// Reconciles movements left pending (a copy of the program killed while saving), when the
+// ledger exists and can be written; any failure is left for the next use to report.
+void SettlePendingMovements(const QString& programFolder) noexcept;
+
+// The register's way of saving through the ledger (see CardSaver): refusals of the ledger and
+// a stock that is not a whole number become CardSaveRefused with their message.
+CardSaver LedgerCardSaver(const QString& programFolder);

@@ -30,7 +30,7 @@ QByteArray MovementsCsv(const std::vector<Movement>& movements)
                                  QString::number(m.quantity),
                                  QString::number(m.stockBefore),
                                  QString::number(m.stockAfter),
-                                 FormatUnitCost(m.unitCost),
+                                 FormatAmount(m.unitCost),
                                  m.note,
                                  m.user,
                                  m.computer};

@@ -1,19 +1,7 @@
 #include "ledger/movement.h"
 #include "platform/numbers.h"
 
-const QStringList& StockReasons()
-{
-    static const QStringList reasons{ReasonInitialStock, ReasonSupplierLoad,        ReasonSale,
-                                     ReasonReturn,       ReasonInventoryAdjustment, ReasonOther};
-    return reasons;
-}
-
-bool IsStockReason(const QString& reason)
-{
-    return StockReasons().contains(reason);
-}
-
-QString FormatUnitCost(const std::optional<double>& cost)
+QString FormatAmount(const std::optional<double>& cost)
 {
     if (!cost)
         return {};

@@ -1,20 +1,11 @@
 #pragma once
+#include "archive/stockchange.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
-
-// The reasons (causali) a movement can give, in the order the dialogs offer them.
-const QStringList& StockReasons();
-bool IsStockReason(const QString& reason);
-
-inline const QString ReasonInitialStock = QStringLiteral("Giacenza iniziale");
-inline const QString ReasonSupplierLoad = QStringLiteral("Carico da fornitore");
-inline const QString ReasonSale = QStringLiteral("Scarico per vendita");
-inline const QString ReasonReturn = QStringLiteral("Reso");
-inline const QString ReasonInventoryAdjustment = QStringLiteral("Rettifica inventariale");
-inline const QString ReasonOther = QStringLiteral("Altro");
 
 // One recorded change of a card's stock.
 struct Movement
@@ -34,5 +25,5 @@ struct Movement
     QString note;
 };
 
-// The unit cost as an amount text ("12,50"), empty when there is none.
-QString FormatUnitCost(const std::optional<double>& cost);
+// An amount as text with two decimals ("12,50"), empty when there is none.
+QString FormatAmount(const std::optional<double>& cost);

@@ -62,6 +62,8 @@ struct WindowLinks
     WindowLink<QWidget*> openTable;
     WindowLink<QWidget*, const QString&> openFiscalCodeCheck;
     WindowLink<QWidget*, const QString&> openVatNumberCheck;
+    // The stock movements of the card at a position.
+    WindowLink<QWidget*, int> openMovements;
 
     // The label sheet: its import dialog, and the import handing back a card's six label lines
     // and description.

@@ -1,6 +1,9 @@
 #include "views/inventory.h"
+#include "ledger/ledger.h"
+#include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/textrules.h"
+#include "views/cardline.h"
 
 #include <cmath>
 
@@ -18,6 +21,32 @@ InventorySummary BuildInventory(const QString& programFolder)
         return !TrimUnicode(card.testo(Campo::Codice)).isEmpty();
     });
     return summary;
+}
+
+InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate& date)
+{
+    InventorySummary summary;
+    const Ledger ledger = Ledger::openForReading(programFolder);
+    ledger.inventoryAt(date, [&](int position, const TSchedaArticolo& card, const CardAtDate& at) {
+        summary.total += at.value;
+        if (TrimUnicode(card.testo(Campo::Codice)).isEmpty())
+            return;
+        TSchedaArticolo then = card;
+        then.impostaTesto(Campo::Giacenza, QString::number(at.stock));
+        then.impostaTesto(Campo::Costo, FormatAmount(at.unitCost));
+        then.impostaTesto(Campo::Valore, FormatAmount(at.value));
+        summary.lines.push_back({FormatCardLine(then), position});
+    });
+    SortCardLines(summary.lines);
+    return summary;
+}
+
+QString InventoryAtDateMethod(const QDate& date)
+{
+    return QStringLiteral("Inventario al %1: giacenza a fine giornata (giacenza attuale meno i movimenti "
+                          "successivi), valore al costo medio ponderato dei carichi fino a quella data o, per gli "
+                          "articoli senza carichi, al costo della scheda.")
+        .arg(FormatDate(date));
 }
 
 QString FormatInventoryTotal(double total)

@@ -1,6 +1,7 @@
 #pragma once
 #include "views/cardlines.h"
 
+#include <QDate>
 #include <QString>
 
 // The inventory: a line for every card with a code, and the total of the stock values of all
@@ -15,6 +16,15 @@ struct InventorySummary
 
 // Reads the whole archive. A failure ends the reading silently with what was built so far.
 InventorySummary BuildInventory(const QString& programFolder);
+
+// The inventory at the end of a day: each card's stock then (its stock now less the movements
+// after the day) valued at the weighted average cost of its loads up to the day, or at the
+// card's cost when it has none; cards without movements count as they are. The lines show the
+// stock, the unit cost and the value at that date. Throws ArchivioError or LedgerError.
+InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate& date);
+
+// How the inventory at a date is computed, as printed under its total.
+QString InventoryAtDateMethod(const QDate& date);
 
 // The total as shown: rounded to four decimals, at least two of them ("0,00", "1234,50",
 // "12,345").

@@ -1,11 +1,16 @@
 #include "views/tfrmriepinventario.h"
 #include "ui_tfrmriepinventario.h"
 
+#include "ledger/ledgererror.h"
 #include "platform/appcontext.h"
+#include "platform/clock.h"
 #include "platform/colors.h"
 #include "platform/messages.h"
 #include "views/cardlistpanel.h"
 #include "views/inventory.h"
+
+#include <QDateEdit>
+#include <QPushButton>
 
 TfrmRiepInventario::TfrmRiepInventario(AppContext& ctx, QWidget* parent)
     : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmRiepInventario>())
@@ -16,6 +21,8 @@ TfrmRiepInventario::TfrmRiepInventario(AppContext& ctx, QWidget* parent)
     font.setPixelSize(13);
     font.setBold(true);
     ui->lblTotale->setFont(font);
+    ui->dtpInventarioAl->setDate(m_ctx.clock ? m_ctx.clock->now().date() : QDate::currentDate());
+    connect(ui->cmdInventarioAl, &QPushButton::clicked, this, &TfrmRiepInventario::cmdInventarioAlClick);
 }
 
 TfrmRiepInventario::~TfrmRiepInventario() = default;
@@ -25,9 +32,30 @@ void TfrmRiepInventario::fillList()
     InventorySummary summary = BuildInventory(m_ctx.programFolder);
     ui->lblTotale->setText(FormatInventoryTotal(summary.total));
     m_unreadableValues = summary.unreadableValues;
+    m_method.clear();
     m_panel->setLines(std::move(summary.lines));
     if (m_unreadableValues > 0)
         warnOnceShown(QStringLiteral("Inventario incompleto"), IncompleteInventoryText(m_unreadableValues));
+}
+
+void TfrmRiepInventario::cmdInventarioAlClick()
+{
+    const QDate date = ui->dtpInventarioAl->date();
+    InventorySummary summary;
+    try {
+        summary = BuildInventoryAtDate(m_ctx.programFolder, date);
+    } catch (const LedgerError& error) {
+        m_ctx.messages->warning(this, QStringLiteral("Registro movimenti non disponibile"), LedgerErrorMessage(error));
+        return;
+    } catch (const std::exception&) {
+        m_ctx.messages->warning(this, QStringLiteral("Archivio inaccessibile"),
+                                QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio."));
+        return;
+    }
+    ui->lblTotale->setText(FormatInventoryTotal(summary.total));
+    m_unreadableValues = 0;
+    m_method = InventoryAtDateMethod(date);
+    m_panel->setLines(std::move(summary.lines));
 }
 
 CardListPrint TfrmRiepInventario::printOut() const
@@ -36,5 +64,7 @@ CardListPrint TfrmRiepInventario::printOut() const
     print.total = ui->lblTotale->text();
     if (m_unreadableValues > 0)
         print.totalNote = IncompleteInventoryText(m_unreadableValues);
+    else
+        print.totalNote = m_method;
     return print;
 }

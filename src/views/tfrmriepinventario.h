@@ -16,10 +16,15 @@ public:
     explicit TfrmRiepInventario(AppContext& ctx, QWidget* parent = nullptr);
     ~TfrmRiepInventario() override;
 
+public slots:
+    // "Inventario al": the list and the total at the end of the chosen day.
+    void cmdInventarioAlClick();
+
 private:
     void fillList() override;
     CardListPrint printOut() const override;
 
     std::unique_ptr<Ui::TfrmRiepInventario> ui;
     int m_unreadableValues = 0;
+    QString m_method; // printed under the total of an inventory at a date
 };

@@ -39,6 +39,8 @@ struct Register
             builder.add(c);
         builder.write(t.folder());
         window = ShowRegister(t);
+        if (window)
+            window->setCardSaver(LedgerCardSaver(t.folder()));
     }
     QLineEdit* box(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QLabel* label(const char* name) const { return window->findChild<QLabel*>(QString::fromLatin1(name)); }

@@ -4,6 +4,9 @@
 #include "support/testcontext.h"
 #include "views/tfrmriepinventario.h"
 
+#include "ledger/ledger.h"
+
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 
@@ -33,6 +36,7 @@ private slots:
     void unreadableValuesAreReportedOnce();
     void printsTheTotalBlock();
     void doubleClickLoadsTheCard();
+    void inventoryAtADate();
 };
 
 void TestTfrmRiepInventario::listAndTotal_data()
@@ -132,6 +136,54 @@ void TestTfrmRiepInventario::doubleClickLoadsTheCard()
     listdriver::doubleClick(&w, 0);
     QCOMPARE(position, 3);
     QVERIFY(!w.isVisible());
+}
+
+// "Inventario al": the stock at the end of the day, valued at the weighted average of the loads.
+void TestTfrmRiepInventario::inventoryAtADate()
+{
+    TestContext t;
+    ArchiveBuilder()
+        .add({{Campo::Codice, "A"}, {Campo::Giacenza, "10"}, {Campo::Costo, "2,00"}, {Campo::Valore, "20,00"}})
+        .add({{Campo::Codice, "B"}, {Campo::Giacenza, "3"}, {Campo::Costo, "1,00"}, {Campo::Valore, "3,00"}})
+        .write(t.folder());
+    {
+        Ledger ledger = Ledger::openForWriting(t.folder());
+        ledger.setClock([] { return QDateTime(QDate(2026, 6, 1), QTime(17, 0)); });
+        TSchedaArticolo card = ArchiveBuilder::card(
+            {{Campo::Codice, "A"}, {Campo::Giacenza, "15"}, {Campo::Costo, "4,00"}, {Campo::Valore, "60,00"}});
+        ledger.saveCard({card, 1, {{{5, ReasonSupplierLoad, {}}}, {}, {}}});
+    }
+    TfrmRiepInventario w(t.ctx);
+    w.show();
+    QCOMPARE(::total(&w), QStringLiteral("63,00")); // on opening: the cards' own values
+    auto* date = w.findChild<QDateEdit*>("dtpInventarioAl");
+    QCOMPARE(date->date(), t.clock.now().date());
+
+    struct Row
+    {
+        QDate day;
+        const char* stockOfA;
+        const char* valueOfA;
+        const char* total;
+    };
+    const Row rows[] = {
+        {QDate(2026, 5, 31), "10", "40,00", "43,00"}, // before the load, at the card's cost: no loads yet
+        {QDate(2026, 6, 1), "15", "60,00", "63,00"},
+    };
+    for (const Row& row : rows) {
+        date->setDate(row.day);
+        listdriver::click(&w, "cmdInventarioAl");
+        const QStringList lines = listdriver::lines(&w);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains(QStringLiteral("Giacenza: %1").arg(QString::fromLatin1(row.stockOfA), -10)),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[0].endsWith(QStringLiteral("Valore: ") + QString::fromLatin1(row.valueOfA)),
+                 qPrintable(lines[0]));
+        QCOMPARE(::total(&w), QString::fromLatin1(row.total));
+    }
+    listdriver::click(&w, "cmdStampa");
+    QCOMPARE(t.reports.jobs.size(), 1);
+    QVERIFY(t.messages.shown.isEmpty());
 }
 
 VELMORA_GUI_TEST_MAIN(TestTfrmRiepInventario)

@@ -132,7 +132,7 @@ TEST_F(LedgerTest, SaveRecordsTheMovementsThatExplainTheStockChange)
             EXPECT_EQ(m.user, QStringLiteral("mario"));
             EXPECT_EQ(m.computer, QStringLiteral("MAGAZZINO-1"));
             EXPECT_EQ(m.when, QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
-            EXPECT_EQ(FormatUnitCost(m.unitCost), QStringLiteral("2,50"));
+            EXPECT_EQ(FormatAmount(m.unitCost), QStringLiteral("2,50"));
         }
     }
 }

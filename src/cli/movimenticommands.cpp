@@ -1,0 +1,242 @@
+#include "cli/movimenticommands.h"
+
+#include "archive/archivio.h"
+#include "ledger/ledger.h"
+#include "ledger/ledgercsv.h"
+#include "platform/atomicfile.h"
+#include "platform/dates.h"
+#include "platform/numbers.h"
+#include "platform/textrules.h"
+#include "views/cardlines.h"
+#include "views/inventory.h"
+
+#include <QDate>
+
+namespace {
+
+// "GG/MM/AAAA", a day that exists; nothing for anything else.
+std::optional<QDate> parseDate(const QString& text)
+{
+    const QDate date = QDate::fromString(TrimBlanks(text), QStringLiteral("dd/MM/yyyy"));
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// Reads an optional date option; false (after saying why) when it is given and not a day.
+bool dateOption(const CliCall& call, const QString& option, QDate& out, int& exitCode)
+{
+    if (!call.isSet(option))
+        return true;
+    const QString given = call.value(option);
+    if (const auto date = parseDate(given)) {
+        out = *date;
+        return true;
+    }
+    exitCode =
+        call.usageError(QStringLiteral("--%1 \"%2\" non è una data valida: serve GG/MM/AAAA").arg(option, given));
+    return false;
+}
+
+// The position option: a card of the archive in folder; nothing after a usage error.
+std::optional<int> positionOption(const CliCall& call, const QString& folder, int& exitCode)
+{
+    const QString given = call.value(QStringLiteral("posizione"));
+    bool ok = false;
+    const int position = TrimBlanks(given).toInt(&ok);
+    int count = 0;
+    try {
+        Archivio archive = ApriArchivio(folder);
+        count = NumeroSchede(archive);
+        ChiudiArchivio(archive);
+    } catch (const ArchivioError& e) {
+        exitCode = CliCall::fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(e.what())));
+        return std::nullopt;
+    }
+    if (!ok || position < 1 || position > count) {
+        exitCode = call.usageError(
+            QStringLiteral("posizione \"%1\" non valida: l'archivio contiene %2").arg(given, CardCountText(count)));
+        return std::nullopt;
+    }
+    return position;
+}
+
+int ledgerFailure(const LedgerError& error)
+{
+    return CliCall::fail(LedgerErrorMessage(error).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
+}
+
+int runMovimento(const CliCall& call)
+{
+    const std::optional<QString> folder = call.archiveFolder();
+    if (!folder)
+        return kCliFailed;
+    int exitCode = kCliOk;
+    const auto position = positionOption(call, *folder, exitCode);
+    if (!position)
+        return exitCode;
+
+    const QString givenQuantity = call.value(QStringLiteral("quantita"));
+    const auto number = TextToNumber(givenQuantity);
+    const auto quantity = number ? WholeStock(givenQuantity) : std::nullopt;
+    if (!quantity || *quantity == 0)
+        return call.usageError(
+            QStringLiteral("quantità \"%1\" non valida: serve un numero intero diverso da zero, con il segno "
+                           "meno per uno scarico")
+                .arg(givenQuantity));
+    QString reason = *quantity > 0 ? ReasonSupplierLoad : ReasonSale;
+    if (call.isSet(QStringLiteral("causale"))) {
+        reason = TrimBlanks(call.value(QStringLiteral("causale")));
+        if (!IsStockReason(reason))
+            return call.usageError(QStringLiteral("causale \"%1\" sconosciuta: le causali sono %2")
+                                       .arg(reason, StockReasons().join(QStringLiteral(", "))));
+    }
+
+    try {
+        Ledger ledger = Ledger::openForWriting(*folder);
+        const SavedCard saved =
+            ledger.moveStock(*position, *quantity, reason, TrimBlanks(call.value(QStringLiteral("nota"))));
+        const Movement& m = saved.movements.front();
+        CliCall::print(QStringLiteral("Movimento registrato: scheda %1 (%2), %3 %4%5, giacenza da %6 a %7.")
+                           .arg(m.position)
+                           .arg(m.code, m.reason, m.quantity > 0 ? QStringLiteral("+") : QString())
+                           .arg(m.quantity)
+                           .arg(m.stockBefore)
+                           .arg(m.stockAfter));
+    } catch (const LedgerError& error) {
+        return ledgerFailure(error);
+    } catch (const ArchivioError& e) {
+        return CliCall::fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    return kCliOk;
+}
+
+int writeCsv(const QString& path, const QByteArray& bytes, int lines)
+{
+    QString error;
+    if (!WriteFileAtomically(path, bytes, &error))
+        return CliCall::fail(QStringLiteral("il file non è stato scritto: %1").arg(error));
+    CliCall::print(QStringLiteral("Scritto %1: %2 righe.").arg(path).arg(lines));
+    return kCliOk;
+}
+
+int runMovimenti(const CliCall& call)
+{
+    const std::optional<QString> folder = call.archiveFolder();
+    if (!folder)
+        return kCliFailed;
+    int exitCode = kCliOk;
+    MovementFilter filter;
+    if (call.isSet(QStringLiteral("posizione"))) {
+        const auto position = positionOption(call, *folder, exitCode);
+        if (!position)
+            return exitCode;
+        filter.position = *position;
+    }
+    if (!dateOption(call, QStringLiteral("dal"), filter.from, exitCode) ||
+        !dateOption(call, QStringLiteral("al"), filter.to, exitCode))
+        return exitCode;
+    if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to)
+        return call.usageError(QStringLiteral("il periodo finisce (--al) prima di cominciare (--dal)"));
+
+    std::vector<Movement> movements;
+    try {
+        movements = Ledger::openForReading(*folder).movements(filter);
+    } catch (const LedgerError& error) {
+        return ledgerFailure(error);
+    }
+    if (call.isSet(QStringLiteral("csv")))
+        return writeCsv(call.value(QStringLiteral("csv")), MovementsCsv(movements), int(movements.size()));
+    for (const Movement& m : movements) {
+        CliCall::print(QStringLiteral("%1 %2  scheda %3  %4  %5  %6%7  giacenza %8 -> %9%10  (%11)")
+                           .arg(FormatDate(m.when.date()), FormatTime(m.when.time()))
+                           .arg(m.position)
+                           .arg(m.code, m.reason, m.quantity > 0 ? QStringLiteral("+") : QString())
+                           .arg(m.quantity)
+                           .arg(m.stockBefore)
+                           .arg(m.stockAfter)
+                           .arg(m.note.isEmpty() ? QString() : QStringLiteral("  nota: ") + m.note, m.user));
+    }
+    CliCall::print(QStringLiteral("Movimenti: %1").arg(movements.size()));
+    return kCliOk;
+}
+
+int runInventario(const CliCall& call)
+{
+    const std::optional<QString> folder = call.archiveFolder();
+    if (!folder)
+        return kCliFailed;
+    int exitCode = kCliOk;
+    QDate date = QDate::currentDate();
+    if (!dateOption(call, QStringLiteral("al"), date, exitCode))
+        return exitCode;
+
+    InventorySummary summary;
+    try {
+        summary = BuildInventoryAtDate(*folder, date);
+    } catch (const LedgerError& error) {
+        return ledgerFailure(error);
+    } catch (const ArchivioError& e) {
+        return CliCall::fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    const QString total = QStringLiteral("VALORE TOTALE:  Euro ") + FormatInventoryTotal(summary.total);
+    if (call.isSet(QStringLiteral("csv"))) {
+        QString csv = QStringLiteral("Posizione;Riga\r\n");
+        for (const CardLine& line : summary.lines)
+            csv += QStringLiteral("%1;%2\r\n").arg(line.position).arg(TrimUnicode(line.text));
+        csv += QStringLiteral(";%1\r\n;%2\r\n").arg(total, InventoryAtDateMethod(date));
+        return writeCsv(call.value(QStringLiteral("csv")), QByteArray("\xEF\xBB\xBF") + csv.toUtf8(),
+                        int(summary.lines.size()));
+    }
+    CliCall::print(InventoryAtDateMethod(date));
+    for (const CardLine& line : summary.lines)
+        CliCall::print(line.text);
+    CliCall::print(total);
+    return kCliOk;
+}
+
+CliOption dateOptionOf(const QString& name, const QString& description)
+{
+    return {name, QStringLiteral("GG/MM/AAAA"), description, false, 10};
+}
+
+} // namespace
+
+CliCommand MovimentoCommand()
+{
+    return {QStringLiteral("movimento"),
+            QStringLiteral("cambia la giacenza di una scheda e registra il movimento"),
+            {FolderOption(),
+             {QStringLiteral("posizione"), QStringLiteral("N"), QStringLiteral("la posizione della scheda, da 1"), true,
+              10},
+             {QStringLiteral("quantita"), QStringLiteral("Q"),
+              QStringLiteral("la quantità, negativa per uno scarico (per esempio 5 o -3)"), true, 20},
+             {QStringLiteral("causale"), QStringLiteral("T"),
+              QStringLiteral("la causale (predefinita: Carico da fornitore o Scarico per vendita)"), false, 50},
+             {QStringLiteral("nota"), QStringLiteral("T"), QStringLiteral("una nota libera"), false, 250}},
+            {},
+            runMovimento};
+}
+
+CliCommand MovimentiCommand()
+{
+    return {QStringLiteral("movimenti"),
+            QStringLiteral("elenca i movimenti di magazzino, o li scrive in un file CSV"),
+            {FolderOption(),
+             {QStringLiteral("posizione"), QStringLiteral("N"), QStringLiteral("solo la scheda in questa posizione"),
+              false, 10},
+             dateOptionOf(QStringLiteral("dal"), QStringLiteral("dal giorno indicato")),
+             dateOptionOf(QStringLiteral("al"), QStringLiteral("fino al giorno indicato, compreso")),
+             {QStringLiteral("csv"), QStringLiteral("FILE"), QStringLiteral("il file CSV da scrivere"), false, 0}},
+            {},
+            runMovimenti};
+}
+
+CliCommand InventarioCommand()
+{
+    return {QStringLiteral("inventario"),
+            QStringLiteral("l'inventario a una data, al costo medio ponderato, con il valore totale"),
+            {FolderOption(),
+             dateOptionOf(QStringLiteral("al"), QStringLiteral("la data dell'inventario (predefinita: oggi)")),
+             {QStringLiteral("csv"), QStringLiteral("FILE"), QStringLiteral("il file CSV da scrivere"), false, 0}},
+            {},
+            runInventario};
+}

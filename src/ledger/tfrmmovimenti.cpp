@@ -1,0 +1,120 @@
+#include "ledger/tfrmmovimenti.h"
+#include "ui_tfrmmovimenti.h"
+
+#include "archive/archivio.h"
+#include "ledger/ledger.h"
+#include "ledger/ledgercsv.h"
+#include "ledger/movementprint.h"
+#include "ledger/movementtablemodel.h"
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "platform/desktopshell.h"
+#include "platform/dialogframe.h"
+#include "platform/messages.h"
+#include "platform/reportsink.h"
+#include "platform/textrules.h"
+
+#include <QHeaderView>
+
+namespace {
+
+// Widths of the columns at design size: date, time, reason, quantity, stock, cost, note, user.
+constexpr int kColumnWidths[] = {86, 52, 150, 74, 74, 100, 190, 120};
+
+QString cardTitle(int position, const TSchedaArticolo& card)
+{
+    QString title = QStringLiteral("Scheda %1 - %2").arg(position).arg(TrimUnicode(card.testo(Campo::Codice)));
+    if (const QString description = TrimUnicode(card.testo(Campo::Descrizione)); !description.isEmpty())
+        title += QStringLiteral(" - ") + description;
+    return title;
+}
+
+} // namespace
+
+TfrmMovimenti::TfrmMovimenti(AppContext& ctx, int position, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_position(position), ui(std::make_unique<Ui::TfrmMovimenti>())
+{
+    ui->setupUi(this);
+    UseFixedDialogFrame(this);
+
+    Archivio archive = ApriArchivio(ctx.programFolder);
+    m_card = cardTitle(position, LeggiScheda(archive, position));
+    ChiudiArchivio(archive);
+    m_model = new MovementTableModel(Ledger::openForReading(ctx.programFolder).history(position), this);
+
+    ui->lblScheda->setText(m_card);
+    ui->grdMovimenti->setModel(m_model);
+    for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
+        ui->grdMovimenti->setColumnWidth(c, kColumnWidths[c]);
+    ui->grdMovimenti->horizontalHeader()->setStretchLastSection(true);
+    ui->grdMovimenti->verticalHeader()->hide();
+    ui->lblVuoto->setVisible(m_model->rowCount() == 0);
+    ui->cmdEsporta->setEnabled(m_model->rowCount() > 0);
+
+    connect(ui->cmdStampa, &QPushButton::clicked, this, &TfrmMovimenti::cmdStampaClick);
+    connect(ui->cmdEsporta, &QPushButton::clicked, this, &TfrmMovimenti::cmdEsportaClick);
+    connect(ui->cmdEsci, &QPushButton::clicked, this, &TfrmMovimenti::cmdEsciClick);
+}
+
+TfrmMovimenti::~TfrmMovimenti() = default;
+
+void TfrmMovimenti::Mostra(AppContext& ctx, int position, QWidget* owner)
+{
+    std::unique_ptr<TfrmMovimenti> window;
+    try {
+        window = std::make_unique<TfrmMovimenti>(ctx, position, owner);
+    } catch (const LedgerError& error) {
+        ctx.messages->warning(owner, QStringLiteral("Registro movimenti non disponibile"), LedgerErrorMessage(error));
+        return;
+    } catch (const std::exception&) {
+        ctx.messages->warning(owner, QStringLiteral("Archivio inaccessibile"),
+                              QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
+                                             "Accertarsi di possedere i privilegi di scrittura nella cartella "
+                                             "di installazione del programma."));
+        return;
+    }
+    window->exec();
+}
+
+QString TfrmMovimenti::PercorsoEsportazione(const QString& programFolder, int position)
+{
+    return programFolder + QStringLiteral("Movimenti_Scheda_%1.csv").arg(position);
+}
+
+void TfrmMovimenti::cmdStampaClick()
+{
+    if (!m_ctx.reports)
+        return;
+    MovementPrint print;
+    print.card = m_card;
+    print.columns = MovementColumnTitles();
+    for (const Movement& m : m_model->movements())
+        print.rows.push_back(MovementCells(m));
+    print.printedAt = m_ctx.clock ? m_ctx.clock->now() : QDateTime::currentDateTime();
+    m_ctx.reports->preview(this, MovementPrintTitle, MovementPrintLayout(), MovementPrintJob(std::move(print)));
+}
+
+void TfrmMovimenti::cmdEsportaClick()
+{
+    // Oldest first, as a ledger reads.
+    std::vector<Movement> movements(m_model->movements().rbegin(), m_model->movements().rend());
+    const QString path = PercorsoEsportazione(m_ctx.programFolder, m_position);
+    QString error;
+    if (!WriteMovementsCsv(path, movements, &error)) {
+        m_ctx.messages->warning(
+            this, QStringLiteral("Esportazione non riuscita"),
+            QStringLiteral("Attenzione: il sistema non permette di esportare i movimenti.\n\n%1").arg(error));
+        return;
+    }
+    const QString name = path.mid(m_ctx.programFolder.size());
+    if (m_ctx.messages->confirm(this, QStringLiteral("Conferma apertura file CSV"),
+                                QStringLiteral("I movimenti della scheda sono stati esportati nel file %1.\n\n"
+                                               "Si vuole aprire il file?")
+                                    .arg(name)))
+        m_ctx.shell->openFile(path);
+}
+
+void TfrmMovimenti::cmdEsciClick()
+{
+    close();
+}

@@ -1,0 +1,216 @@
+#include "archive/archivio.h"
+#include "ledger/ledger.h"
+#include "support/archivebuilder.h"
+#include "support/guitest.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run RunCli(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(VELMORA_CLI), args);
+    process.waitForFinished(30000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Two cards: VITE-M6 with 10 at 0,50 and DADO-M6 with 4 at 0,20.
+struct Folder
+{
+    Folder()
+    {
+        ArchiveBuilder()
+            .add(ArchiveBuilder::card({{Campo::Codice, QStringLiteral("VITE-M6")},
+                                       {Campo::Giacenza, QStringLiteral("10")},
+                                       {Campo::Costo, QStringLiteral("0,50")},
+                                       {Campo::Valore, QStringLiteral("5,00")}}))
+            .add(ArchiveBuilder::card({{Campo::Codice, QStringLiteral("DADO-M6")},
+                                       {Campo::Giacenza, QStringLiteral("4")},
+                                       {Campo::Costo, QStringLiteral("0,20")},
+                                       {Campo::Valore, QStringLiteral("0,80")}}))
+            .write(path());
+    }
+    QString path() const { return dir.path() + QLatin1Char('/'); }
+    Run cli(QStringList args) const
+    {
+        args << QStringLiteral("--cartella") << path();
+        return RunCli(args);
+    }
+    TSchedaArticolo card(int p) const
+    {
+        Archivio a = ApriArchivio(path());
+        return LeggiScheda(a, p);
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+class TestCliMovimenti : public QObject
+{
+    Q_OBJECT
+private slots:
+    void movimentoChangesTheCardAndRecordsIt();
+    void badInputWritesNothing_data();
+    void badInputWritesNothing();
+    void movimentiListsAndExportsAPeriod();
+    void inventarioAtADate();
+};
+
+void TestCliMovimenti::movimentoChangesTheCardAndRecordsIt()
+{
+    Folder f;
+    Run run =
+        f.cli({QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("1"),
+               QStringLiteral("--quantita"), QStringLiteral("-3"), QStringLiteral("--nota"), QStringLiteral("banco")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("Movimento registrato: scheda 1 (VITE-M6), Scarico per vendita -3, giacenza da 10 "
+                                     "a 7.\n"));
+    QCOMPARE(f.card(1).testo(Campo::Giacenza), QStringLiteral("7"));
+    QCOMPARE(f.card(1).testo(Campo::Valore), QStringLiteral("3,50"));
+
+    run = f.cli({QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("1"),
+                 QStringLiteral("--quantita"), QStringLiteral("+5,0"), QStringLiteral("--causale"),
+                 QStringLiteral("Reso")});
+    QCOMPARE(run.exitCode, 0);
+    const auto history = Ledger::openForReading(f.path()).history(1);
+    QCOMPARE(history.size(), std::size_t(2));
+    QCOMPARE(history[0].reason, QStringLiteral("Reso"));
+    QCOMPARE(history[0].stockAfter, 12);
+    QCOMPARE(history[1].note, QStringLiteral("banco"));
+}
+
+void TestCliMovimenti::badInputWritesNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString m = QStringLiteral("movimento");
+    const QString p = QStringLiteral("--posizione");
+    const QString q = QStringLiteral("--quantita");
+    QTest::newRow("position past the last card") << QStringList{m, p, QStringLiteral("3"), q, QStringLiteral("1")}
+                                                 << QStringLiteral("posizione \"3\" non valida");
+    QTest::newRow("position zero") << QStringList{m, p, QStringLiteral("0"), q, QStringLiteral("1")}
+                                   << QStringLiteral("posizione \"0\" non valida");
+    QTest::newRow("quantity not a number") << QStringList{m, p, QStringLiteral("1"), q, QStringLiteral("tre")}
+                                           << QStringLiteral("quantità \"tre\" non valida");
+    QTest::newRow("quantity with a full stop") << QStringList{m, p, QStringLiteral("1"), q, QStringLiteral("2.5")}
+                                               << QStringLiteral("quantità \"2.5\" non valida");
+    QTest::newRow("quantity not whole") << QStringList{m, p, QStringLiteral("1"), q, QStringLiteral("2,5")}
+                                        << QStringLiteral("quantità \"2,5\" non valida");
+    QTest::newRow("quantity zero") << QStringList{m, p, QStringLiteral("1"), q, QStringLiteral("0")}
+                                   << QStringLiteral("quantità \"0\" non valida");
+    QTest::newRow("reason not in the list")
+        << QStringList{m,
+                       p,
+                       QStringLiteral("1"),
+                       q,
+                       QStringLiteral("1"),
+                       QStringLiteral("--causale"),
+                       QStringLiteral("Regalo")}
+        << QStringLiteral("causale \"Regalo\" sconosciuta: le causali sono Giacenza iniziale, Carico da fornitore");
+    QTest::newRow("a day that does not exist")
+        << QStringList{QStringLiteral("movimenti"), QStringLiteral("--dal"), QStringLiteral("31/02/2026")}
+        << QStringLiteral("--dal \"31/02/2026\" non è una data valida: serve GG/MM/AAAA");
+    QTest::newRow("a date the other way round")
+        << QStringList{QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("2026-12-31")}
+        << QStringLiteral("--al \"2026-12-31\" non è una data valida");
+    QTest::newRow("a period that ends before it starts")
+        << QStringList{QStringLiteral("movimenti"), QStringLiteral("--dal"), QStringLiteral("02/03/2026"),
+                       QStringLiteral("--al"), QStringLiteral("01/03/2026")}
+        << QStringLiteral("il periodo finisce (--al) prima di cominciare (--dal)");
+}
+
+void TestCliMovimenti::badInputWritesNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    Folder f;
+    const QByteArray archive = bytesOf(PercorsoArchivio(f.path()));
+    const Run run = f.cli(args);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.startsWith(QStringLiteral("velmora-cli: ") + message), qPrintable(run.err));
+    QCOMPARE(bytesOf(PercorsoArchivio(f.path())), archive);
+    QVERIFY(!QFile::exists(Ledger::path(f.path())));
+}
+
+void TestCliMovimenti::movimentiListsAndExportsAPeriod()
+{
+    Folder f;
+    for (const auto& [day, position, quantity] : {std::tuple{1, 1, 5}, std::tuple{2, 2, -1}, std::tuple{3, 1, -2}}) {
+        Ledger ledger = Ledger::openForWriting(f.path());
+        ledger.setAuthor(QStringLiteral("anna"), QStringLiteral("PC"));
+        const int d = day;
+        ledger.setClock([d] { return QDateTime(QDate(2026, 3, d), QTime(9, 0)); });
+        ledger.moveStock(position, quantity, quantity > 0 ? ReasonSupplierLoad : ReasonSale, {});
+    }
+    Run run = f.cli({QStringLiteral("movimenti"), QStringLiteral("--dal"), QStringLiteral("02/03/2026")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out,
+             QStringLiteral("02/03/2026 09:00:00  scheda 2  DADO-M6  Scarico per vendita  -1  giacenza 4 -> 3  "
+                            "(anna)\n"
+                            "03/03/2026 09:00:00  scheda 1  VITE-M6  Scarico per vendita  -2  giacenza 15 -> "
+                            "13  (anna)\n"
+                            "Movimenti: 2\n"));
+    run =
+        f.cli({QStringLiteral("movimenti"), QStringLiteral("--posizione"), QStringLiteral("1"), QStringLiteral("--al"),
+               QStringLiteral("02/03/2026"), QStringLiteral("--csv"), f.path() + QStringLiteral("uscita.csv")});
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> lines = bytesOf(f.path() + QStringLiteral("uscita.csv")).split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith("\xEF\xBB\xBF"
+                                "Data;Ora;Posizione;"));
+    QVERIFY(lines[1].startsWith("01/03/2026;09:00:00;1;VITE-M6;;Carico da fornitore;5;10;15;0,50;"));
+}
+
+void TestCliMovimenti::inventarioAtADate()
+{
+    Folder f;
+    {
+        Ledger ledger = Ledger::openForWriting(f.path());
+        ledger.setClock([] { return QDateTime(QDate(2026, 6, 1), QTime(9, 0)); });
+        TSchedaArticolo card = f.card(1);
+        card.impostaTesto(Campo::Giacenza, QStringLiteral("30"));
+        card.impostaTesto(Campo::Costo, QStringLiteral("0,80"));
+        ledger.saveCard({card, 1, {{{20, ReasonSupplierLoad, {}}}, {}, {}}});
+    }
+    Run run = f.cli({QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("31/05/2026")});
+    QCOMPARE(run.exitCode, 0);
+    QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[0].startsWith(QStringLiteral("Inventario al 31/05/2026: giacenza a fine giornata")));
+    // Before the load: 10 at the card's cost (no loads yet) and 4 at 0,20.
+    QVERIFY(lines[1].startsWith(QStringLiteral("DADO-M6")));
+    const auto figures = [](const char* stock, const char* cost, const char* value) {
+        return QStringLiteral("Giacenza: %1  Costo: %2  Valore: %3")
+            .arg(QString::fromLatin1(stock), -10)
+            .arg(QString::fromLatin1(cost), -12)
+            .arg(QString::fromLatin1(value));
+    };
+    QVERIFY2(lines[2].endsWith(figures("10", "0,80", "8,00")), qPrintable(lines[2]));
+    QCOMPARE(lines[3], QStringLiteral("VALORE TOTALE:  Euro 8,80"));
+
+    run = f.cli({QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("01/06/2026")});
+    lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines[2].endsWith(figures("30", "0,80", "24,00")), qPrintable(lines[2]));
+    QCOMPARE(lines[3], QStringLiteral("VALORE TOTALE:  Euro 24,80"));
+}
+
+VELMORA_GUI_TEST_MAIN(TestCliMovimenti)
+#include "test_cli_movimenti.moc"
