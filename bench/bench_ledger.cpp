@@ -1,0 +1,113 @@
+// The movement ledger at scale: 100,000 cards and 1,000,000 movements.
+#include "archive/archivio.h"
+#include "benchsupport.h"
+#include "ledger/ledger.h"
+#include "views/inventory.h"
+
+#include <QDir>
+#include <QFile>
+#include <chrono>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMovements = 1'000'000;
+
+// A program folder of its own (the movements change cards) with a copy of the 100,000-card
+// archive and a ledger of a million movements over two years, written once and kept.
+QString LedgerFolder()
+{
+    static const QString folder = [] {
+        const QString dir = QStringLiteral(VELMORA_BENCH_DATA "ledger/");
+        QDir().mkpath(dir);
+        if (!QFile::exists(PercorsoArchivio(dir)))
+            QFile::copy(PercorsoArchivio(LargeArchiveFolder()), PercorsoArchivio(dir));
+        Ledger::openForWriting(dir); // the layout
+        auto db = SqliteDb::open(Ledger::path(dir), SqliteDb::Mode::ReadWrite);
+        SqliteStatement count(*db, "SELECT count(*) FROM movimenti");
+        if (count.step() && count.integer(0) >= kMovements)
+            return dir;
+        SqliteTransaction transaction(*db);
+        SqliteStatement insert(*db, "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, "
+                                    "quantita, giacenza_prima, giacenza_dopo, costo_unitario, causale, nota) "
+                                    "VALUES (?1, 'mario', 'MAGAZZINO', ?2, ?3, 'articolo', ?4, 0, 0, ?5, ?6, '')");
+        std::mt19937 random(16);
+        const std::int64_t start = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).toSecsSinceEpoch();
+        for (int i = 0; i < kMovements; ++i) {
+            const int position = 1 + static_cast<int>(random() % 100'000);
+            const std::int64_t quantity = static_cast<std::int64_t>(random() % 21) - 8;
+            insert.bind(1, start + std::int64_t{i} * 63)
+                .bind(2, position)
+                .bind(3, QStringLiteral("ART-%1").arg(position, 5, 10, QLatin1Char('0')))
+                .bind(4, quantity == 0 ? 1 : quantity)
+                .bind(5, 10.0 + (random() % 400) / 10.0)
+                .bind(6, quantity > 0 ? ReasonSupplierLoad : ReasonSale);
+            insert.run();
+        }
+        transaction.commit();
+        return dir;
+    }();
+    return folder;
+}
+
+// One synced write of one byte, for the figures of the benchmarks that sync.
+double FsyncMilliseconds(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("sync.tmp"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0644);
+    double best = 1e9;
+    for (int i = 0; i < 10; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (pwrite(fd, "x", 1, i) == 1)
+            fdatasync(fd);
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    ::close(fd);
+    ::unlink(path.constData());
+    return best;
+}
+
+} // namespace
+
+// The "Movimenti" window's reading: open the ledger, one card's movements newest first
+// (target: at most 50 ms).
+static void BM_CardHistory(benchmark::State& state)
+{
+    const QString folder = LedgerFolder();
+    std::mt19937 random(7);
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows += Ledger::openForReading(folder).history(1 + static_cast<int>(random() % 100'000)).size();
+    state.counters["rows_per_card"] = double(rows) / double(state.iterations());
+    state.counters["limit_ms"] = 50;
+}
+BENCHMARK(BM_CardHistory)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// "Inventario al" over 100,000 cards and a million movements, against a raw read of the
+// archive (target: at most 10 times the raw read).
+static void BM_InventoryAtDate(benchmark::State& state)
+{
+    const QString folder = LedgerFolder();
+    double total = 0;
+    MeasureAgainstRawRead(state, [&] { total += BuildInventoryAtDate(folder, QDate(2025, 12, 31)).total; });
+    benchmark::DoNotOptimize(total);
+    state.counters["limit_x_raw"] = 10;
+}
+BENCHMARK(BM_InventoryAtDate)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Recording a movement with its card, both synced to the disk (target: at most 20 ms).
+static void BM_RecordMovement(benchmark::State& state)
+{
+    const QString folder = LedgerFolder();
+    Ledger ledger = Ledger::openForWriting(folder);
+    std::mt19937 random(11);
+    for (auto _ : state)
+        ledger.moveStock(1 + static_cast<int>(random() % 100'000), 1, ReasonOther, QStringLiteral("benchmark"));
+    state.counters["fdatasync_ms"] = FsyncMilliseconds(folder);
+    state.counters["limit_ms"] = 20;
+}
+BENCHMARK(BM_RecordMovement)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+BENCHMARK_MAIN();
