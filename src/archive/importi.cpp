@@ -64,3 +64,22 @@ bool SoloCifre(const QString& text)
     }
     return true;
 }
+
+StockComputation ComputeStock(StockOperation change, const QString& stock, const QString& quantity,
+                              const QString& total)
+{
+    const auto zeroIfEmpty = [](const QString& text) {
+        return TrimBlanks(text).isEmpty() ? QStringLiteral("0") : text;
+    };
+    StockComputation r{zeroIfEmpty(stock), zeroIfEmpty(quantity), zeroIfEmpty(total)};
+    const auto before = TextToNumber(r.stock);
+    const auto moved = TextToNumber(r.quantity);
+    std::optional<double> after;
+    if (before && moved)
+        after = change == StockOperation::Increase ? *before + *moved : *before - *moved;
+    // A total beyond the range of a double has no text that reads back: it fails as a conversion does.
+    if (!after || !std::isfinite(*after))
+        return {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    r.total = NumberToText(*after);
+    return r;
+}

@@ -27,3 +27,24 @@ std::optional<bool> InSottoscorta(const QString& giacenza, const QString& avviso
 
 // True when every character is a digit 0-9 (also for the empty text).
 bool SoloCifre(const QString& text);
+
+// The stock dialogs: stock increase ("+") and decrease ("-").
+enum class StockOperation
+{
+    Increase,
+    Decrease
+};
+
+// The three boxes of the stock dialogs' computation before and after it.
+struct StockComputation
+{
+    QString stock;
+    QString quantity;
+    QString total;
+};
+
+// Total = stock plus or minus the quantity, in the program's number form. Empty boxes first become
+// "0"; when stock or quantity does not read as a number all three become "0". Stock and quantity
+// keep their texts.
+StockComputation ComputeStock(StockOperation change, const QString& stock, const QString& quantity,
+                              const QString& total);

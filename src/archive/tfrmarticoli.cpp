@@ -291,78 +291,46 @@ void TfrmArticoli::btnCreaQRClick()
 // Navigation: each button opens the archive, reads at most one card, closes it, and only then
 // shows the card, so a failure leaves the boxes as they were.
 
+void TfrmArticoli::navigate(NavigationCommand command)
+{
+    conGuardia([this, command] {
+        Archivio archivio = ApriArchivio(m_ctx.programFolder);
+        // The position shown matters only to the arrows that move from it.
+        const bool relative = command == NavigationCommand::Back || command == NavigationCommand::Forward;
+        const int shown = relative ? posizioneMostrata() : 0;
+        const NavigationTarget target = NavigationTargetOf(command, shown, NumeroSchede(archivio));
+        if (target.forgetPosition)
+            ui->lblPosizione->clear();
+        if (target.position == 0) {
+            ChiudiArchivio(archivio);
+            if (target.emptyArchive)
+                databaseVuoto();
+            return;
+        }
+        const TSchedaArticolo scheda = LeggiScheda(archivio, target.position);
+        ChiudiArchivio(archivio);
+        MostraScheda(scheda, target.position);
+    });
+}
+
 void TfrmArticoli::cmdPrimoClick()
 {
-    conGuardia([this] {
-        Archivio archivio = ApriArchivio(m_ctx.programFolder);
-        if (NumeroSchede(archivio) == 0) {
-            ChiudiArchivio(archivio);
-            databaseVuoto();
-            return;
-        }
-        const TSchedaArticolo scheda = LeggiScheda(archivio, 1);
-        ChiudiArchivio(archivio);
-        MostraScheda(scheda, 1);
-    });
-}
-
-void TfrmArticoli::cmdUltimoClick()
-{
-    conGuardia([this] {
-        Archivio archivio = ApriArchivio(m_ctx.programFolder);
-        const int count = NumeroSchede(archivio);
-        if (count == 0) {
-            ChiudiArchivio(archivio);
-            databaseVuoto();
-            return;
-        }
-        const TSchedaArticolo scheda = LeggiScheda(archivio, count);
-        ChiudiArchivio(archivio);
-        MostraScheda(scheda, count);
-    });
-}
-
-void TfrmArticoli::cmdAvantiClick()
-{
-    conGuardia([this] {
-        Archivio archivio = ApriArchivio(m_ctx.programFolder);
-        const int posizione = posizioneMostrata();
-        const int count = NumeroSchede(archivio);
-        if (count == 0) {
-            ui->lblPosizione->clear();
-            ChiudiArchivio(archivio);
-            databaseVuoto();
-            return;
-        }
-        if (posizione >= count) {
-            ChiudiArchivio(archivio);
-            return;
-        }
-        const TSchedaArticolo scheda = LeggiScheda(archivio, posizione + 1);
-        ChiudiArchivio(archivio);
-        MostraScheda(scheda, posizione + 1);
-    });
+    navigate(NavigationCommand::First);
 }
 
 void TfrmArticoli::cmdIndietroClick()
 {
-    conGuardia([this] {
-        Archivio archivio = ApriArchivio(m_ctx.programFolder);
-        const int posizione = posizioneMostrata();
-        if (posizione == 1) {
-            ChiudiArchivio(archivio);
-            return;
-        }
-        if (NumeroSchede(archivio) == 0) {
-            ChiudiArchivio(archivio);
-            databaseVuoto();
-            return;
-        }
-        const int target = posizione == 0 ? 1 : posizione - 1;
-        const TSchedaArticolo scheda = LeggiScheda(archivio, target);
-        ChiudiArchivio(archivio);
-        MostraScheda(scheda, target);
-    });
+    navigate(NavigationCommand::Back);
+}
+
+void TfrmArticoli::cmdAvantiClick()
+{
+    navigate(NavigationCommand::Forward);
+}
+
+void TfrmArticoli::cmdUltimoClick()
+{
+    navigate(NavigationCommand::Last);
 }
 
 void TfrmArticoli::showEvent(QShowEvent* event)

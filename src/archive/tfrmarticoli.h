@@ -1,4 +1,5 @@
 #pragma once
+#include "archive/navigation.h"
 #include "archive/schedaarticolo.h"
 #include "archive/stockchange.h"
 
@@ -74,6 +75,8 @@ private:
     // message and leaves the window usable.
     void conGuardia(const std::function<void()>& azione);
     void databaseVuoto();
+    // Shows the card an arrow leads to.
+    void navigate(NavigationCommand command);
     // The shown card's position in the archive; 0 for a card not yet saved.
     int posizioneMostrata() const;
     void mostraCodiceQR(const QString& descrizione);

@@ -27,7 +27,7 @@ void TfrmArticoli::btnTrovaClick()
 
 void TfrmArticoli::btnStampaClick()
 {
-    TfrmStampaMagazzino::StampaDalRegistro(m_ctx, *this, *ui->barCodiceQR, ui->txtDescrizione->text());
+    TfrmStampaMagazzino::StampaDalRegistro(m_ctx, *this, *ui->barCodiceQR, schedaDalleCaselle());
 }
 
 void TfrmArticoli::btnSottoscortaClick()

@@ -1,16 +1,14 @@
 #include "archive/tfrmgiacenza.h"
 #include "ui_tfrmgiacenza.h"
 
+#include "archive/importi.h"
 #include "platform/colors.h"
 #include "platform/dialogframe.h"
 #include "platform/fieldbehaviour.h"
-#include "platform/numbers.h"
 #include "platform/textrules.h"
 #include "platform/typingfilters.h"
 
 #include <QLineEdit>
-
-#include <cmath>
 
 namespace {
 
@@ -93,20 +91,13 @@ void TfrmGiacenza::showEvent(QShowEvent* event)
 
 void TfrmGiacenza::btnCalcolaClick()
 {
-    for (QLineEdit* box : {ui->txtGiacenza, ui->txtQuant, ui->txtTotale})
-        ZeroIfEmpty(box);
-    const std::optional<double> giacenza = TextToNumber(ui->txtGiacenza->text());
-    const std::optional<double> quantita = TextToNumber(ui->txtQuant->text());
-    std::optional<double> totale;
-    if (giacenza && quantita)
-        totale = m_operazione == Operazione::Carico ? *giacenza + *quantita : *giacenza - *quantita;
-    // A total beyond the range of a double has no text that reads back: it fails as a conversion does.
-    if (!totale || !std::isfinite(*totale)) {
-        for (QLineEdit* box : {ui->txtGiacenza, ui->txtQuant, ui->txtTotale})
-            box->setText(kZero);
-        return;
-    }
-    ui->txtTotale->setText(NumberToText(*totale));
+    const StockOperation change =
+        m_operazione == Operazione::Carico ? StockOperation::Increase : StockOperation::Decrease;
+    const StockComputation r =
+        ComputeStock(change, ui->txtGiacenza->text(), ui->txtQuant->text(), ui->txtTotale->text());
+    ui->txtGiacenza->setText(r.stock);
+    ui->txtQuant->setText(r.quantity);
+    ui->txtTotale->setText(r.total);
 }
 
 void TfrmGiacenza::btnApplicaClick()

@@ -6,10 +6,6 @@
 #include "qr/barcodeqr.h"
 #include "report/reportrenderer.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-
 TfrmStampaMagazzino::TfrmStampaMagazzino(AppContext& ctx, const TestiScheda& testi, PrintedSymbolPtr simbolo,
                                          QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_testi(testi), m_simbolo(std::move(simbolo)),
@@ -24,27 +20,12 @@ TfrmStampaMagazzino::TfrmStampaMagazzino(AppContext& ctx, const TestiScheda& tes
 
 TfrmStampaMagazzino::~TfrmStampaMagazzino() = default;
 
-TestiScheda TfrmStampaMagazzino::TestiDelRegistro(const QWidget& registro)
-{
-    TestiScheda testi;
-    for (std::size_t i = 0; i < CampiStampati.size(); ++i) {
-        const QString name = QString::fromLatin1(InfoCampo(CampiStampati[i]).box);
-        if (const auto* line = registro.findChild<const QLineEdit*>(name))
-            testi[i] = line->text();
-        else if (const auto* plain = registro.findChild<const QPlainTextEdit*>(name))
-            testi[i] = plain->toPlainText();
-        else if (const auto* rich = registro.findChild<const QTextEdit*>(name))
-            testi[i] = rich->toPlainText();
-    }
-    return testi;
-}
-
 void TfrmStampaMagazzino::StampaDalRegistro(AppContext& ctx, QWidget& registro, TBarcodeQR& simbolo,
-                                            const QString& descrizione)
+                                            const TSchedaArticolo& scheda)
 {
-    if (!ScriviCodiceQRPerStampa(ctx, &registro, simbolo, descrizione))
+    if (!ScriviCodiceQRPerStampa(ctx, &registro, simbolo, scheda.testo(Campo::Descrizione)))
         return;
-    TfrmStampaMagazzino dialog(ctx, TestiDelRegistro(registro), simbolo.SymbolForPrint(), &registro);
+    TfrmStampaMagazzino dialog(ctx, TestiDaScheda(scheda), simbolo.SymbolForPrint(), &registro);
     dialog.exec();
 }
 

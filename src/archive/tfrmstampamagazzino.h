@@ -20,13 +20,11 @@ public:
     TfrmStampaMagazzino(AppContext& ctx, const TestiScheda& testi, PrintedSymbolPtr simbolo, QWidget* parent = nullptr);
     ~TfrmStampaMagazzino() override;
 
-    // The texts of the register's boxes named after the printed fields, as they are now.
-    static TestiScheda TestiDelRegistro(const QWidget& registro);
-
-    // The register's print: the description's symbol written to the symbol file, then this
-    // dialog, owned by the register, shown modally and destroyed on return. Nothing opens when
-    // the symbol file cannot be written.
-    static void StampaDalRegistro(AppContext& ctx, QWidget& registro, TBarcodeQR& simbolo, const QString& descrizione);
+    // The register's print of the card it shows: the description's symbol written to the symbol
+    // file, then this dialog, owned by the register, shown modally and destroyed on return.
+    // Nothing opens when the symbol file cannot be written.
+    static void StampaDalRegistro(AppContext& ctx, QWidget& registro, TBarcodeQR& simbolo,
+                                  const TSchedaArticolo& scheda);
 
 public slots:
     void btnAnnullaClick();

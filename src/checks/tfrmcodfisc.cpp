@@ -2,22 +2,17 @@
 #include "ui_tfrmcodfisc.h"
 
 #include "checks/codebox.h"
-#include "checks/fiscalcode.h"
+#include "checks/taxchecks.h"
 #include "platform/appcontext.h"
 #include "platform/dialogframe.h"
 #include "platform/messages.h"
-#include "platform/textrules.h"
-
-namespace {
-constexpr int kFiscalCodeBytes = 16;
-}
 
 TfrmCodFisc::TfrmCodFisc(AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmCodFisc>())
 {
     ui->setupUi(this);
     UseFixedDialogFrame(this);
-    AttachCodeBox(ui->txtCodice, ui->cmdCodFisc, {.length = kFiscalCodeBytes, .upperCase = true, .refuseBlank = true});
+    AttachCodeBox(ui->txtCodice, ui->cmdCodFisc, {.length = kFiscalCodeLength, .upperCase = true, .refuseBlank = true});
     connect(ui->cmdCodFisc, &QPushButton::clicked, this, &TfrmCodFisc::cmdCodFiscClick);
 }
 
@@ -30,8 +25,8 @@ void TfrmCodFisc::setCode(const QString& code)
 
 void TfrmCodFisc::cmdCodFiscClick()
 {
-    const QByteArray code = AsciiUpper(ui->txtCodice->text()).toUtf8();
-    if (code.size() != kFiscalCodeBytes) {
+    const TaxCheck check = CheckFiscalCode(ui->txtCodice->text());
+    if (check == TaxCheck::WrongLength) {
         m_ctx.messages->warning(this, QStringLiteral("Dati inesatti"),
                                 QStringLiteral("Attenzione: il codice fiscale deve essere composto da 16 caratteri "
                                                "alfanumerici.\n\nAccertarsi di aver digitato i dati correttamente."));
@@ -39,7 +34,7 @@ void TfrmCodFisc::cmdCodFiscClick()
         return;
     }
     const QString caption = QStringLiteral("Risultato controllo codice fiscale");
-    if (IsValidFiscalCode(std::string_view(code.constData(), code.size())))
+    if (check == TaxCheck::Valid)
         m_ctx.messages->information(this, caption, QStringLiteral("Il codice fiscale digitato è VALIDO."));
     else
         m_ctx.messages->warning(this, caption, QStringLiteral("Attenzione: il codice fiscale digitato è ERRATO."));

@@ -2,14 +2,12 @@
 #include "ui_tfrmiva.h"
 
 #include "checks/codebox.h"
-#include "checks/vatnumber.h"
+#include "checks/taxchecks.h"
 #include "platform/appcontext.h"
 #include "platform/dialogframe.h"
 #include "platform/messages.h"
-#include "platform/textrules.h"
 
 namespace {
-constexpr int kVatNumberBytes = 11;
 const QString kApplicationTitle = QStringLiteral("Velmora");
 } // namespace
 
@@ -17,7 +15,8 @@ TfrmIva::TfrmIva(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     ui->setupUi(this);
     UseFixedDialogFrame(this);
-    AttachCodeBox(ui->txtCodice, ui->cmdPartitaIva, {.length = kVatNumberBytes, .upperCase = true, .digitsOnly = true});
+    AttachCodeBox(ui->txtCodice, ui->cmdPartitaIva,
+                  {.length = kVatNumberLength, .upperCase = true, .digitsOnly = true});
     connect(ui->cmdPartitaIva, &QPushButton::clicked, this, &TfrmIva::cmdPartitaIvaClick);
 }
 
@@ -37,17 +36,14 @@ void TfrmIva::setInstructions(const QString& caption, const QString& line1, cons
 
 void TfrmIva::cmdPartitaIvaClick()
 {
-    const QByteArray number = AsciiUpper(ui->txtCodice->text()).toUtf8();
-    if (number.size() != kVatNumberBytes) {
+    const VatNumberCheck check = CheckVatNumber(ui->txtCodice->text());
+    if (check.result == TaxCheck::WrongLength) {
         m_ctx.messages->warning(
             this, QStringLiteral("Controllo non applicabile"),
             QStringLiteral("Attenzione: la partita IVA deve essere composta da 11 caratteri numerici."));
         return;
     }
-    const std::string_view digits(number.constData(), number.size());
-    const std::string_view office = IsValidVatNumber(digits) ? VatOfficeName(digits.substr(7, 3)) : std::string_view{};
-    const QString officeName = TrimBlanks(QString::fromUtf8(office.data(), office.size()));
-    if (officeName.isEmpty()) {
+    if (check.result == TaxCheck::Invalid) {
         // A wrong check digit and an office code that names no office get the same answer.
         m_ctx.messages->warning(this, QStringLiteral("Risultato controllo partita IVA"),
                                 QStringLiteral("Attenzione: il numero di partita IVA digitato risulta ERRATO!\n\n"
@@ -57,7 +53,7 @@ void TfrmIva::cmdPartitaIvaClick()
         m_ctx.messages->plain(this, kApplicationTitle,
                               QStringLiteral("Il numero di partita IVA digitato risulta VALIDO.\n\n"
                                              "E' stato rilasciato dall'Ufficio provinciale del Comune di ") +
-                                  officeName + QLatin1Char('.'));
+                                  check.office + QLatin1Char('.'));
     }
     accept();
 }

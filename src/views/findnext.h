@@ -6,10 +6,6 @@ class QListView;
 class Messages;
 class QWidget;
 
-// Index of the next line holding key (ASCII letters folded), wrapping round; -1 when none.
-// A repeated key continues after the selected line; a new key starts with line 0.
-int FindNextLine(const QStringList& lines, int selected, const QString& key, bool repeated);
-
 // The "Trova" of a list window: selects the next line that holds the typed text, ASCII letters
 // compared without case. rememberedKey is the last key of this window class; a repeated key
 // goes on after the selected line, a new one starts from the top. An empty list is refused

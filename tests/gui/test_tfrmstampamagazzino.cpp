@@ -79,21 +79,15 @@ void TestTfrmStampaMagazzino::annullaPrintsNothing()
 
 void TestTfrmStampaMagazzino::eachValuePrintsBesideItsCaption()
 {
-    // The register as it is on screen: edited, unsaved, with blanks around the texts. Each
-    // printed field gets a text of its own length, so a value in the wrong row shows.
-    QWidget registro;
-    for (const CampoInfo& info : CampiScheda()) {
-        auto* box = new QLineEdit(&registro);
-        box->setObjectName(QString::fromLatin1(info.box));
-    }
-    for (std::size_t i = 0; i < CampiStampati.size(); ++i) {
-        registro.findChild<QLineEdit*>(QString::fromLatin1(InfoCampo(CampiStampati[i]).box))
-            ->setText(QStringLiteral("  ") + QString(int(i) + 2, QLatin1Char('H')) + QStringLiteral(" "));
-    }
-    registro.findChild<QLineEdit*>(QStringLiteral("txtAvviso"))->setText(QStringLiteral("999"));
+    // The texts as the register's boxes hold them, blanks around them included. Each printed
+    // field gets a text of its own length, so a value in the wrong row shows; the minimum stock
+    // has no place among them.
+    TestiScheda testi;
+    for (std::size_t i = 0; i < CampiStampati.size(); ++i)
+        testi[i] = QStringLiteral("  ") + QString(int(i) + 2, QLatin1Char('H')) + QStringLiteral(" ");
 
     TestContext t;
-    const QImage page = printed(t, TfrmStampaMagazzino::TestiDelRegistro(registro));
+    const QImage page = printed(t, testi);
     QVERIFY(!page.isNull());
     QCOMPARE(t.reports.jobs[0].title, QStringLiteral("Scheda articolo in magazzino"));
     QVERIFY(t.reports.jobs[0].preview);

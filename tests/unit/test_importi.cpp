@@ -83,6 +83,43 @@ TEST(CalcolaValore, CostTimesStock)
     }
 }
 
+struct StockCase
+{
+    StockOperation change;
+    const char* stock;
+    const char* quantity;
+    const char* total;
+    const char* expectStock;
+    const char* expectQuantity;
+    const char* expectTotal;
+};
+
+TEST(ComputeStock, StockPlusOrMinusTheQuantity)
+{
+    using enum StockOperation;
+    const StockCase cases[] = {
+        {Increase, "10", "5", "", "10", "5", "15"},
+        {Decrease, "10", "5", "", "10", "5", "5"},
+        {Decrease, "3", "5", "0", "3", "5", "-2"}, // below zero is written as it is
+        {Increase, "", "", "", "0", "0", "0"},     // empty boxes count as 0
+        {Increase, "  ", "7", "99", "0", "7", "7"},
+        {Decrease, "4", "", "", "4", "0", "4"},
+        {Increase, "2,5", "1", "", "2,5", "1", "3,5"},
+        {Increase, "999999999999999", "1", "", "999999999999999", "1", "1E15"},
+        {Increase, "12a", "5", "17", "0", "0", "0"}, // any unreadable number resets all three
+        {Decrease, "10", "1.5", "8", "0", "0", "0"},
+        {Increase, "1E308", "1E308", "", "0", "0", "0"}, // a total out of range resets them too
+    };
+    for (const auto& c : cases) {
+        const auto r = ComputeStock(c.change, QString::fromUtf8(c.stock), QString::fromUtf8(c.quantity),
+                                    QString::fromUtf8(c.total));
+        const std::string what = std::string(c.change == Increase ? "+" : "-") + " " + c.stock + " " + c.quantity;
+        EXPECT_EQ(r.stock.toStdString(), c.expectStock) << what;
+        EXPECT_EQ(r.quantity.toStdString(), c.expectQuantity) << what;
+        EXPECT_EQ(r.total.toStdString(), c.expectTotal) << what;
+    }
+}
+
 TEST(SoloCifre, DigitsOnly)
 {
     EXPECT_TRUE(SoloCifre(QString()));
