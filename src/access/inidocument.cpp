@@ -69,11 +69,11 @@ IniDocument IniDocument::FromBytes(const QByteArray& bytes)
             line.ending = bytes.mid(pos, width);
             pos += width;
             if (!endingSeen) {
-                document.newline_ = line.ending;
+                document.m_newline = line.ending;
                 endingSeen = true;
             }
         }
-        document.lines_.append(line);
+        document.m_lines.append(line);
         start = pos;
     }
     return document;
@@ -82,7 +82,7 @@ IniDocument IniDocument::FromBytes(const QByteArray& bytes)
 std::optional<QByteArray> IniDocument::Value(const QByteArray& section, const QByteArray& key) const
 {
     bool inSection = false;
-    for (const Line& line : lines_) {
+    for (const Line& line : m_lines) {
         if (const auto name = SectionName(line.text)) {
             inSection = SameName(*name, section);
             continue;
@@ -102,8 +102,8 @@ void IniDocument::SetValue(const QByteArray& section, const QByteArray& key, con
     const QByteArray text = key + '=' + value;
     bool inSection = false;
     qsizetype lastOfSection = -1; // last non-blank line of the first matching section
-    for (qsizetype i = 0; i < lines_.size(); ++i) {
-        if (const auto name = SectionName(lines_[i].text)) {
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (const auto name = SectionName(m_lines[i].text)) {
             if (lastOfSection >= 0)
                 break; // the first matching section has ended
             inSection = SameName(*name, section);
@@ -113,41 +113,41 @@ void IniDocument::SetValue(const QByteArray& section, const QByteArray& key, con
         }
         if (!inSection)
             continue;
-        const auto lineKey = KeyName(lines_[i].text);
+        const auto lineKey = KeyName(m_lines[i].text);
         if (lineKey && SameName(*lineKey, key)) {
-            lines_[i].text = text;
+            m_lines[i].text = text;
             return;
         }
-        if (!TrimmedBytes(lines_[i].text).isEmpty())
+        if (!TrimmedBytes(m_lines[i].text).isEmpty())
             lastOfSection = i;
     }
     // The line before the new one must end, or the two would run together.
     auto endLine = [this](qsizetype index) {
-        if (index >= 0 && lines_[index].ending.isEmpty())
-            lines_[index].ending = newline_;
+        if (index >= 0 && m_lines[index].ending.isEmpty())
+            m_lines[index].ending = m_newline;
     };
     if (lastOfSection >= 0) {
         endLine(lastOfSection);
-        lines_.insert(lastOfSection + 1, Line{text, newline_});
+        m_lines.insert(lastOfSection + 1, Line{text, m_newline});
         return;
     }
-    endLine(lines_.size() - 1);
-    lines_.append(Line{'[' + section + ']', newline_});
-    lines_.append(Line{text, newline_});
+    endLine(m_lines.size() - 1);
+    m_lines.append(Line{'[' + section + ']', m_newline});
+    m_lines.append(Line{text, m_newline});
 }
 
 void IniDocument::RemoveKey(const QByteArray& section, const QByteArray& key)
 {
     bool inSection = false;
-    for (qsizetype i = 0; i < lines_.size();) {
-        if (const auto name = SectionName(lines_[i].text)) {
+    for (qsizetype i = 0; i < m_lines.size();) {
+        if (const auto name = SectionName(m_lines[i].text)) {
             inSection = SameName(*name, section);
             ++i;
             continue;
         }
-        const auto lineKey = inSection ? KeyName(lines_[i].text) : std::nullopt;
+        const auto lineKey = inSection ? KeyName(m_lines[i].text) : std::nullopt;
         if (lineKey && SameName(*lineKey, key)) {
-            lines_.removeAt(i);
+            m_lines.removeAt(i);
         } else {
             ++i;
         }
@@ -157,7 +157,7 @@ void IniDocument::RemoveKey(const QByteArray& section, const QByteArray& key)
 QByteArray IniDocument::ToBytes() const
 {
     QByteArray bytes;
-    for (const Line& line : lines_)
+    for (const Line& line : m_lines)
         bytes += line.text + line.ending;
     return bytes;
 }

@@ -31,8 +31,8 @@ private:
         QByteArray text;   // without its line ending
         QByteArray ending; // "\r\n", "\n", "\r" or empty for a last line without one
     };
-    QList<Line> lines_;
-    QByteArray newline_ = "\r\n";
+    QList<Line> m_lines;
+    QByteArray m_newline = "\r\n";
 };
 
 enum class IniFileError

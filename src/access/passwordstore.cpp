@@ -81,7 +81,7 @@ std::optional<QByteArray> Impronta(const QByteArray& normalizedPassword)
     return QByteArray(buffer.data());
 }
 
-PasswordStore::PasswordStore(QString filePath) : filePath_(std::move(filePath)) {}
+PasswordStore::PasswordStore(QString filePath) : m_filePath(std::move(filePath)) {}
 
 PasswordStore PasswordStore::InProgramFolder(const QString& programFolder)
 {
@@ -91,7 +91,7 @@ PasswordStore PasswordStore::InProgramFolder(const QString& programFolder)
 PasswordCheck PasswordStore::Check(const QString& typed) const
 {
     IniDocument document;
-    if (LoadIniFile(filePath_, document) != IniFileError::None)
+    if (LoadIniFile(m_filePath, document) != IniFileError::None)
         return PasswordCheck::ReadFailure;
     const QByteArray entered = NormalizePassword(typed);
 
@@ -120,19 +120,19 @@ PasswordCheck PasswordStore::Check(const QString& typed) const
 bool PasswordStore::Replace(const QString& newPassword) const
 {
     IniDocument document;
-    if (LoadIniFile(filePath_, document) != IniFileError::None)
+    if (LoadIniFile(m_filePath, document) != IniFileError::None)
         return false;
     const auto hash = Impronta(NormalizePassword(newPassword));
     if (!hash)
         return false;
     document.SetValue(kSection, kHashKey, *hash);
     document.RemoveKey(kSection, kLegacyKey);
-    return SaveIniFile(filePath_, document) == IniFileError::None;
+    return SaveIniFile(m_filePath, document) == IniFileError::None;
 }
 
 bool PasswordStore::InstallIfMissing(const QString& initialPassword) const
 {
-    if (QFileInfo::exists(filePath_))
+    if (QFileInfo::exists(m_filePath))
         return true;
     return Replace(initialPassword);
 }

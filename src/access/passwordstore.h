@@ -32,7 +32,7 @@ public:
     explicit PasswordStore(QString filePath);
     static PasswordStore InProgramFolder(const QString& programFolder);
 
-    const QString& FilePath() const { return filePath_; }
+    const QString& FilePath() const { return m_filePath; }
 
     // A missing file or key is no failure: nothing typed matches it.
     PasswordCheck Check(const QString& typed) const;
@@ -43,5 +43,5 @@ public:
     bool InstallIfMissing(const QString& initialPassword) const;
 
 private:
-    QString filePath_;
+    QString m_filePath;
 };

@@ -1,11 +1,11 @@
 #include "archive/codiceqrstampa.h"
 
 #include "platform/appcontext.h"
-#include "platform/colors.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
 #include "qr/barcodeqr.h"
 #include "qr/printedqr.h"
+#include "qr/printsymbol.h"
 
 QString PercorsoCodiceQR(const QString& programFolder)
 {
@@ -26,14 +26,12 @@ bool ScriviCodiceQRPerStampa(AppContext& ctx, QWidget* parent, TBarcodeQR& simbo
 
 PrintedSymbolPtr SimboloStampato(const QString& descrizione)
 {
-    // The size and colours of the windows' symbol controls.
-    constexpr int Width = 124;
-    constexpr int Height = 120;
     const QByteArray text = TrimBlanks(descrizione).toUtf8();
     const std::unique_ptr<TQrSymbolData> symbol =
         text.isEmpty()
             ? nullptr
             : EncodeQrSymbol(
                   {reinterpret_cast<const std::uint8_t*>(text.constData()), static_cast<std::size_t>(text.size())}, 0);
-    return MakePrintedSymbol(symbol.get(), velmora::colors::InfoBk.rgb() & 0xFFFFFFu, 0x000000, Width, Height);
+    return MakePrintedSymbol(symbol.get(), PrintSymbolBackground().rgb() & 0xFFFFFFu, 0x000000, kPrintSymbolWidth,
+                             kPrintSymbolHeight);
 }

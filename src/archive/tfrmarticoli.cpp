@@ -11,6 +11,7 @@
 #include "platform/fieldbehaviour.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
+#include "qr/printsymbol.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -53,6 +54,7 @@ TfrmArticoli::TfrmArticoli(AppContext& ctx, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmArticoli>())
 {
     ui->setupUi(this);
+    SetUpPrintSymbol(*ui->barCodiceQR);
     m_salvaScheda = ArchiveCardSaver(ctx.programFolder);
     setWindowState(Qt::WindowMaximized);
     AttachRegoleCaselle(this);

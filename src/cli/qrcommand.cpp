@@ -2,6 +2,7 @@
 
 #include "cli/symbolfile.h"
 #include "qr/barcodeqr.h"
+#include "qr/printsymbol.h"
 #include "qr/qrencoder.h"
 
 #include <QColor>
@@ -18,9 +19,10 @@ constexpr int kMaxSide = 10000;
 struct QrOptions
 {
     TBarcodeQR_ECCLevel level = eBarcodeQR_ECCLevel_Auto;
-    int width = 124;
-    int height = 120;
-    QColor background{0xFF, 0xFF, 0xE1}; // the tooltip colour of the program's windows
+    // By default the symbol of the print-outs.
+    int width = kPrintSymbolWidth;
+    int height = kPrintSymbolHeight;
+    QColor background = PrintSymbolBackground();
     QColor foreground{0, 0, 0};
 };
 

@@ -11,6 +11,7 @@
 #include "platform/fieldbehaviour.h"
 #include "platform/textrules.h"
 #include "platform/typingfilters.h"
+#include "qr/printsymbol.h"
 #include "report/reportrenderer.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,7 @@ TfrmEtichette_Medie::TfrmEtichette_Medie(AppContext& ctx, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmEtichette_Medie>())
 {
     ui->setupUi(this);
+    SetUpPrintSymbol(*ui->barCodiceQR);
     setWindowState(Qt::WindowMaximized);
 
     // Enter walks the same chain as Tab; on the description it goes to "Crea codice QR".

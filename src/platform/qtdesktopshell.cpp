@@ -1,11 +1,11 @@
 #include "platform/qtdesktopshell.h"
 
-#include <QApplication>
+#include "platform/waitcursor.h"
+
 #include <QDesktopServices>
 
 void QtDesktopShell::open(const QUrl& url)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     QDesktopServices::openUrl(url);
-    QApplication::restoreOverrideCursor();
 }

@@ -36,25 +36,25 @@ void TBarcodeCustomBase::PropertyChanged()
 
 void TBarcodeCustomBase::setStrictSize(bool value)
 {
-    if (value == strictSize_)
+    if (value == m_strictSize)
         return;
-    strictSize_ = value;
+    m_strictSize = value;
     PropertyChanged();
 }
 
 void TBarcodeCustomBase::setBackgroundColor(const QColor& value)
 {
-    if (value == backgroundColor_)
+    if (value == m_backgroundColor)
         return;
-    backgroundColor_ = value;
+    m_backgroundColor = value;
     PropertyChanged();
 }
 
 void TBarcodeCustomBase::setForegroundColor(const QColor& value)
 {
-    if (value == foregroundColor_)
+    if (value == m_foregroundColor)
         return;
-    foregroundColor_ = value;
+    m_foregroundColor = value;
     PropertyChanged();
 }
 
@@ -66,30 +66,30 @@ void TBarcodeCustomBase::resizeEvent(QResizeEvent* event)
 
 void TBarcodeCustomBase::paintEvent(QPaintEvent*)
 {
-    if (painting_)
+    if (m_painting)
         return;
-    painting_ = true;
+    m_painting = true;
     QPainter painter(this);
     DrawSymbol(painter, rect());
-    painting_ = false;
+    m_painting = false;
 }
 
 void TBarcodeCustomBase::DrawSymbol(QPainter& painter, const QRect& rect)
 {
     if (!painter.isActive())
         return;
-    if (!symbol_) {
-        painter.fillRect(rect, backgroundColor_);
+    if (!m_symbol) {
+        painter.fillRect(rect, m_backgroundColor);
         return;
     }
     // QRect's right() is inclusive; the drawing area is the full width and height.
-    if (EnsureQrBars(*symbol_, strictSize_, rect.width(), rect.height()) && symbol_->Size > 0)
-        failureText_.clear();
+    if (EnsureQrBars(*m_symbol, m_strictSize, rect.width(), rect.height()) && m_symbol->Size > 0)
+        m_failureText.clear();
 
-    painter.fillRect(rect, backgroundColor_);
-    for (const TQrBar& bar : *symbol_->Bars) {
+    painter.fillRect(rect, m_backgroundColor);
+    for (const TQrBar& bar : *m_symbol->Bars) {
         const QrPixelRect r = QrBarPixels(bar, rect.left(), rect.top());
-        painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), foregroundColor_);
+        painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), m_foregroundColor);
     }
 }
 
@@ -131,6 +131,6 @@ bool TBarcodeCustomBase::WriteBitmapFile(const QString& fileName, QString* error
 
 PrintedSymbolPtr TBarcodeCustomBase::SymbolForPrint() const
 {
-    return MakePrintedSymbol(symbol_.get(), backgroundColor_.rgb() & 0xFFFFFFu, foregroundColor_.rgb() & 0xFFFFFFu,
+    return MakePrintedSymbol(m_symbol.get(), m_backgroundColor.rgb() & 0xFFFFFFu, m_foregroundColor.rgb() & 0xFFFFFFu,
                              width(), height());
 }

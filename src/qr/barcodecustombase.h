@@ -24,11 +24,11 @@ public:
     explicit TBarcodeCustomBase(QWidget* parent = nullptr);
     ~TBarcodeCustomBase() override;
 
-    bool StrictSize() const { return strictSize_; }
+    bool StrictSize() const { return m_strictSize; }
     void setStrictSize(bool value);
-    QColor BackgroundColor() const { return backgroundColor_; }
+    QColor BackgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor& value);
-    QColor ForegroundColor() const { return foregroundColor_; }
+    QColor ForegroundColor() const { return m_foregroundColor; }
     void setForegroundColor(const QColor& value);
 
     // Rebuilds the symbol record from the current properties.
@@ -48,9 +48,9 @@ public:
     PrintedSymbolPtr SymbolForPrint() const;
 
     // The current symbol record, or none when the text is empty.
-    const TQrSymbolData* Symbol() const { return symbol_.get(); }
+    const TQrSymbolData* Symbol() const { return m_symbol.get(); }
     // The encoder's message of the last failed encoding, until a symbol is drawn.
-    QString FailureText() const { return failureText_; }
+    QString FailureText() const { return m_failureText; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -59,12 +59,12 @@ protected:
     // Stores nothing itself: regenerates and schedules a repaint after a real change.
     void PropertyChanged();
 
-    std::unique_ptr<TQrSymbolData> symbol_;
-    QString failureText_;
+    std::unique_ptr<TQrSymbolData> m_symbol;
+    QString m_failureText;
 
 private:
-    bool strictSize_ = true;
-    QColor backgroundColor_ = Qt::white;
-    QColor foregroundColor_ = Qt::black;
-    bool painting_ = false;
+    bool m_strictSize = true;
+    QColor m_backgroundColor = Qt::white;
+    QColor m_foregroundColor = Qt::black;
+    bool m_painting = false;
 };

@@ -1,13 +1,13 @@
 #include "qr/barcodecustomtext.h"
 
 TBarcodeCustomText::TBarcodeCustomText(const char* className, QWidget* parent)
-    : TBarcodeCustomBase(parent), text_(className)
+    : TBarcodeCustomBase(parent), m_text(className)
 {}
 
 void TBarcodeCustomText::setTextUtf8(const QByteArray& value)
 {
-    if (value == text_)
+    if (value == m_text)
         return;
-    text_ = value;
+    m_text = value;
     PropertyChanged();
 }

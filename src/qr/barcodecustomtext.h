@@ -12,8 +12,8 @@ class TBarcodeCustomText : public TBarcodeCustomBase
     Q_PROPERTY(QString Text READ Text WRITE setText)
 
 public:
-    QString Text() const { return QString::fromUtf8(text_); }
-    const QByteArray& TextUtf8() const { return text_; }
+    QString Text() const { return QString::fromUtf8(m_text); }
+    const QByteArray& TextUtf8() const { return m_text; }
     // Nothing happens when the UTF-8 bytes equal the current ones.
     void setText(const QString& value) { setTextUtf8(value.toUtf8()); }
     void setTextUtf8(const QByteArray& value);
@@ -23,5 +23,5 @@ protected:
     TBarcodeCustomText(const char* className, QWidget* parent);
 
 private:
-    QByteArray text_;
+    QByteArray m_text;
 };

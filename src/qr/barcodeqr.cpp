@@ -11,24 +11,24 @@ TBarcodeQR::TBarcodeQR(QWidget* parent) : TBarcodeCustomText(staticMetaObject.cl
 
 void TBarcodeQR::setECCLevel(TBarcodeQR_ECCLevel value)
 {
-    if (value == eccLevel_)
+    if (value == m_eccLevel)
         return;
-    eccLevel_ = value;
+    m_eccLevel = value;
     PropertyChanged();
 }
 
 void TBarcodeQR::Regenerate()
 {
-    symbol_.reset();
+    m_symbol.reset();
     if (TextUtf8().isEmpty())
         return;
 
-    if (eccLevel_ < eBarcodeQR_ECCLevel_Auto || eccLevel_ > eBarcodeQR_ECCLevel_H)
-        eccLevel_ = eBarcodeQR_ECCLevel_Auto;
+    if (m_eccLevel < eBarcodeQR_ECCLevel_Auto || m_eccLevel > eBarcodeQR_ECCLevel_H)
+        m_eccLevel = eBarcodeQR_ECCLevel_Auto;
     const QByteArray& text = TextUtf8();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.constData()),
                                               static_cast<std::size_t>(text.size()));
-    symbol_ = EncodeQrSymbol(bytes, static_cast<int>(eccLevel_));
-    if (symbol_->Size == 0)
-        failureText_ = QString::fromStdString(symbol_->ErrorText);
+    m_symbol = EncodeQrSymbol(bytes, static_cast<int>(m_eccLevel));
+    if (m_symbol->Size == 0)
+        m_failureText = QString::fromStdString(m_symbol->ErrorText);
 }

@@ -21,11 +21,11 @@ class TBarcodeQR : public TBarcodeCustomText
 public:
     explicit TBarcodeQR(QWidget* parent = nullptr);
 
-    TBarcodeQR_ECCLevel ECCLevel() const { return eccLevel_; }
+    TBarcodeQR_ECCLevel ECCLevel() const { return m_eccLevel; }
     void setECCLevel(TBarcodeQR_ECCLevel value);
 
     void Regenerate() override;
 
 private:
-    TBarcodeQR_ECCLevel eccLevel_ = eBarcodeQR_ECCLevel_Auto;
+    TBarcodeQR_ECCLevel m_eccLevel = eBarcodeQR_ECCLevel_Auto;
 };

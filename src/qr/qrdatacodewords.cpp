@@ -12,24 +12,24 @@ public:
     void Append(std::uint32_t value, int bits)
     {
         for (int k = bits - 1; k >= 0;) {
-            const int used = static_cast<int>(length_ % 8);
+            const int used = static_cast<int>(m_length % 8);
             if (used == 0)
-                bytes_.push_back(0);
+                m_bytes.push_back(0);
             // As many of the remaining bits as fit into the current byte.
             const int take = std::min(8 - used, k + 1);
             const auto chunk = static_cast<std::uint32_t>((value >> (k + 1 - take)) & ((1U << take) - 1));
-            bytes_.back() = static_cast<std::uint8_t>(bytes_.back() | (chunk << (8 - used - take)));
-            length_ += static_cast<std::size_t>(take);
+            m_bytes.back() = static_cast<std::uint8_t>(m_bytes.back() | (chunk << (8 - used - take)));
+            m_length += static_cast<std::size_t>(take);
             k -= take;
         }
     }
 
-    std::size_t Length() const { return length_; }
-    std::vector<std::uint8_t> TakeBytes() { return std::move(bytes_); }
+    std::size_t Length() const { return m_length; }
+    std::vector<std::uint8_t> TakeBytes() { return std::move(m_bytes); }
 
 private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t length_ = 0;
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_length = 0;
 };
 
 std::uint32_t ModeIndicator(QrMode mode)

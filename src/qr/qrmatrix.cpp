@@ -9,14 +9,14 @@
 #include <cstdlib>
 
 QrMatrix::QrMatrix(int version)
-    : version_(version), size_(QrSymbolSize(version)), dark_(static_cast<std::size_t>(size_ * size_), 0),
-      reserved_(static_cast<std::size_t>(size_ * size_), 0)
+    : m_version(version), m_size(QrSymbolSize(version)), m_dark(static_cast<std::size_t>(m_size * m_size), 0),
+      m_reserved(static_cast<std::size_t>(m_size * m_size), 0)
 {}
 
 void QrMatrix::SetFunction(int row, int column, bool dark)
 {
-    dark_[Index(row, column)] = dark ? 1 : 0;
-    reserved_[Index(row, column)] = 1;
+    m_dark[Index(row, column)] = dark ? 1 : 0;
+    m_reserved[Index(row, column)] = 1;
 }
 
 void QrMatrix::DrawFinder(int top, int left)
@@ -37,7 +37,7 @@ void QrMatrix::DrawAlignment(int centreRow, int centreColumn)
 
 void QrMatrix::DrawFunctionPatterns()
 {
-    const int n = size_;
+    const int n = m_size;
     for (int k = 0; k < n; ++k) {
         SetFunction(6, k, k % 2 == 0);
         SetFunction(k, 6, k % 2 == 0);
@@ -60,7 +60,7 @@ void QrMatrix::DrawFunctionPatterns()
     auto inFinderCorner = [n](int row, int column) {
         return (row < 8 && column < 8) || (row < 8 && column >= n - 8) || (row >= n - 8 && column < 8);
     };
-    const auto centres = QrAlignmentCentres(version_);
+    const auto centres = QrAlignmentCentres(m_version);
     for (const std::uint8_t y : centres)
         for (const std::uint8_t x : centres) {
             if (inFinderCorner(y, x))
@@ -81,7 +81,7 @@ void QrMatrix::DrawFunctionPatterns()
 
     SetFunction(n - 8, 8, true);
 
-    if (version_ >= 7)
+    if (m_version >= 7)
         for (int a = 0; a < 3; ++a)
             for (int b = 0; b < 6; ++b) {
                 SetFunction(n - 11 + a, b, false);
@@ -94,16 +94,16 @@ void QrMatrix::PlaceCodewords(std::span<const std::uint8_t> codewords)
     const std::size_t totalBits = codewords.size() * 8;
     std::size_t bit = 0;
     bool upwards = true;
-    for (int right = size_ - 1; right >= 1; right -= 2) {
+    for (int right = m_size - 1; right >= 1; right -= 2) {
         if (right == 6)
             right = 5;
-        for (int step = 0; step < size_; ++step) {
-            const int row = upwards ? size_ - 1 - step : step;
+        for (int step = 0; step < m_size; ++step) {
+            const int row = upwards ? m_size - 1 - step : step;
             for (int column = right; column >= right - 1; --column) {
-                if (reserved_[Index(row, column)] || bit >= totalBits)
+                if (m_reserved[Index(row, column)] || bit >= totalBits)
                     continue;
                 const std::uint8_t codeword = codewords[bit / 8];
-                dark_[Index(row, column)] = (codeword >> (7 - bit % 8)) & 1U;
+                m_dark[Index(row, column)] = (codeword >> (7 - bit % 8)) & 1U;
                 ++bit;
             }
         }
@@ -237,27 +237,27 @@ int LowestPenaltyMaskOf(const std::vector<std::uint8_t>& dark, const std::vector
 void QrMatrix::ApplyMask(int mask)
 {
     const auto& byRow = Patterns().byRow[static_cast<std::size_t>(mask)];
-    for (int i = 0; i < size_; ++i) {
+    for (int i = 0; i < m_size; ++i) {
         const QrWideLine& inverted = byRow[static_cast<std::size_t>(i % kMaskPeriod)];
-        for (int j = 0; j < size_; ++j) {
+        for (int j = 0; j < m_size; ++j) {
             const std::size_t index = Index(i, j);
-            if (!reserved_[index] && inverted.Test(j))
-                dark_[index] ^= 1U;
+            if (!m_reserved[index] && inverted.Test(j))
+                m_dark[index] ^= 1U;
         }
     }
 }
 
 int QrMatrix::LowestPenaltyMask() const
 {
-    if (size_ <= 64)
-        return LowestPenaltyMaskOf<1>(dark_, reserved_, size_);
-    return LowestPenaltyMaskOf<3>(dark_, reserved_, size_);
+    if (m_size <= 64)
+        return LowestPenaltyMaskOf<1>(m_dark, m_reserved, m_size);
+    return LowestPenaltyMaskOf<3>(m_dark, m_reserved, m_size);
 }
 
 void QrMatrix::WriteFormatInformation(QrLevel level, int mask)
 {
     const std::uint16_t word = QrFormatWord(level, mask);
-    const int n = size_;
+    const int n = m_size;
     auto bitOf = [word](int k) { return ((word >> k) & 1U) != 0; };
 
     for (int k = 0; k <= 5; ++k)
@@ -276,10 +276,10 @@ void QrMatrix::WriteFormatInformation(QrLevel level, int mask)
 
 void QrMatrix::WriteVersionInformation()
 {
-    if (version_ < 7)
+    if (m_version < 7)
         return;
-    const std::uint32_t word = QrVersionWord(version_);
-    const int n = size_;
+    const std::uint32_t word = QrVersionWord(m_version);
+    const int n = m_size;
     for (int k = 0; k < 18; ++k) {
         const bool bit = ((word >> k) & 1U) != 0;
         SetFunction(n - 11 + k % 3, k / 3, bit);

@@ -14,13 +14,13 @@ class QrMatrix
 public:
     explicit QrMatrix(int version);
 
-    int Version() const { return version_; }
-    int Size() const { return size_; }
+    int Version() const { return m_version; }
+    int Size() const { return m_size; }
 
-    bool Dark(int row, int column) const { return dark_[Index(row, column)] != 0; }
-    bool Reserved(int row, int column) const { return reserved_[Index(row, column)] != 0; }
-    const std::vector<std::uint8_t>& Modules() const { return dark_; }
-    std::vector<std::uint8_t> TakeModules() && { return std::move(dark_); }
+    bool Dark(int row, int column) const { return m_dark[Index(row, column)] != 0; }
+    bool Reserved(int row, int column) const { return m_reserved[Index(row, column)] != 0; }
+    const std::vector<std::uint8_t>& Modules() const { return m_dark; }
+    std::vector<std::uint8_t> TakeModules() && { return std::move(m_dark); }
 
     // Lays out timing, finder, separator, alignment patterns, the format and version
     // areas and the dark module, in that order.
@@ -42,16 +42,16 @@ public:
 private:
     std::size_t Index(int row, int column) const
     {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(column);
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_size) + static_cast<std::size_t>(column);
     }
     void SetFunction(int row, int column, bool dark);
     void DrawFinder(int top, int left);
     void DrawAlignment(int centreRow, int centreColumn);
 
-    int version_;
-    int size_;
-    std::vector<std::uint8_t> dark_;
-    std::vector<std::uint8_t> reserved_;
+    int m_version;
+    int m_size;
+    std::vector<std::uint8_t> m_dark;
+    std::vector<std::uint8_t> m_reserved;
 };
 
 // True when the mask inverts the module at (row, column).

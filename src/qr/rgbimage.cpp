@@ -3,19 +3,19 @@
 #include <algorithm>
 
 RgbImage::RgbImage(int width, int height, Rgb fill)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
+      m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), fill)
 {}
 
 void RgbImage::FillRect(int left, int top, int right, int bottom, Rgb colour)
 {
     left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right, width_);
-    bottom = std::min(bottom, height_);
+    right = std::min(right, m_width);
+    bottom = std::min(bottom, m_height);
     if (left >= right)
         return;
     for (int y = top; y < bottom; ++y)
-        std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(Index(left, y)),
-                  pixels_.begin() + static_cast<std::ptrdiff_t>(Index(right, y)), colour);
+        std::fill(m_pixels.begin() + static_cast<std::ptrdiff_t>(Index(left, y)),
+                  m_pixels.begin() + static_cast<std::ptrdiff_t>(Index(right, y)), colour);
 }

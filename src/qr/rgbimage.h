@@ -17,10 +17,10 @@ class RgbImage
 public:
     RgbImage(int width, int height, Rgb fill);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    Rgb Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
-    void SetPixel(int x, int y, Rgb colour) { pixels_[Index(x, y)] = colour; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    Rgb Pixel(int x, int y) const { return m_pixels[Index(x, y)]; }
+    void SetPixel(int x, int y, Rgb colour) { m_pixels[Index(x, y)] = colour; }
 
     // Fills [left, right) × [top, bottom), clipped to the picture.
     void FillRect(int left, int top, int right, int bottom, Rgb colour);
@@ -28,10 +28,10 @@ public:
 private:
     std::size_t Index(int x, int y) const
     {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
     }
 
-    int width_;
-    int height_;
-    std::vector<Rgb> pixels_;
+    int m_width;
+    int m_height;
+    std::vector<Rgb> m_pixels;
 };

@@ -4,11 +4,10 @@
 #include "platform/dates.h"
 #include "platform/reportsink.h"
 #include "platform/textrules.h"
+#include "platform/waitcursor.h"
 #include "views/findnext.h"
 
-#include <QCursor>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -140,7 +139,7 @@ bool PrintCardList(AppContext& ctx, QWidget* parent, const CardListPrint& print)
     const QPageLayout layout = landscapeA4();
     const QDateTime now = ctx.clock ? ctx.clock->now() : QDateTime::currentDateTime();
     return ctx.reports->print(parent, CardListTitle(print.variant), layout, [&](PageCanvas& canvas) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        const WaitCursor wait;
         QPainter& painter = canvas.painter();
         const auto texts = LayOutCardList(print, now, painter.device(), printableHeight(canvas, layout));
         int page = 0;
@@ -165,6 +164,5 @@ bool PrintCardList(AppContext& ctx, QWidget* parent, const CardListPrint& print)
             // The layout gives the top of each text; the painter writes on the baseline.
             painter.drawText(t.at + QPointF(0, ascent), t.text);
         }
-        QGuiApplication::restoreOverrideCursor();
     });
 }

@@ -7,6 +7,7 @@
 #include "platform/fieldbehaviour.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
+#include "platform/waitcursor.h"
 #include "views/articletablemodel.h"
 #include "views/csvexport.h"
 #include "views/labelsforlist.h"
@@ -16,7 +17,6 @@
 #include "views/tfrmimportacsv.h"
 
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QShowEvent>
@@ -44,16 +44,6 @@ QString GridStyle(bool clicked)
         style += QStringLiteral("QTableView { selection-background-color: #0000FF; selection-color: #FFFFFF; }");
     return style;
 }
-
-// The wait cursor for as long as the object lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

@@ -4,11 +4,11 @@
 #include "platform/appcontext.h"
 #include "platform/dialogwindow.h"
 #include "platform/messages.h"
+#include "platform/waitcursor.h"
 #include "views/importproblemmodel.h"
 #include "views/importwriter.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <algorithm>
 
@@ -59,9 +59,10 @@ TfrmImportaCsv::~TfrmImportaCsv() = default;
 
 void TfrmImportaCsv::makePlan()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_planned = PlanImport(m_path, m_ctx.programFolder, ui->chkAggiorna->isChecked(), m_plan, &m_error);
-    QGuiApplication::restoreOverrideCursor();
+    {
+        const WaitCursor wait;
+        m_planned = PlanImport(m_path, m_ctx.programFolder, ui->chkAggiorna->isChecked(), m_plan, &m_error);
+    }
     showPlan();
 }
 
@@ -116,9 +117,11 @@ void TfrmImportaCsv::chkAggiornaClick()
 void TfrmImportaCsv::btnImportaClick()
 {
     ImportResult result;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool imported = ApplyImport(m_plan, m_ctx.programFolder, result);
-    QGuiApplication::restoreOverrideCursor();
+    bool imported;
+    {
+        const WaitCursor wait;
+        imported = ApplyImport(m_plan, m_ctx.programFolder, result);
+    }
     if (!imported) {
         m_ctx.messages->warning(this, QStringLiteral("Importazione non riuscita"), ImportSummary(result));
         if (!result.undone)

@@ -20,7 +20,8 @@ namespace {
 // The register shown and active in its own program folder, and the dialogs its buttons open.
 struct Register
 {
-    Register() : window(ShowRegister(t)) { QVERIFY(window); }
+    // A test checks `window` first: a failed check in the constructor would only leave it.
+    Register() : window(ShowRegister(t)) {}
     QLineEdit* box(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     void click(const char* name) const
     {
@@ -87,6 +88,7 @@ private slots:
 void TestRegisterDialogs::stockButtonsAdjustTheStockBoxOnly()
 {
     Register r;
+    QVERIFY(r.window);
     r.saveCard();
     r.box("txtGiacenza")->setText(QStringLiteral("10"));
     r.click("btnSalva");
@@ -118,6 +120,7 @@ void TestRegisterDialogs::stockButtonsAdjustTheStockBoxOnly()
 void TestRegisterDialogs::emptyStockBecomesZeroEvenWhenCancelled()
 {
     Register r;
+    QVERIFY(r.window);
     r.box("txtGiacenza")->setText(QStringLiteral("  "));
     QCOMPARE(r.clickIntoDialog("cmdAggiungi", [](QWidget* d) { press(d, "btnAnnulla"); }),
              QStringLiteral("TfrmGiacenzaCarico"));
@@ -127,6 +130,7 @@ void TestRegisterDialogs::emptyStockBecomesZeroEvenWhenCancelled()
 void TestRegisterDialogs::folderButtonNeedsASavedCard()
 {
     Register r;
+    QVERIFY(r.window);
     QCOMPARE(r.clickIntoDialog("btnCartella", [](QWidget*) {}), QString());
     VELMORA_COMPARE_LAST_MESSAGE(r.t.messages, Kind::Warning, QStringLiteral("Operazione non applicabile"),
                                  QStringLiteral("La funzione Cartella associata si attiva solo dopo aver salvato "
@@ -155,6 +159,7 @@ void TestRegisterDialogs::mailButtonOpensOneRecipient()
     QFETCH(QString, address);
     QFETCH(QByteArray, url);
     Register r;
+    QVERIFY(r.window);
     r.box("txtEmail")->setText(address);
     r.click("cmdEmail");
     QCOMPARE(r.t.shell.opened.size(), 1);
@@ -165,6 +170,7 @@ void TestRegisterDialogs::mailButtonOpensOneRecipient()
 void TestRegisterDialogs::fiscalCodeButtonChoosesTheCheck()
 {
     Register r;
+    QVERIFY(r.window);
     r.box("txtCodFisc")->setText(QStringLiteral("RSSMRA85T10A562S"));
     QString caption;
     QCOMPARE(r.clickIntoDialog("cmdCodFisc",
@@ -194,6 +200,7 @@ void TestRegisterDialogs::fiscalCodeButtonChoosesTheCheck()
 void TestRegisterDialogs::vatButtonNamesTheOffice()
 {
     Register r;
+    QVERIFY(r.window);
     r.box("txtIva")->setText(QStringLiteral("12345671213"));
     QString caption;
     QCOMPARE(r.clickIntoDialog("cmdIva",

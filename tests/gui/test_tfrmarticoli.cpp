@@ -25,7 +25,8 @@ const QString kInaccessibileText =
     QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
                    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 
-// A register shown and active in its own program folder, as the launcher leaves it.
+// A register shown and active in its own program folder, as the launcher leaves it. A test
+// checks `active` first: a failed check in the constructor would only leave the constructor.
 struct Register
 {
     Register()
@@ -33,7 +34,7 @@ struct Register
         window = t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx);
         t.windows.showMainLevel(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        active = QTest::qWaitForWindowActive(window);
     }
     QLineEdit* box(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QString text(const char* name) const { return box(name)->text(); }
@@ -64,6 +65,7 @@ struct Register
 
     TestContext t;
     TfrmArticoli* window = nullptr;
+    bool active = false;
 };
 
 void runCommand(TfrmArticoli* w, const QString& command)
@@ -110,6 +112,7 @@ private slots:
 void TestTfrmArticoli::opensWithAnEmptyNewCard()
 {
     Register r;
+    QVERIFY(r.active);
     QCOMPARE(r.window->windowTitle(), QStringLiteral(" Velmora - Schedario Articoli"));
     QVERIFY(r.window->windowState() & Qt::WindowMaximized);
     QCOMPARE(QApplication::focusWidget(), r.box("txtCodice"));
@@ -132,6 +135,7 @@ void TestTfrmArticoli::opensWithAnEmptyNewCard()
 void TestTfrmArticoli::showAndClearCard()
 {
     Register r;
+    QVERIFY(r.active);
     const TSchedaArticolo card = ArchiveBuilder::card({
         {Campo::Codice, QStringLiteral("  A-1 \t")},
         {Campo::Costo, QStringLiteral("3,5")}, // amounts are shown as stored
@@ -203,6 +207,7 @@ void TestTfrmArticoli::navigationOnAnEmptyArchive()
     QFETCH(QString, after);
     QFETCH(bool, reported);
     Register r;
+    QVERIFY(r.active);
     r.window->findChild<QLabel*>(QStringLiteral("lblPosizione"))->setText(before);
     QVERIFY(!QFile::exists(PercorsoArchivio(r.t.folder())));
 
@@ -243,6 +248,7 @@ void TestTfrmArticoli::navigationOnThreeCards()
     QFETCH(int, from);
     QFETCH(int, to);
     Register r;
+    QVERIFY(r.active);
     ArchiveBuilder().addSamples(3).write(r.t.folder());
     if (from > 0)
         r.window->MostraScheda(ArchiveBuilder::sampleCard(from), from);
@@ -262,6 +268,7 @@ void TestTfrmArticoli::navigationOnThreeCards()
 void TestTfrmArticoli::newCardsAreAppended()
 {
     Register r;
+    QVERIFY(r.active);
     for (int n = 1; n <= 2; ++n) {
         r.click("btnNuovo");
         QCOMPARE(QApplication::focusWidget(), r.box("txtCodice"));
@@ -283,6 +290,7 @@ void TestTfrmArticoli::newCardsAreAppended()
 void TestTfrmArticoli::updateKeepsPositionAndCount()
 {
     Register r;
+    QVERIFY(r.active);
     ArchiveBuilder().addSamples(3).write(r.t.folder());
     r.click("cmdAvanti");
     r.click("cmdAvanti");
@@ -305,6 +313,7 @@ void TestTfrmArticoli::updateKeepsPositionAndCount()
 void TestTfrmArticoli::duplicateThenSaveAppendsACopy()
 {
     Register r;
+    QVERIFY(r.active);
     ArchiveBuilder().addSamples(3).write(r.t.folder());
     r.click("cmdPrimo");
     r.box("txtNote")->setFocus();
@@ -330,6 +339,7 @@ void TestTfrmArticoli::duplicateThenSaveAppendsACopy()
 void TestTfrmArticoli::duplicateNeedsASavedCard()
 {
     Register r;
+    QVERIFY(r.active);
     r.fillRequired(QStringLiteral("X"));
     r.click("btnDuplica");
     QCOMPARE(r.t.messages.shown.size(), 1);
@@ -365,6 +375,7 @@ void TestTfrmArticoli::requiredBoxesInOrder()
     QFETCH(QString, focused);
     QFETCH(QString, message);
     Register r;
+    QVERIFY(r.active);
     r.box("txtCodice")->setText(QStringLiteral("   ")); // blanks only count as empty
     for (const QString& name : filled)
         r.box(name.toLatin1().constData())->setText(QStringLiteral("x"));
@@ -385,6 +396,7 @@ void TestTfrmArticoli::requiredBoxesInOrder()
 void TestTfrmArticoli::saveRunsTheLeaveRuleOfTheBoxBeingEdited()
 {
     Register r;
+    QVERIFY(r.active);
     r.fillRequired(QStringLiteral("C1"));
     r.box("txtGiacenza")->setText(QStringLiteral("3"));
     r.box("txtCosto")->setFocus();
@@ -400,6 +412,7 @@ void TestTfrmArticoli::saveRunsTheLeaveRuleOfTheBoxBeingEdited()
 void TestTfrmArticoli::saveStoresTrimmedTextCutToTheField()
 {
     Register r;
+    QVERIFY(r.active);
     r.fillRequired(QStringLiteral("  CODE  "));
     // 30 characters of two bytes each do not fit the 30-byte code field.
     r.box("txtCodice")->setText(QString(30, QChar(u'è')));
@@ -417,6 +430,7 @@ void TestTfrmArticoli::saveStoresTrimmedTextCutToTheField()
 void TestTfrmArticoli::amountsLongerThanTheBoxAreWorkedOnWhole()
 {
     Register r;
+    QVERIFY(r.active);
     r.fillRequired(QStringLiteral("BIG"));
     r.box("txtCosto")->setText(QStringLiteral("2,50"));
     r.box("txtGiacenza")->setText(QStringLiteral("19999999998")); // as the "+" dialog writes it
@@ -440,6 +454,7 @@ void TestTfrmArticoli::amountsLongerThanTheBoxAreWorkedOnWhole()
 void TestTfrmArticoli::boxesShowTheStartOfTheirText()
 {
     Register r;
+    QVERIFY(r.active);
     // Every field full to its capacity, each beginning with a letter of its own.
     TSchedaArticolo card;
     for (int i = 0; i < NumeroCampi; ++i)
@@ -461,6 +476,7 @@ void TestTfrmArticoli::boxesShowTheStartOfTheirText()
 void TestTfrmArticoli::qrSymbolFollowsTheDescription()
 {
     Register r;
+    QVERIFY(r.active);
     r.fillRequired(QStringLiteral("Q"));
     r.box("txtDescrizione")->setText(QStringLiteral("  Vite inox, più corta  "));
     QCOMPARE(r.qrText(), QString()); // typing alone does not change the symbol
@@ -489,6 +505,7 @@ void TestTfrmArticoli::guardKeepsTheCard()
     QFETCH(QString, command);
     QFETCH(QString, obstacle);
     Register r;
+    QVERIFY(r.active);
     if (obstacle == u"folder in place of the archive")
         QVERIFY(QDir().mkdir(PercorsoArchivio(r.t.folder())));
     else if (obstacle == u"missing program folder")
@@ -514,6 +531,7 @@ void TestTfrmArticoli::guardWithoutWritePermission()
     if (::geteuid() == 0)
         QSKIP("root writes into read-only files and folders");
     Register r;
+    QVERIFY(r.active);
     ArchiveBuilder().addSamples(1).write(r.t.folder());
     const QString archive = PercorsoArchivio(r.t.folder());
     QVERIFY(QFile::setPermissions(archive, QFile::ReadOwner));
@@ -533,6 +551,7 @@ void TestTfrmArticoli::guardWithoutWritePermission()
 void TestTfrmArticoli::infoLine()
 {
     Register r;
+    QVERIFY(r.active);
     // Large enough for the whole panel, which the small offscreen screen would cut.
     r.window->setWindowState(Qt::WindowNoState);
     r.window->resize(1100, 760);
@@ -562,6 +581,7 @@ void TestTfrmArticoli::infoLine()
 void TestTfrmArticoli::panelStaysCentred()
 {
     Register r;
+    QVERIFY(r.active);
     r.window->setWindowState(Qt::WindowNoState);
     auto* panel = r.window->findChild<QWidget*>(QStringLiteral("panContainer"));
     const struct
@@ -586,6 +606,7 @@ void TestTfrmArticoli::panelStaysCentred()
 void TestTfrmArticoli::tabOrder()
 {
     Register r;
+    QVERIFY(r.active);
     const QStringList expected{
         "txtCodice", "txtTipologia", "txtMarca",  "txtCollocazione", "txtFornitore", "txtCodFisc", "txtIva",
         "txtTel",    "txtCel",       "txtEmail",  "txtPec",          "txtGiacenza",  "txtUM",      "txtCosto",
@@ -602,6 +623,7 @@ void TestTfrmArticoli::tabOrder()
 void TestTfrmArticoli::closingShowsTheLauncher()
 {
     Register r;
+    QVERIFY(r.active);
     auto* launcher = r.t.windows.create<QWidget>(WindowRegistry::Role::MainLevel);
     r.t.ctx.links.showLauncher = [&r, launcher] { r.t.windows.showMainLevel(launcher); };
     r.click("btnEsci");
@@ -640,6 +662,7 @@ void TestTfrmArticoli::taxChecksOpenTheirDialogs()
     QFETCH(QString, text);
     QFETCH(QString, dialog);
     Register r;
+    QVERIFY(r.active);
     r.box(box.toLatin1().constData())->setText(text);
     QString opened, code;
     QTimer::singleShot(0, [&] {

@@ -169,7 +169,7 @@ TEST(IniDocument, RemovingAKeyTakesEveryCopyInThatSectionOnly)
 class PasswordStoreTest : public ::testing::Test
 {
 protected:
-    QString FilePath() const { return folder_.filePath(PasswordStore::kFileName); }
+    QString FilePath() const { return m_folder.filePath(PasswordStore::kFileName); }
     PasswordStore Store() const { return PasswordStore(FilePath()); }
 
     void WriteFile(const QByteArray& bytes) const
@@ -184,7 +184,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir folder_;
+    QTemporaryDir m_folder;
 };
 
 TEST_F(PasswordStoreTest, LegacyFileIsAcceptedAndThenUpgradedByAChange)
@@ -289,14 +289,14 @@ TEST_F(PasswordStoreTest, ChangeOnAFullDiskFailsAndKeepsTheOldFile)
 
 TEST_F(PasswordStoreTest, UnreadableOrUnwritableFileIsReported)
 {
-    ASSERT_TRUE(QDir(folder_.path()).mkdir(PasswordStore::kFileName)); // a folder where the file should be
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(PasswordStore::kFileName)); // a folder where the file should be
     EXPECT_EQ(Store().Check("SEGRETO1"), PasswordCheck::ReadFailure);
     EXPECT_FALSE(Store().Replace("SEGRETO1"));
 
-    QFile blocker(folder_.filePath("file"));
+    QFile blocker(m_folder.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(PasswordStore(folder_.filePath("file/unins000.dll")).Replace("SEGRETO1"));
+    EXPECT_FALSE(PasswordStore(m_folder.filePath("file/unins000.dll")).Replace("SEGRETO1"));
 }
 
 TEST_F(PasswordStoreTest, InstallationWritesTheInitialPasswordOnlyOnce)

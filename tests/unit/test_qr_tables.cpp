@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <vector>
 
 namespace {
@@ -10,8 +11,8 @@ namespace {
 // Remainder of the BCH division of `value` (already shifted) by `generator`.
 std::uint32_t BchRemainder(std::uint32_t value, std::uint32_t generator)
 {
-    const int generatorTop = 31 - __builtin_clz(generator);
-    for (int bit = 31 - __builtin_clz(value | 1U); bit >= generatorTop; --bit)
+    const int generatorTop = 31 - std::countl_zero(generator);
+    for (int bit = 31 - std::countl_zero(value | 1U); bit >= generatorTop; --bit)
         if ((value >> bit) & 1U)
             value ^= generator << (bit - generatorTop);
     return value;
