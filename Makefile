@@ -2,8 +2,10 @@
 BUILD_DIR := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAM_DIR := $(BUILD_DIR)/Velmora
+# The CMake preset of build/: default, or ci (every warning an error), as .ci/run uses it.
+PRESET ?= default
 
-.PHONY: all deps configure build run test bench asan-test fuzz clean
+.PHONY: all deps configure build run test bench format asan-test fuzz clean
 
 all: build
 
@@ -11,20 +13,24 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@if [ ! -f $(BUILD_DIR)/CMakeCache.txt ]; then cmake --preset default; fi
+	@if [ ! -f $(BUILD_DIR)/CMakeCache.txt ]; then cmake --preset $(PRESET); fi
 
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
 run: build
-	bash scripts/layout-program-folder.sh $(PROGRAM_DIR)
+	cmake --install $(BUILD_DIR) --prefix $(PROGRAM_DIR)
 	$(PROGRAM_DIR)/velmora
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
-bench: build
-	cmake --build $(BUILD_DIR) --target run_benchmarks
+# Builds only what the benchmarks need, not the window tests.
+bench: configure
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target run_benchmarks
+
+format: configure
+	cmake --build $(BUILD_DIR) --target format
 
 # Every test under AddressSanitizer + UndefinedBehaviorSanitizer; the first error ends the test.
 asan-test: deps

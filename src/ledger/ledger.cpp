@@ -220,11 +220,11 @@ std::vector<SavedCard> Ledger::State::saveLocked(const std::vector<CardSave>& sa
     {
         Archivio archive = ApriArchivio(folder);
         const int count = NumeroSchede(archive);
-        const QDateTime when = now();
+        const QDateTime movedAt = now();
         for (std::size_t i = 0; i < saves.size(); ++i) {
             const CardSave& save = saves[i];
             const std::int64_t before = save.position > 0 ? storedStock(LeggiScheda(archive, save.position)) : 0;
-            saved[i].movements = planMovements(save, before, when);
+            saved[i].movements = planMovements(save, before, movedAt);
             for (Movement& m : saved[i].movements)
                 m.position = save.position;
         }

@@ -68,8 +68,8 @@ TfrmExpMagazzino::TfrmExpMagazzino(AppContext& ctx, QWidget* parent)
     connect(ui->Image1, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdExcelClick);
     connect(ui->btnImporta, &QPushButton::clicked, this, &TfrmExpMagazzino::btnImportaClick);
     connect(ui->btnEsportaCsv, &QPushButton::clicked, this, &TfrmExpMagazzino::btnEsportaCsvClick);
-    chooseImportFile = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Importa articoli da un file CSV"), QString(),
+    chooseImportFile = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("Importa articoli da un file CSV"), QString(),
                                             QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)"));
     };
     connect(ui->cmdGuida, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdGuidaClick);

@@ -1,15 +1,15 @@
+#include "archive/codiceqrstampa.h"
 #include "archive/schedastampata.h"
 #include "labels/foglioetichette.h"
 #include "labels/stampaetichette.h"
 #include "platform/printercanvas.h"
 #include "qr/barcodeqr.h"
-#include "archive/codiceqrstampa.h"
 #include "report/reportrenderer.h"
+#include "support/greyimage.h"
 #include "support/guitest.h"
 #include "support/imagereportsink.h"
 #include "support/pageink.h"
 #include "support/pdfpages.h"
-#include "support/qrreader.h"
 
 #include <QTemporaryDir>
 

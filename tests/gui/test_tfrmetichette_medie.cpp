@@ -1,7 +1,7 @@
 #include "labels/tfrmetichette_medie.h"
+#include "support/greyimage.h"
 #include "support/guitest.h"
 #include "support/pageink.h"
-#include "support/qrreader.h"
 #include "support/testcontext.h"
 
 #include "app/tfrmguida.h"

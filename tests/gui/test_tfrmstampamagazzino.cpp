@@ -3,10 +3,10 @@
 #include "support/pageink.h"
 #include "support/testcontext.h"
 
-#include "archive/tfrmarticoli.h"
 #include "archive/codiceqrstampa.h"
+#include "archive/tfrmarticoli.h"
 #include "report/templateloader.h"
-#include "support/qrreader.h"
+#include "support/greyimage.h"
 
 #include <QDir>
 #include <QTimer>

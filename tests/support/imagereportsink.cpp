@@ -61,10 +61,10 @@ private:
 
 } // namespace
 
-QList<QImage> ImageReportSink::render(const QPageLayout& layout, const PaintJob& job, int copies) const
+QList<QImage> ImageReportSink::render(const QPageLayout& layout, const PaintJob& job, int copyCount) const
 {
     ImageCanvas canvas(layout, dpi);
-    PaintCopies(canvas, job, copies);
+    PaintCopies(canvas, job, copyCount);
     return canvas.take();
 }
 

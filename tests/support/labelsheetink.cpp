@@ -1,8 +1,8 @@
 #include "support/labelsheetink.h"
 
 #include "labels/foglioetichette.h"
+#include "support/greyimage.h"
 #include "support/pageink.h"
-#include "support/qrreader.h"
 
 QString LabelOnSheet(const QImage& page, double dpi, int k)
 {

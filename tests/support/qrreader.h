@@ -2,7 +2,6 @@
 
 #include "qr/qrsymboldata.h"
 
-#include <QImage>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,9 +17,6 @@ struct GreyPicture
 
 // The symbol's modules drawn `scale` pixels each, black on white, with its quiet zone.
 GreyPicture RenderModules(const TQrSymbolData& symbol, int scale);
-
-// The image in 8-bit grey, as a scanner's camera sees it.
-GreyPicture GreyOf(const QImage& image);
 
 // Reads a QR symbol back with the ZXing decoder the way a phone would, without telling it
 // that the picture holds nothing else. Returns the symbol's bytes, or nothing.

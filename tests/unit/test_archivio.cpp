@@ -75,8 +75,9 @@ TEST(TSchedaArticolo, FieldLayout)
         EXPECT_EQ(bytes[r.offset], r.capacity);
         EXPECT_EQ(bytes[r.offset + 1], 'x');
         EXPECT_EQ(bytes[r.offset + r.capacity], 'x');
-        if (r.offset + r.capacity + 1 < TSchedaArticolo::Dimensione)
+        if (r.offset + r.capacity + 1 < TSchedaArticolo::Dimensione) {
             EXPECT_EQ(bytes[r.offset + r.capacity + 1], 0);
+        }
     }
     EXPECT_EQ(sizeof(TSchedaArticolo), 1591u);
 }

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, FullDiskTest,
                          testing::Values(FullDiskCase{"OneWriteJustPastTheLimit", 4097, 0},
                                          FullDiskCase{"OneLargeWrite", 1 << 20, 0},
                                          FullDiskCase{"StreamedInPieces", 100000, 1000}),
-                         [](const testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<FullDiskCase>& param) { return param.param.name; });
 
 TEST(AtomicFileOnTmpfs, RealFullDiskKeepsTheOldFile)
 {

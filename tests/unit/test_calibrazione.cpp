@@ -40,8 +40,9 @@ TEST(Calibrazione, OffsetsAreCommaNumbersWithinTenMillimetres)
     for (const auto& c : cases) {
         const std::optional<double> read = LeggiScostamento(QString::fromLatin1(c.text));
         ASSERT_EQ(read.has_value(), c.value.has_value()) << c.text;
-        if (read)
+        if (read) {
             EXPECT_DOUBLE_EQ(*read, *c.value) << c.text;
+        }
     }
     EXPECT_EQ(TestoScostamento(1.5), QStringLiteral("1,5"));
     EXPECT_EQ(TestoScostamento(-10), QStringLiteral("-10,0"));

@@ -28,10 +28,11 @@ TEST(CartellaScheda, NamedAfterTheCardPositionOnly)
     };
     for (const auto& c : cases) {
         const std::optional<QString> cartella = CartellaScheda(folder, QString::fromUtf8(c.posizione));
-        if (c.cartella)
+        if (c.cartella) {
             EXPECT_EQ(cartella.value_or(QString()).toStdString(), c.cartella) << c.posizione;
-        else
+        } else {
             EXPECT_FALSE(cartella.has_value()) << c.posizione;
+        }
     }
 }
 

@@ -125,8 +125,9 @@ TEST(CrashConsistency, KilledWritersLeaveOnlyWholeCardsAndLoseNoAcknowledgedOne)
         LeggiTutteLeSchede(a, [&](int position, const TSchedaArticolo& card) {
             const auto stamp = ArchiveBuilder::stampOf(card);
             EXPECT_TRUE(stamp) << "card " << position << " is not whole after round " << round;
-            if (stamp)
+            if (stamp) {
                 EXPECT_TRUE(stored.emplace(stamp->first, stamp->second).second) << "card " << stamp->first << " twice";
+            }
             return true;
         });
         for (const auto& [serial, version] : acknowledged) {

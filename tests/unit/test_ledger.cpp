@@ -242,9 +242,9 @@ TEST_F(LedgerTest, InventoryAtADate)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.day.toString(Qt::ISODate).toStdString() + " card " + std::to_string(row.position));
         std::optional<CardAtDate> found;
-        ledger.inventoryAt(row.day, [&](int position, const TSchedaArticolo&, const CardAtDate& at) {
+        ledger.inventoryAt(row.day, [&](int position, const TSchedaArticolo&, const CardAtDate& onDay) {
             if (position == row.position)
-                found = at;
+                found = onDay;
         });
         ASSERT_TRUE(found);
         EXPECT_EQ(found->stock, row.stock);
@@ -371,9 +371,9 @@ TEST_F(LedgerTest, ImportedCardsGetTheirInitialStock)
 {
     writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
     Ledger ledger = open();
-    const std::vector<CardSave> saves = {{card(QStringLiteral("N-1"), QStringLiteral("5"))},
-                                         {card(QStringLiteral("N-2"), QStringLiteral("0"))},
-                                         {card(QStringLiteral("N-3"), QStringLiteral("2"))}};
+    const std::vector<CardSave> saves = {{card(QStringLiteral("N-1"), QStringLiteral("5")), 0, {}},
+                                         {card(QStringLiteral("N-2"), QStringLiteral("0")), 0, {}},
+                                         {card(QStringLiteral("N-3"), QStringLiteral("2")), 0, {}}};
     const auto saved = ledger.saveCards(saves);
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[0].position, 2);

@@ -64,8 +64,9 @@ TEST(LottoEtichette, EachArticleRepeatedThenBlankPositionsLeftOff)
             EXPECT_EQ(line->text, want);
             const bool withoutDescription = want == QLatin1String("ART-2");
             EXPECT_EQ(frame->symbol == nullptr, withoutDescription) << k;
-            if (withoutDescription)
+            if (withoutDescription) {
                 EXPECT_TRUE(frame->placeholder.isEmpty());
+            }
         }
     }
 }

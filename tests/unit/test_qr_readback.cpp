@@ -69,8 +69,9 @@ TEST(QrReadBack, DecoderReturnsTheSameBytes)
         symbol.EccOption = c.eccOption;
         ASSERT_EQ(EncodeQr(symbol, {reinterpret_cast<const std::uint8_t*>(c.input.data()), c.input.size()}),
                   kQrEncodeOk);
-        if (c.expectedVersion != 0)
+        if (c.expectedVersion != 0) {
             EXPECT_EQ(symbol.Version, c.expectedVersion);
+        }
         masksSeen.insert(symbol.Mask);
         levelsSeen.insert(symbol.Level);
 
