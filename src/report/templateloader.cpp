@@ -1,11 +1,13 @@
 #include "report/templateloader.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -199,9 +201,16 @@ std::optional<ReportTemplate> LoadReportTemplate(const QString& path, QString* e
 
 ReportTemplate BuiltInTemplate(const QString& resourcePath)
 {
+    // A compiled-in template never changes while the program runs: it is parsed on first use
+    // and then copied, so a batch of many sheets does not read the same description again.
+    static std::mutex mutex;
+    static QHash<QString, ReportTemplate> parsed;
+    const std::lock_guard lock(mutex);
+    if (const auto known = parsed.constFind(resourcePath); known != parsed.cend())
+        return *known;
     QString error;
     std::optional<ReportTemplate> result = LoadReportTemplate(resourcePath, &error);
     if (!result)
         qFatal("%s", qPrintable(error));
-    return std::move(*result);
+    return *parsed.insert(resourcePath, std::move(*result));
 }

@@ -12,5 +12,6 @@ std::optional<ReportTemplate> ParseReportTemplate(const QByteArray& json, QStrin
 // Reads a template from a file or a resource (":/templates/...").
 std::optional<ReportTemplate> LoadReportTemplate(const QString& path, QString* error);
 
-// A template compiled into the program; a broken one is a fault of the build and stops it.
+// A template compiled into the program, parsed once per process and copied for every use; a
+// broken one is a fault of the build and stops it.
 ReportTemplate BuiltInTemplate(const QString& resourcePath);
