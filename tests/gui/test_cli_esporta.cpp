@@ -1,33 +1,16 @@
 #include "support/archivebuilder.h"
+#include "support/clirun.h"
 #include "support/guitest.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunCli(QStringList args)
+CliRun RunEsporta(QStringList args)
 {
     args.prepend(QStringLiteral("esporta"));
-    QProcess process;
-    process.start(QStringLiteral(VELMORA_CLI), args);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return RunVelmoraCli(args);
 }
 
 } // namespace
@@ -44,16 +27,16 @@ private slots:
 
 void TestCliEsporta::exportsTheWholeArchive()
 {
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QStringLiteral("/programma/");
+    CliFolder dir;
+    const QString folder = dir.file(QStringLiteral("programma/"));
     QVERIFY(QDir().mkpath(folder));
     ArchiveBuilder().addSamples(2).add({{Campo::Codice, QStringLiteral("<è>")}}).write(folder);
-    const QString file = dir.filePath(QStringLiteral("export.xls"));
+    const QString file = dir.file(QStringLiteral("export.xls"));
 
-    const Run run = RunCli({file, QStringLiteral("--cartella"), folder});
+    const CliRun run = RunEsporta({file, QStringLiteral("--cartella"), folder});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("Schede esportate: 3\n"));
-    const QByteArray data = ReadFile(file);
+    const QByteArray data = FileBytes(file);
     QCOMPARE(data.count("\r\n"), 52 + 3 * 25 + 3);
     QVERIFY(data.contains(">ART-00001<"));
     QVERIFY(data.contains(">&lt;&#232;&gt;<"));
@@ -72,9 +55,9 @@ void TestCliEsporta::refusesBadArguments_data()
 void TestCliEsporta::refusesBadArguments()
 {
     QFETCH(QStringList, args);
-    QTemporaryDir dir;
+    CliFolder dir;
     QDir::setCurrent(dir.path());
-    const Run run = RunCli(args);
+    const CliRun run = RunEsporta(args);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.err.contains("Uso: velmora-cli esporta [--cartella DIR] FILE"));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -82,24 +65,24 @@ void TestCliEsporta::refusesBadArguments()
 
 void TestCliEsporta::reportsWhatCannotBeDone()
 {
-    QTemporaryDir dir;
-    Run run = RunCli(
-        {dir.filePath(QStringLiteral("a.xls")), QStringLiteral("--cartella"), dir.filePath(QStringLiteral("manca"))});
+    CliFolder dir;
+    CliRun run = RunEsporta(
+        {dir.file(QStringLiteral("a.xls")), QStringLiteral("--cartella"), dir.file(QStringLiteral("manca"))});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("non esiste"));
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.xls"))));
+    QVERIFY(!QFile::exists(dir.file(QStringLiteral("a.xls"))));
 
     // A folder without an archive: said, and no empty archive is left behind.
-    run = RunCli({dir.filePath(QStringLiteral("a.xls")), QStringLiteral("--cartella"), dir.path()});
+    run = RunEsporta({dir.file(QStringLiteral("a.xls")), QStringLiteral("--cartella"), dir.path()});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("velmora-cli: archivio non trovato"));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
     // The file's place is taken by a folder: nothing is written and the failure is said.
-    const QString taken = dir.filePath(QStringLiteral("occupato.xls"));
+    const QString taken = dir.file(QStringLiteral("occupato.xls"));
     QVERIFY(QDir().mkpath(taken + QStringLiteral("/x")));
-    ArchiveBuilder().addSamples(1).write(dir.path() + QLatin1Char('/'));
-    run = RunCli({taken, QStringLiteral("--cartella"), dir.path()});
+    ArchiveBuilder().addSamples(1).write(dir.path());
+    run = RunEsporta({taken, QStringLiteral("--cartella"), dir.path()});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("velmora-cli: impossibile scrivere il file"));
 }

@@ -1,14 +1,13 @@
 #include "labels/calibrazione.h"
 #include "labels/foglioetichette.h"
 #include "support/archivebuilder.h"
+#include "support/clirun.h"
 #include "support/guitest.h"
 #include "support/labelsheetink.h"
 #include "support/pageink.h"
 #include "support/pdfpages.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 
 // velmora-cli etichette with a start position, offsets and the cards of an archive, and
 // velmora-cli trova: the PDF pages read back as a user's PDF reader and phone would.
@@ -23,44 +22,29 @@ private slots:
     void trovaPrintsThePositionsOfTheScannedDescription();
 
 private:
-    struct Run
+    // Five cards "ART-n" described "Descrizione n"; card 3 has no description.
+    static void writeArchive(const CliFolder& folder)
     {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-    static Run run(const QStringList& args)
-    {
-        QProcess process;
-        process.start(QStringLiteral(VELMORA_CLI), args);
-        process.waitForFinished(120000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-    // Cards "ART-n" described "Descrizione n"; card 3 has no description.
-    static QString archive(const QTemporaryDir& dir, int count = 5)
-    {
-        const QString folder = dir.path() + QLatin1Char('/');
         ArchiveBuilder builder;
-        for (int n = 1; n <= count; ++n)
+        for (int n = 1; n <= 5; ++n)
             builder.add({{Campo::Codice, QStringLiteral("ART-%1").arg(n)},
                          {Campo::Descrizione, n == 3 ? QString() : QStringLiteral("Descrizione %1").arg(n)},
                          {Campo::Rigo01, QStringLiteral("ART-%1").arg(n)}});
-        builder.write(folder);
-        return folder;
+        builder.write(folder.path());
     }
 };
 
 void TestCliEtichette::labelsForTheListedCardsFromTheStartPosition()
 {
-    QTemporaryDir dir;
-    const QString folder = archive(dir);
-    const QString pdf = folder + QStringLiteral("lotto.pdf");
-    const Run result = run({QStringLiteral("etichette"), QStringLiteral("--pdf"), pdf, QStringLiteral("--cartella"),
-                            folder, QStringLiteral("--posizioni"), QStringLiteral("5,2-3"), QStringLiteral("--copie"),
-                            QStringLiteral("3"), QStringLiteral("--inizio"), QStringLiteral("8")});
-    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-    QCOMPARE(result.out,
+    CliFolder folder;
+    writeArchive(folder);
+    const QString pdf = folder.file(QStringLiteral("lotto.pdf"));
+    const CliRun result =
+        folder.runHere({QStringLiteral("etichette"), QStringLiteral("--pdf"), pdf, QStringLiteral("--posizioni"),
+                        QStringLiteral("5,2-3"), QStringLiteral("--copie"), QStringLiteral("3"),
+                        QStringLiteral("--inizio"), QStringLiteral("8")});
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    QCOMPARE(result.output(),
              QStringLiteral("9 etichette su 2 fogli\nschede senza descrizione, stampate senza codice QR: 1\n"));
     const QList<QImage> pages = PdfPages(pdf, 150);
     QCOMPARE(pages.size(), 2);
@@ -73,24 +57,22 @@ void TestCliEtichette::labelsForTheListedCardsFromTheStartPosition()
 
     // Without --posizioni, every card, once.
     QVERIFY(QFile::remove(pdf));
-    const Run all =
-        run({QStringLiteral("etichette"), QStringLiteral("--pdf"), pdf, QStringLiteral("--cartella"), folder});
-    QVERIFY2(all.exitCode == 0, qPrintable(all.err));
-    QVERIFY(all.out.startsWith(QStringLiteral("5 etichette su 1 foglio\n")));
+    const CliRun all = folder.runHere({QStringLiteral("etichette"), QStringLiteral("--pdf"), pdf});
+    QVERIFY2(all.exitCode == 0, all.err.constData());
+    QVERIFY(all.output().startsWith(QStringLiteral("5 etichette su 1 foglio\n")));
 }
 
 void TestCliEtichette::offsetsMoveThePageAndOverrideTheSavedOnes()
 {
-    QTemporaryDir dir;
-    const QString folder = archive(dir);
+    CliFolder folder;
+    writeArchive(folder);
     // Where the ink of the printed sheet begins, in units.
     auto corner = [&](const QStringList& extra) -> QPointF {
-        const QString pdf = folder + QStringLiteral("foglio.pdf");
+        const QString pdf = folder.file(QStringLiteral("foglio.pdf"));
         QFile::remove(pdf);
-        const Run result =
-            run(QStringList{QStringLiteral("etichette"), QStringLiteral("--pdf"), pdf, QStringLiteral("--descrizione"),
-                            QStringLiteral("Vite M4"), QStringLiteral("--cartella"), folder} +
-                extra);
+        const CliRun result = folder.runHere(QStringList{QStringLiteral("etichette"), QStringLiteral("--pdf"), pdf,
+                                                         QStringLiteral("--descrizione"), QStringLiteral("Vite M4")} +
+                                             extra);
         if (result.exitCode != 0)
             return {-100, -100};
         const QImage page = PdfPages(pdf, 300).value(0);
@@ -98,7 +80,7 @@ void TestCliEtichette::offsetsMoveThePageAndOverrideTheSavedOnes()
     };
     const QPointF straight = corner({QStringLiteral("--scostamento-x"), QStringLiteral("0"),
                                      QStringLiteral("--scostamento-y"), QStringLiteral("0")});
-    QVERIFY(ScriviCalibrazione(folder, {-3, 4}, nullptr));
+    QVERIFY(ScriviCalibrazione(folder.path(), {-3, 4}, nullptr));
     const QPointF saved = corner({});
     const QPointF given = corner({QStringLiteral("--scostamento-x"), QStringLiteral("2,5"),
                                   QStringLiteral("--scostamento-y"), QStringLiteral("-1,5")});
@@ -141,27 +123,24 @@ void TestCliEtichette::badRequestsWriteNothing()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, says);
-    QTemporaryDir dir;
-    const QString folder = archive(dir);
-    for (QString& arg : args)
-        arg.replace(QStringLiteral("{folder}"), folder);
-    const Run result = run(
-        QStringList{QStringLiteral("etichette"), QStringLiteral("--pdf"), folder + QStringLiteral("out.pdf")} + args);
+    CliFolder folder;
+    writeArchive(folder);
+    const CliRun result = folder.run(
+        QStringList{QStringLiteral("etichette"), QStringLiteral("--pdf"), QStringLiteral("{folder}out.pdf")} + args);
     QCOMPARE(result.exitCode, 2);
-    QVERIFY2(result.err.startsWith(QStringLiteral("velmora-cli: ")) && result.err.contains(says),
-             qPrintable(result.err));
-    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("out.pdf")));
+    QVERIFY2(result.errors().startsWith(QStringLiteral("velmora-cli: ")) && result.errors().contains(says),
+             result.err.constData());
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("out.pdf"))));
 }
 
 void TestCliEtichette::trovaPrintsThePositionsOfTheScannedDescription()
 {
-    QTemporaryDir dir;
-    const QString folder = archive(dir);
+    CliFolder folder;
     ArchiveBuilder()
         .add({{Campo::Descrizione, QStringLiteral("Tassello")}})
         .add({{Campo::Descrizione, QStringLiteral("Vite")}})
         .add({{Campo::Descrizione, QStringLiteral("Tassello")}})
-        .write(folder);
+        .write(folder.path());
     const struct
     {
         const char* scanned;
@@ -169,12 +148,12 @@ void TestCliEtichette::trovaPrintsThePositionsOfTheScannedDescription()
         const char* out;
     } cases[] = {{"Vite", 0, "2\n"}, {"  Tassello ", 0, "1\n3\n"}, {"tassello", 1, ""}, {"   ", 1, ""}};
     for (const auto& c : cases) {
-        const Run result = run({QStringLiteral("trova"), QStringLiteral("--cartella"), folder,
-                                QStringLiteral("--scansione"), QString::fromUtf8(c.scanned)});
+        const CliRun result =
+            folder.runHere({QStringLiteral("trova"), QStringLiteral("--scansione"), QString::fromUtf8(c.scanned)});
         QCOMPARE(result.exitCode, c.exitCode);
-        QCOMPARE(result.out, QString::fromUtf8(c.out));
+        QCOMPARE(result.output(), QString::fromUtf8(c.out));
         if (c.exitCode == 1)
-            QCOMPARE(result.err, QStringLiteral("velmora-cli: nessuna scheda con questa descrizione\n"));
+            QCOMPARE(result.errors(), QStringLiteral("velmora-cli: nessuna scheda con questa descrizione\n"));
     }
 }
 

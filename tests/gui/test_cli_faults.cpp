@@ -1,37 +1,9 @@
 #include "support/archivebuilder.h"
+#include "support/clirun.h"
 #include "support/guitest.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <csignal>
-#include <sys/resource.h>
-
-namespace {
-
-// Runs velmora-cli with its files limited to limitBytes. The signal a write past the limit
-// raises is reset to its default first (this test ignores it, and children inherit that), so
-// only the command line's own start-up can keep it from ending the process.
-void RunLimited(QProcess& process, const QStringList& args, rlim_t limitBytes)
-{
-    process.setChildProcessModifier([limitBytes] {
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit{limitBytes, limitBytes};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    process.start(QStringLiteral(VELMORA_CLI), args);
-    process.waitForFinished(120000);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<mancante>");
-}
-
-} // namespace
 
 class TestCliFaults : public QObject
 {
@@ -57,29 +29,25 @@ void TestCliFaults::fullDiskKeepsTheOldFileAndSaysWhy()
     QFETCH(QString, command);
     QFETCH(QString, fileName);
     QFETCH(QByteArray, failure);
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    ArchiveBuilder().addSamples(60).write(folder);
-    const QString target = dir.filePath(fileName);
+    CliFolder folder;
+    ArchiveBuilder().addSamples(60).write(folder.path());
+    const QString target = folder.file(fileName);
     const QByteArray old = "il file di prima, che deve restare com'era";
     QFile file(target);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
     file.close();
 
     const QStringList args = command == QLatin1String("esporta")
-                                 ? QStringList{command, target, QStringLiteral("--cartella"), folder}
+                                 ? QStringList{command, target, QStringLiteral("--cartella"), folder.path()}
                                  : QStringList{command, QStringLiteral("--pdf"), target};
-    QProcess process;
-    RunLimited(process, args, 16 * 1024);
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit); // not ended by the signal
-    QCOMPARE(process.exitCode(), 1);
-    const QByteArray err = process.readAllStandardError();
+    const CliRun run = folder.runWithFileSizeLimit(args, 16 * 1024);
+    QCOMPARE(run.exitCode, 1); // not ended by the signal
     QVERIFY2(
-        err.contains(failure + QDir::toNativeSeparators(target).toLocal8Bit() + ": spazio insufficiente sul disco"),
-        err.constData());
-    QVERIFY(!process.readAllStandardOutput().contains("Schede esportate"));
-    QCOMPARE(ReadFile(target), old);
-    const QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        run.err.contains(failure + QDir::toNativeSeparators(target).toLocal8Bit() + ": spazio insufficiente sul disco"),
+        run.err.constData());
+    QVERIFY(!run.out.contains("Schede esportate"));
+    QCOMPARE(FileBytes(target), old);
+    const QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(names, (QStringList{fileName, QStringLiteral("Schedario_Articoli.edb")}));
 }
 

@@ -1,28 +1,12 @@
 #include "archive/archivio.h"
 #include "support/archivebuilder.h"
+#include "support/clirun.h"
 #include "support/guitest.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunCli(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(VELMORA_CLI), args);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 QString Fixture(const char* name)
 {
@@ -47,40 +31,35 @@ private slots:
 
 void TestCliImporta::previewWritesNothing()
 {
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    const Run run = RunCli({QStringLiteral("importa"), Fixture("problemi.csv"), QStringLiteral("--cartella"), folder,
-                            QStringLiteral("--prova")});
+    CliFolder folder;
+    const CliRun run = folder.runHere({QStringLiteral("importa"), Fixture("problemi.csv"), QStringLiteral("--prova")});
     QCOMPARE(run.exitCode, 0);
-    const QString out = QString::fromUtf8(run.out);
+    const QString out = run.output();
     QVERIFY2(out.contains(QStringLiteral("Schede da aggiungere: 5\nRighe non importate: 4\n")), run.out);
     QVERIFY(
         out.contains(QStringLiteral("  riga 4, Costo unitario: \"dodici\" non è un importo: riga non importata\n")));
     QVERIFY(out.endsWith(QStringLiteral("Prova: nessuna scheda è stata scritta.\n")));
-    QVERIFY(!QFile::exists(PercorsoArchivio(folder)));
+    QVERIFY(!QFile::exists(PercorsoArchivio(folder.path())));
 }
 
 void TestCliImporta::importsUpdatesAndExportsBack()
 {
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
+    CliFolder folder;
     ArchiveBuilder()
         .add({{Campo::Codice, QStringLiteral("B-1")}, {Campo::Note, QStringLiteral("resta")}})
-        .write(folder);
-    Run run = RunCli({QStringLiteral("importa"), Fixture("formato_virgola_lf.csv"), QStringLiteral("--cartella"),
-                      folder, QStringLiteral("--aggiorna")});
+        .write(folder.path());
+    CliRun run =
+        folder.runHere({QStringLiteral("importa"), Fixture("formato_virgola_lf.csv"), QStringLiteral("--aggiorna")});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.endsWith("Schede aggiunte: 1 (dalla posizione 2)\nSchede aggiornate: 1\nRighe non importate: 0\n"),
              run.out);
-    QCOMPARE(Cards(folder), 2);
+    QCOMPARE(Cards(folder.path()), 2);
 
-    const QString csv = dir.filePath(QStringLiteral("uscita.csv"));
-    run = RunCli({QStringLiteral("esporta"), csv, QStringLiteral("--cartella"), folder});
+    const QString csv = folder.file(QStringLiteral("uscita.csv"));
+    run = folder.runHere({QStringLiteral("esporta"), csv});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("Schede esportate: 2\n"));
-    QFile file(csv);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray data = file.readAll();
+    const QByteArray data = FileBytes(csv);
     QVERIFY(data.startsWith("\xEF\xBB\xBF"
                             "Codice articolo;"));
     QVERIFY(data.contains("\r\nB-1;Pinza;Knipex;;;RSSMRA80A01H501U;12345670017;"));
@@ -89,14 +68,12 @@ void TestCliImporta::importsUpdatesAndExportsBack()
 
 void TestCliImporta::refusesWhatCannotBeImported()
 {
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    const Run run = RunCli({QStringLiteral("importa"), Fixture("binario.csv"), QStringLiteral("--cartella"), folder});
+    CliFolder folder;
+    const CliRun run = folder.runHere({QStringLiteral("importa"), Fixture("binario.csv")});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(QString::fromUtf8(run.err),
-             QStringLiteral("velmora-cli: Il file non è un testo CSV: contiene dati binari.\n"));
+    QCOMPARE(run.errors(), QStringLiteral("velmora-cli: Il file non è un testo CSV: contiene dati binari.\n"));
     QVERIFY(run.out.isEmpty());
-    QVERIFY(!QFile::exists(PercorsoArchivio(folder)));
+    QVERIFY(!QFile::exists(PercorsoArchivio(folder.path())));
 }
 
 VELMORA_GUI_TEST_MAIN(TestCliImporta)

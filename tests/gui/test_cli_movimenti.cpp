@@ -1,38 +1,15 @@
 #include "archive/archivio.h"
 #include "ledger/ledger.h"
 #include "support/archivebuilder.h"
+#include "support/clirun.h"
 #include "support/guitest.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run RunCli(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(VELMORA_CLI), args);
-    process.waitForFinished(30000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Two cards: VITE-M6 with 10 at 0,50 and DADO-M6 with 4 at 0,20.
-struct Folder
+struct Folder : CliFolder
 {
     Folder()
     {
@@ -47,18 +24,11 @@ struct Folder
                                        {Campo::Valore, QStringLiteral("0,80")}}))
             .write(path());
     }
-    QString path() const { return dir.path() + QLatin1Char('/'); }
-    Run cli(QStringList args) const
-    {
-        args << QStringLiteral("--cartella") << path();
-        return RunCli(args);
-    }
     TSchedaArticolo card(int p) const
     {
         Archivio a = ApriArchivio(path());
         return LeggiScheda(a, p);
     }
-    QTemporaryDir dir;
 };
 
 } // namespace
@@ -77,18 +47,19 @@ private slots:
 void TestCliMovimenti::movimentoChangesTheCardAndRecordsIt()
 {
     Folder f;
-    Run run =
-        f.cli({QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("1"),
-               QStringLiteral("--quantita"), QStringLiteral("-3"), QStringLiteral("--nota"), QStringLiteral("banco")});
+    CliRun run = f.runHere({QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("1"),
+                            QStringLiteral("--quantita"), QStringLiteral("-3"), QStringLiteral("--nota"),
+                            QStringLiteral("banco")});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("Movimento registrato: scheda 1 (VITE-M6), Scarico per vendita -3, giacenza da 10 "
-                                     "a 7.\n"));
+    QCOMPARE(run.output(),
+             QStringLiteral("Movimento registrato: scheda 1 (VITE-M6), Scarico per vendita -3, giacenza da 10 "
+                            "a 7.\n"));
     QCOMPARE(f.card(1).testo(Campo::Giacenza), QStringLiteral("7"));
     QCOMPARE(f.card(1).testo(Campo::Valore), QStringLiteral("3,50"));
 
-    run = f.cli({QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("1"),
-                 QStringLiteral("--quantita"), QStringLiteral("+5,0"), QStringLiteral("--causale"),
-                 QStringLiteral("Reso")});
+    run = f.runHere({QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("1"),
+                     QStringLiteral("--quantita"), QStringLiteral("+5,0"), QStringLiteral("--causale"),
+                     QStringLiteral("Reso")});
     QCOMPARE(run.exitCode, 0);
     const auto history = Ledger::openForReading(f.path()).history(1);
     QCOMPARE(history.size(), std::size_t(2));
@@ -142,11 +113,11 @@ void TestCliMovimenti::badInputWritesNothing()
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     Folder f;
-    const QByteArray archive = bytesOf(PercorsoArchivio(f.path()));
-    const Run run = f.cli(args);
+    const QByteArray archive = FileBytes(PercorsoArchivio(f.path()));
+    const CliRun run = f.runHere(args);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.startsWith(QStringLiteral("velmora-cli: ") + message), qPrintable(run.err));
-    QCOMPARE(bytesOf(PercorsoArchivio(f.path())), archive);
+    QVERIFY2(run.errors().startsWith(QStringLiteral("velmora-cli: ") + message), run.err.constData());
+    QCOMPARE(FileBytes(PercorsoArchivio(f.path())), archive);
     QVERIFY(!QFile::exists(Ledger::path(f.path())));
 }
 
@@ -160,19 +131,19 @@ void TestCliMovimenti::movimentiListsAndExportsAPeriod()
         ledger.setClock([d] { return QDateTime(QDate(2026, 3, d), QTime(9, 0)); });
         ledger.moveStock(position, quantity, quantity > 0 ? ReasonSupplierLoad : ReasonSale, {});
     }
-    Run run = f.cli({QStringLiteral("movimenti"), QStringLiteral("--dal"), QStringLiteral("02/03/2026")});
+    CliRun run = f.runHere({QStringLiteral("movimenti"), QStringLiteral("--dal"), QStringLiteral("02/03/2026")});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out,
+    QCOMPARE(run.output(),
              QStringLiteral("02/03/2026 09:00:00  scheda 2  DADO-M6  Scarico per vendita  -1  giacenza 4 -> 3  "
                             "(anna)\n"
                             "03/03/2026 09:00:00  scheda 1  VITE-M6  Scarico per vendita  -2  giacenza 15 -> "
                             "13  (anna)\n"
                             "Movimenti: 2\n"));
-    run =
-        f.cli({QStringLiteral("movimenti"), QStringLiteral("--posizione"), QStringLiteral("1"), QStringLiteral("--al"),
-               QStringLiteral("02/03/2026"), QStringLiteral("--csv"), f.path() + QStringLiteral("uscita.csv")});
+    run = f.runHere({QStringLiteral("movimenti"), QStringLiteral("--posizione"), QStringLiteral("1"),
+                     QStringLiteral("--al"), QStringLiteral("02/03/2026"), QStringLiteral("--csv"),
+                     f.path() + QStringLiteral("uscita.csv")});
     QCOMPARE(run.exitCode, 0);
-    const QList<QByteArray> lines = bytesOf(f.path() + QStringLiteral("uscita.csv")).split('\n');
+    const QList<QByteArray> lines = f.bytes(QStringLiteral("uscita.csv")).split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith("\xEF\xBB\xBF"
                                 "Data;Ora;Posizione;"));
@@ -190,9 +161,9 @@ void TestCliMovimenti::inventarioAtADate()
         card.impostaTesto(Campo::Costo, QStringLiteral("0,80"));
         ledger.saveCard({card, 1, {{{20, ReasonSupplierLoad, {}}}, {}, {}}});
     }
-    Run run = f.cli({QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("31/05/2026")});
+    CliRun run = f.runHere({QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("31/05/2026")});
     QCOMPARE(run.exitCode, 0);
-    QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines = run.output().split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines[0].startsWith(QStringLiteral("Inventario al 31/05/2026: giacenza a fine giornata")));
     // Before the load: 10 at the card's cost (no loads yet) and 4 at 0,20.
@@ -206,8 +177,8 @@ void TestCliMovimenti::inventarioAtADate()
     QVERIFY2(lines[2].endsWith(figures("10", "0,80", "8,00")), qPrintable(lines[2]));
     QCOMPARE(lines[3], QStringLiteral("VALORE TOTALE:  Euro 8,80"));
 
-    run = f.cli({QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("01/06/2026")});
-    lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    run = f.runHere({QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("01/06/2026")});
+    lines = run.output().split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(lines[2].endsWith(figures("30", "0,80", "24,00")), qPrintable(lines[2]));
     QCOMPARE(lines[3], QStringLiteral("VALORE TOTALE:  Euro 24,80"));
 }

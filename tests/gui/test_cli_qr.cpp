@@ -16,12 +16,6 @@ CliRun RunQr(QStringList args, const QByteArray& input = {})
     return RunVelmoraCli(args, input);
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The matrix the encoder itself gives, in the command's output format.
 QByteArray ExpectedMatrix(const QByteArray& text, int eccOption)
 {
@@ -112,7 +106,7 @@ void TestCliQr::bitmapMatchesTheControl()
     const QString reference = dir.filePath(QStringLiteral("control.bmp"));
     QString error;
     QVERIFY(bar.WriteBitmapFile(reference, &error));
-    QCOMPARE(ReadFile(path), ReadFile(reference));
+    QCOMPARE(FileBytes(path), FileBytes(reference));
 }
 
 void TestCliQr::bitmapOptionsAreApplied()

@@ -1,10 +1,9 @@
 #include "support/archivebuilder.h"
+#include "support/clirun.h"
 #include "support/guitest.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 
 // velmora-cli etichette and scheda: the printed pages as PDF files, and clear refusals.
 class TestCliStampe : public QObject
@@ -15,27 +14,6 @@ private slots:
     void commandsWriteAnA4Pdf();
     void badRequestsAreRefused_data();
     void badRequestsAreRefused();
-
-private:
-    struct Run
-    {
-        int exitCode = -1;
-        QString err;
-    };
-    static Run run(const QStringList& args)
-    {
-        QProcess process;
-        process.start(QStringLiteral(VELMORA_CLI), args);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-    }
-    // A program folder with a two-card archive; {folder} in arguments stands for it.
-    static QStringList withFolder(QStringList args, const QString& folder)
-    {
-        for (QString& arg : args)
-            arg.replace(QStringLiteral("{folder}"), folder);
-        return args;
-    }
 };
 
 void TestCliStampe::commandsWriteAnA4Pdf_data()
@@ -63,18 +41,15 @@ void TestCliStampe::commandsWriteAnA4Pdf_data()
 void TestCliStampe::commandsWriteAnA4Pdf()
 {
     QFETCH(QStringList, args);
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    ArchiveBuilder().addSamples(2).write(folder);
-    const Run result = run(withFolder(args, folder));
-    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-    QFile pdf(folder + QStringLiteral("out.pdf"));
-    QVERIFY(pdf.open(QIODevice::ReadOnly));
-    const QByteArray bytes = pdf.readAll();
+    CliFolder folder;
+    ArchiveBuilder().addSamples(2).write(folder.path());
+    const CliRun result = folder.run(args);
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    const QByteArray bytes = folder.bytes(QStringLiteral("out.pdf"));
     QVERIFY(bytes.startsWith("%PDF"));
     QVERIFY(bytes.contains("/MediaBox [0 0 595.000000 842.000000]"));
     // The symbol the page needed was written elsewhere: the program folder's file is untouched.
-    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("CodiceQR.bmp")));
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("CodiceQR.bmp"))));
 }
 
 void TestCliStampe::badRequestsAreRefused_data()
@@ -122,16 +97,15 @@ void TestCliStampe::badRequestsAreRefused()
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QString, says);
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    ArchiveBuilder().addSamples(2).write(folder);
-    QVERIFY(QDir(folder).mkdir(QStringLiteral("vuota")));
-    const Run result = run(withFolder(args, folder));
+    CliFolder folder;
+    ArchiveBuilder().addSamples(2).write(folder.path());
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("vuota")));
+    const CliRun result = folder.run(args);
     QCOMPARE(result.exitCode, exitCode);
-    QVERIFY2(result.err.contains(says), qPrintable(result.err));
-    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("out.pdf")));
+    QVERIFY2(result.errors().contains(says), result.err.constData());
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("out.pdf"))));
     // Reading never creates an archive.
-    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("vuota/Schedario_Articoli.edb")));
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("vuota/Schedario_Articoli.edb"))));
 }
 
 VELMORA_GUI_TEST_MAIN(TestCliStampe)
