@@ -173,7 +173,12 @@ bool ReadSortedCardLines(const QString& programFolder, CardLines& out,
 
 QString CardCountText(int count)
 {
-    return count == 1 ? QStringLiteral("1 scheda") : QStringLiteral("%1 schede").arg(count);
+    return CountText(count, "scheda", "schede");
+}
+
+QString CountText(int count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
 }
 
 CardLines CardLinesAt(const QString& programFolder, const std::vector<int>& positions)

@@ -6,6 +6,7 @@
 #include "checks/vatnumber.h"
 #include "platform/numbers.h"
 #include "platform/textrules.h"
+#include "views/cardlines.h"
 #include "views/csvcolumns.h"
 
 #include <QFileInfo>
@@ -465,7 +466,8 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
                 blank = blank && TrimBlanks(std::string_view(record.cells[static_cast<std::size_t>(c)].text)).empty();
             if (!blank || record.extraCells > 0)
                 rowProblems.push_back({record.row, std::nullopt, false,
-                                       QStringLiteral("%1 celle oltre le colonne dei titoli: ignorate").arg(extra)});
+                                       CountText(extra, "cella oltre le colonne dei titoli: ignorata",
+                                                 "celle oltre le colonne dei titoli: ignorate")});
         }
         if (problems) {
             const auto [first, isNew] = fileCodes.emplace(std::hash<std::string>()(code), record.row);

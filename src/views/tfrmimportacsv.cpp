@@ -5,6 +5,7 @@
 #include "platform/dialogwindow.h"
 #include "platform/messages.h"
 #include "platform/waitcursor.h"
+#include "views/cardlines.h"
 #include "views/importproblemmodel.h"
 #include "views/importwriter.h"
 
@@ -70,10 +71,11 @@ void TfrmImportaCsv::showPlan()
 {
     ui->lblFile->setText(QStringLiteral("File: %1   ·   %2")
                              .arg(QFileInfo(m_path).fileName(), m_planned ? DescribeFormat(m_plan.format) : QString()));
-    QString summary = QStringLiteral("%1 righe di dati: %2 schede da aggiungere").arg(m_plan.rows).arg(m_plan.toAppend);
+    QString summary = QStringLiteral("%1: %2 da aggiungere")
+                          .arg(CountText(m_plan.rows, "riga di dati", "righe di dati"), CardCountText(m_plan.toAppend));
     if (m_plan.update)
         summary += QStringLiteral(", %1 da aggiornare").arg(m_plan.toUpdate);
-    summary += QStringLiteral(", %1 righe non importate.").arg(m_plan.dropped);
+    summary += QStringLiteral(", %1.").arg(CountText(m_plan.dropped, "riga non importata", "righe non importate"));
     ui->lblRiepilogo->setText(summary);
 
     ui->grdColonne->setRowCount(static_cast<int>(m_plan.columns.size()));
@@ -97,14 +99,14 @@ void TfrmImportaCsv::showPlan()
         ui->grdColonne->setItem(r, 1, field);
     }
 
-    const int dropping = static_cast<int>(std::count_if(m_plan.problems.begin(), m_plan.problems.end(),
-                                                        [](const ImportProblem& p) { return p.dropsRow; }));
-    ui->lblProblemi->setText(
-        m_plan.problems.empty()
-            ? QStringLiteral("Nessun problema: ogni riga sarà importata com'è.")
-            : QStringLiteral("Problemi riga per riga: %1 righe non importate (in rosso), %2 avvisi (in giallo)")
-                  .arg(dropping)
-                  .arg(static_cast<int>(m_plan.problems.size()) - dropping));
+    // A row not imported may have several problems: the red lines are counted as rows.
+    const auto warnings = std::count_if(m_plan.problems.begin(), m_plan.problems.end(),
+                                        [](const ImportProblem& p) { return !p.dropsRow; });
+    ui->lblProblemi->setText(m_plan.problems.empty()
+                                 ? QStringLiteral("Nessun problema: ogni riga sarà importata com'è.")
+                                 : QStringLiteral("Problemi riga per riga: %1 (in rosso), %2 (in giallo)")
+                                       .arg(CountText(m_plan.dropped, "riga non importata", "righe non importate"),
+                                            CountText(static_cast<int>(warnings), "avviso", "avvisi")));
     m_problems->setProblems(m_plan.problems);
     ui->btnImporta->setEnabled(m_planned && m_plan.toAppend + m_plan.toUpdate > 0);
 }

@@ -43,6 +43,7 @@ class TestTfrmImportaCsv : public QObject
 private slots:
     void previewShowsColumnsAndEveryProblem();
     void updateChoiceRedoesThePreview();
+    void countsAgreeWithTheirNumber();
     void importFromTheTableWindowWritesAndRefills();
     void refusedFileSaysWhyAndWritesNothing();
     void exportCsvWritesTheRowsOfTheTable();
@@ -83,13 +84,41 @@ void TestTfrmImportaCsv::updateChoiceRedoesThePreview()
     QCOMPARE(summary->text(), QStringLiteral("2 righe di dati: 2 schede da aggiungere, 0 righe non importate."));
     QTest::mouseClick(Find<QCheckBox>(&dialog, "chkAggiorna"), Qt::LeftButton);
     QCOMPARE(summary->text(),
-             QStringLiteral("2 righe di dati: 1 schede da aggiungere, 1 da aggiornare, 0 righe non importate."));
+             QStringLiteral("2 righe di dati: 1 scheda da aggiungere, 1 da aggiornare, 0 righe non importate."));
     QTest::mouseClick(Find<QPushButton>(&dialog, "btnImporta"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(t.messages.last().caption, QStringLiteral("Importazione completata"));
     QCOMPARE(t.messages.last().text, QStringLiteral("Schede aggiunte: 1 (dalla posizione 2)\nSchede aggiornate: 1\n"
                                                     "Righe non importate: 0"));
     QCOMPARE(Cards(t.folder()), 2);
+}
+
+void TestTfrmImportaCsv::countsAgreeWithTheirNumber()
+{
+    struct Case
+    {
+        const char* csv;
+        const char* summary;
+        const char* problems;
+    };
+    const Case cases[] = {
+        {"Codice;Giacenza\nA-1;3\n", "1 riga di dati: 1 scheda da aggiungere, 0 righe non importate.",
+         "Nessun problema: ogni riga sarà importata com'è."},
+        // One row dropped for two reasons is still one row; one warning.
+        {"Codice;Giacenza;Costo unitario\nA-1;tre;dodici\nA-2;3;1,5;x\n",
+         "2 righe di dati: 1 scheda da aggiungere, 1 riga non importata.",
+         "Problemi riga per riga: 1 riga non importata (in rosso), 1 avviso (in giallo)"},
+    };
+    for (const Case& c : cases) {
+        TestContext t;
+        QFile file(t.file(QStringLiteral("conti.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(c.csv);
+        file.close();
+        TfrmImportaCsv dialog(t.ctx, file.fileName());
+        QCOMPARE(Find<QLabel>(&dialog, "lblRiepilogo")->text(), QString::fromUtf8(c.summary));
+        QCOMPARE(Find<QLabel>(&dialog, "lblProblemi")->text(), QString::fromUtf8(c.problems));
+    }
 }
 
 void TestTfrmImportaCsv::importFromTheTableWindowWritesAndRefills()
