@@ -2,12 +2,12 @@
 
 #include "archive/archivio.h"
 #include "archive/codiceqrstampa.h"
+#include "cli/pagepdf.h"
 #include "cli/symbolfile.h"
 #include "labels/calibrazione.h"
 #include "labels/elencoposizioni.h"
 #include "labels/etichetteschede.h"
 #include "labels/stampaetichette.h"
-#include "platform/printercanvas.h"
 #include "report/reportrenderer.h"
 
 namespace {
@@ -71,14 +71,6 @@ std::optional<Layout> layoutOf(const CliCall& call)
     return Layout{*inizio, {*x, *y}};
 }
 
-int writePdf(const QString& pdf, const QPageLayout& layout, const PaintJob& job)
-{
-    QString error;
-    if (!RenderJobToPdf(pdf, layout, job, &error))
-        return CliCall::fail(error);
-    return kCliOk;
-}
-
 // The sheet of one label repeated, as the label window prints it.
 int oneLabel(const CliCall& call, const Layout& layout)
 {
@@ -90,8 +82,8 @@ int oneLabel(const CliCall& call, const Layout& layout)
         return CliCall::fail(SymbolTooLongMessage(), kCliTooLong);
     ReportTemplate foglio = ModelloFoglioEtichette();
     CompilaFoglioEtichette(foglio, testi, SimboloStampato(testi.descrizione));
-    return writePdf(call.value(QStringLiteral("pdf")), ReportPageLayout(foglio),
-                    FoglioRipetutoJob(foglio, layout.inizio, layout.calibrazione));
+    return WritePdfFile(call.value(QStringLiteral("pdf")), ReportPageLayout(foglio),
+                        FoglioRipetutoJob(foglio, layout.inizio, layout.calibrazione));
 }
 
 // A label for each card of the archive, or for the listed positions, in that order.
@@ -130,9 +122,9 @@ int cardLabels(const CliCall& call, const Layout& layout)
         return CliCall::fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 
-    const int rc = writePdf(call.value(QStringLiteral("pdf")), ReportPageLayout(lotto.foglio(0)),
-                            FogliEtichetteJob(
-                                lotto.fogli(), [&lotto](int p) { return lotto.foglio(p); }, layout.calibrazione));
+    const int rc = WritePdfFile(call.value(QStringLiteral("pdf")), ReportPageLayout(lotto.foglio(0)),
+                                FogliEtichetteJob(
+                                    lotto.fogli(), [&lotto](int p) { return lotto.foglio(p); }, layout.calibrazione));
     if (rc != kCliOk)
         return rc;
     const int labels = lotto.etichette();

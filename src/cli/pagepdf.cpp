@@ -1,17 +1,24 @@
 #include "cli/pagepdf.h"
 
+#include "archive/codiceqrstampa.h"
 #include "cli/clicommand.h"
 #include "cli/symbolfile.h"
-#include "archive/codiceqrstampa.h"
+#include "platform/printercanvas.h"
 #include "report/reportrenderer.h"
+
+int WritePdfFile(const QString& pdf, const QPageLayout& layout, const PaintJob& job)
+{
+    QString error;
+    if (!RenderJobToPdf(pdf, layout, job, &error))
+        return CliCall::fail(QStringLiteral("impossibile scrivere il PDF: %1").arg(error));
+    return kCliOk;
+}
 
 int WritePagePdf(const QString& description, const QString& pdf,
                  const std::function<ReportTemplate(const PrintedSymbolPtr& symbol)>& fill)
 {
     if (!SymbolFits(description))
         return CliCall::fail(SymbolTooLongMessage(), kCliTooLong);
-    QString error;
-    if (!RenderReportToPdf(pdf, fill(SimboloStampato(description)), &error))
-        return CliCall::fail(error);
-    return kCliOk;
+    const ReportTemplate page = fill(SimboloStampato(description));
+    return WritePdfFile(pdf, ReportPageLayout(page), ReportJob(page));
 }

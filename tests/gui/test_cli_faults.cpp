@@ -15,18 +15,42 @@ private slots:
 
 void TestCliFaults::fullDiskKeepsTheOldFileAndSaysWhy_data()
 {
-    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("args"); // {folder}: the program folder, which holds the archive
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("failure");
-    QTest::newRow("esporta") << QStringLiteral("esporta") << QStringLiteral("Magazzino_Articoli.xls")
+    const QString cartella = QStringLiteral("--cartella"), folder = QStringLiteral("{folder}");
+    const QString pdf = QStringLiteral("--pdf");
+    QTest::newRow("esporta") << QStringList{QStringLiteral("esporta"), QStringLiteral("{folder}Magazzino_Articoli.xls"),
+                                            cartella, folder}
+                             << QStringLiteral("Magazzino_Articoli.xls")
                              << QByteArray("impossibile scrivere il file: ");
-    QTest::newRow("guida") << QStringLiteral("guida") << QStringLiteral("Guida.pdf")
-                           << QByteArray("impossibile scrivere la guida: ");
+    QTest::newRow("guida") << QStringList{QStringLiteral("guida"), pdf, QStringLiteral("{folder}Guida.pdf")}
+                           << QStringLiteral("Guida.pdf") << QByteArray("impossibile scrivere la guida: ");
+    QTest::newRow("etichette, one label")
+        << QStringList{QStringLiteral("etichette"),
+                       pdf,
+                       QStringLiteral("{folder}Etichette.pdf"),
+                       QStringLiteral("--descrizione"),
+                       QStringLiteral("Vite M4"),
+                       QStringLiteral("--rigo1"),
+                       QStringLiteral("ART-1")}
+        << QStringLiteral("Etichette.pdf") << QByteArray("impossibile scrivere il PDF: ");
+    QTest::newRow("etichette, the archive's cards")
+        << QStringList{QStringLiteral("etichette"), pdf, QStringLiteral("{folder}Etichette.pdf"), cartella, folder}
+        << QStringLiteral("Etichette.pdf") << QByteArray("impossibile scrivere il PDF: ");
+    QTest::newRow("scheda") << QStringList{QStringLiteral("scheda"),
+                                           pdf,
+                                           QStringLiteral("{folder}Scheda.pdf"),
+                                           QStringLiteral("--posizione"),
+                                           QStringLiteral("7"),
+                                           cartella,
+                                           folder}
+                            << QStringLiteral("Scheda.pdf") << QByteArray("impossibile scrivere il PDF: ");
 }
 
 void TestCliFaults::fullDiskKeepsTheOldFileAndSaysWhy()
 {
-    QFETCH(QString, command);
+    QFETCH(QStringList, args);
     QFETCH(QString, fileName);
     QFETCH(QByteArray, failure);
     CliFolder folder;
@@ -37,15 +61,13 @@ void TestCliFaults::fullDiskKeepsTheOldFileAndSaysWhy()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
     file.close();
 
-    const QStringList args = command == QLatin1String("esporta")
-                                 ? QStringList{command, target, QStringLiteral("--cartella"), folder.path()}
-                                 : QStringList{command, QStringLiteral("--pdf"), target};
+    // Every file written here is larger than the limit; the archive is only read.
     const CliRun run = folder.runWithFileSizeLimit(args, 16 * 1024);
     QCOMPARE(run.exitCode, 1); // not ended by the signal
     QVERIFY2(
         run.err.contains(failure + QDir::toNativeSeparators(target).toLocal8Bit() + ": spazio insufficiente sul disco"),
         run.err.constData());
-    QVERIFY(!run.out.contains("Schede esportate"));
+    QVERIFY2(run.out.isEmpty(), run.out.constData()); // no count of what was not written
     QCOMPARE(FileBytes(target), old);
     const QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(names, (QStringList{fileName, QStringLiteral("Schedario_Articoli.edb")}));
