@@ -60,6 +60,7 @@ private slots:
     void wordingOfEachOperation();
     void applyWritesTheResultIntoTheRegister_data();
     void applyWritesTheResultIntoTheRegister();
+    void cancelAndCloseBoxChangeNothing_data();
     void cancelAndCloseBoxChangeNothing();
     void enterWalksToTheButtons();
     void emptyBoxesAndBadTextFallBackToZero();
@@ -142,35 +143,21 @@ void TestTfrmGiacenza::applyWritesTheResultIntoTheRegister_data()
     QTest::addColumn<bool>("calculateFirst");
     QTest::addColumn<QString>("result");
 
-    const int carico = int(Operazione::Carico);
-    const int scarico = int(Operazione::Scarico);
-    QTest::newRow("10 + 5") << carico << "10"
-                            << ""
-                            << "5" << true << "15";
-    QTest::newRow("3 - 5 goes negative") << scarico << "3"
-                                         << ""
-                                         << "5" << true << "-2";
-    QTest::newRow("without Calcola first") << carico << "10"
-                                           << ""
-                                           << "5" << false << "15";
-    QTest::newRow("empty quantity") << carico << "10"
-                                    << ""
-                                    << "" << false << "10";
-    QTest::newRow("blanks around the register stock") << scarico << "  8 "
-                                                      << ""
-                                                      << "2" << false << "6";
-    QTest::newRow("negative register stock") << scarico << "-3"
-                                             << ""
-                                             << "2" << false << "-5";
-    QTest::newRow("edited stock") << carico << "10"
-                                  << "20"
-                                  << "5" << false << "25";
-    QTest::newRow("two 10-digit numbers") << carico << "9999999999"
-                                          << ""
-                                          << "9999999999" << true << "19999999998";
-    QTest::newRow("11-digit register stock taken whole") << carico << "19999999998"
-                                                         << ""
-                                                         << "2" << true << "20000000000";
+    const auto row = [](const char* name, Operazione operazione, const char* registerStock, const char* editedStock,
+                        const char* quantity, bool calculateFirst, const char* result) {
+        QTest::newRow(name) << int(operazione) << QString::fromUtf8(registerStock) << QString::fromUtf8(editedStock)
+                            << QString::fromUtf8(quantity) << calculateFirst << QString::fromUtf8(result);
+    };
+    const Operazione carico = Operazione::Carico, scarico = Operazione::Scarico;
+    row("10 + 5", carico, "10", "", "5", true, "15");
+    row("3 - 5 goes negative", scarico, "3", "", "5", true, "-2");
+    row("without Calcola first", carico, "10", "", "5", false, "15");
+    row("empty quantity", carico, "10", "", "", false, "10");
+    row("blanks around the register stock", scarico, "  8 ", "", "2", false, "6");
+    row("negative register stock", scarico, "-3", "", "2", false, "-5");
+    row("edited stock", carico, "10", "20", "5", false, "25");
+    row("two 10-digit numbers", carico, "9999999999", "", "9999999999", true, "19999999998");
+    row("11-digit register stock taken whole", carico, "19999999998", "", "2", true, "20000000000");
 }
 
 void TestTfrmGiacenza::applyWritesTheResultIntoTheRegister()
@@ -204,35 +191,54 @@ void TestTfrmGiacenza::applyWritesTheResultIntoTheRegister()
     QVERIFY(t.messages.shown.isEmpty());
 }
 
+void TestTfrmGiacenza::cancelAndCloseBoxChangeNothing_data()
+{
+    QTest::addColumn<int>("operazione");
+    QTest::addColumn<QString>("registerStock");
+    QTest::addColumn<QString>("quantity"); // typed and calculated; empty: nothing typed
+    QTest::addColumn<bool>("byButton");    // "Annulla", otherwise the window's close box
+    QTest::addColumn<QString>("shownStock");
+    QTest::addColumn<QString>("shownTotal");
+    QTest::addColumn<QString>("result");
+    const auto row = [](const char* name, Operazione operazione, const char* registerStock, const char* quantity,
+                        bool byButton, const char* shownStock, const char* shownTotal, const char* result) {
+        QTest::newRow(name) << int(operazione) << QString::fromUtf8(registerStock) << QString::fromUtf8(quantity)
+                            << byButton << QString::fromUtf8(shownStock) << QString::fromUtf8(shownTotal)
+                            << QString::fromUtf8(result);
+    };
+    row("Annulla after Calcola", Operazione::Carico, "10", "5", true, "10", "15", "10");
+    row("close box after Calcola", Operazione::Carico, "10", "5", false, "10", "15", "10");
+    // An empty register stock is made "0" before the dialog opens, and stays so.
+    row("empty register stock", Operazione::Scarico, "  ", "", false, "0", "", "0");
+}
+
 void TestTfrmGiacenza::cancelAndCloseBoxChangeNothing()
 {
+    QFETCH(int, operazione);
+    QFETCH(QString, registerStock);
+    QFETCH(QString, quantity);
+    QFETCH(bool, byButton);
+    QFETCH(QString, shownStock);
+    QFETCH(QString, shownTotal);
+    QFETCH(QString, result);
+
     TestContext t;
-    const auto typeAndCalculate = [](QWidget* dialog) {
-        QTest::keyClicks(edit(dialog, "txtQuant"), QStringLiteral("5"));
-        QTest::mouseClick(button(dialog, "btnCalcola"), Qt::LeftButton);
-        QCOMPARE(edit(dialog, "txtTotale")->text(), QStringLiteral("15"));
-    };
-    QCOMPARE(runFromRegister(t, Operazione::Carico, QStringLiteral("10"),
-                             [&](QWidget* dialog) {
-                                 typeAndCalculate(dialog);
-                                 QTest::mouseClick(button(dialog, "btnAnnulla"), Qt::LeftButton);
-                             }),
-             QStringLiteral("10"));
-    QCOMPARE(runFromRegister(t, Operazione::Carico, QStringLiteral("10"),
-                             [&](QWidget* dialog) {
-                                 typeAndCalculate(dialog);
-                                 dialog->close();
-                             }),
-             QStringLiteral("10"));
-    // An empty register stock is made "0" before the dialog opens, and stays so.
-    QString preset;
-    QCOMPARE(runFromRegister(t, Operazione::Scarico, QStringLiteral("  "),
-                             [&](QWidget* dialog) {
-                                 preset = edit(dialog, "txtGiacenza")->text();
-                                 dialog->close();
-                             }),
-             QStringLiteral("0"));
-    QCOMPARE(preset, QStringLiteral("0"));
+    QString stock, total;
+    const QString after = runFromRegister(t, Operazione(operazione), registerStock, [&](QWidget* dialog) {
+        stock = edit(dialog, "txtGiacenza")->text();
+        if (!quantity.isEmpty()) {
+            QTest::keyClicks(edit(dialog, "txtQuant"), quantity);
+            QTest::mouseClick(button(dialog, "btnCalcola"), Qt::LeftButton);
+            total = edit(dialog, "txtTotale")->text();
+        }
+        if (byButton)
+            QTest::mouseClick(button(dialog, "btnAnnulla"), Qt::LeftButton);
+        else
+            dialog->close();
+    });
+    QCOMPARE(stock, shownStock);
+    QCOMPARE(total, shownTotal);
+    QCOMPARE(after, result);
 }
 
 void TestTfrmGiacenza::enterWalksToTheButtons()

@@ -20,6 +20,20 @@ QLineEdit* box(QWidget* w, const char* name)
     return w->findChild<QLineEdit*>(QString::fromLatin1(name));
 }
 
+// The page the window shows and the buttons that can be pressed, e.g. "criteria: cmdTrova".
+QString pageAndButtons(QWidget* w)
+{
+    const bool criteria = w->findChild<QWidget*>("panIntestazione")->isVisible();
+    const bool results = w->findChild<QWidget*>("panRecords")->isVisible();
+    QString state = criteria == results ? QStringLiteral("both or neither:")
+                                        : (criteria ? QStringLiteral("criteria:") : QStringLiteral("results:"));
+    for (const char* name : {"cmdTrova", "cmdIndietro", "cmdStampa"}) {
+        if (w->findChild<QPushButton*>(name)->isEnabled())
+            state += QLatin1Char(' ') + QLatin1String(name);
+    }
+    return state;
+}
+
 void writeFixture(const QString& folder)
 {
     ArchiveBuilder()
@@ -80,11 +94,7 @@ void TestTfrmTrovaMagazzino::opensOnTheCriteria()
     for (int i = 0; i < 9; ++i)
         QCOMPARE(box(&w, kCriteria[i])->maxLength(), maxLengths[i]);
     w.show();
-    QVERIFY(w.findChild<QWidget*>("panIntestazione")->isVisible());
-    QVERIFY(!w.findChild<QWidget*>("panRecords")->isVisible());
-    QVERIFY(w.findChild<QPushButton*>("cmdTrova")->isEnabled());
-    QVERIFY(!w.findChild<QPushButton*>("cmdIndietro")->isEnabled());
-    QVERIFY(!w.findChild<QPushButton*>("cmdStampa")->isEnabled());
+    QCOMPARE(pageAndButtons(&w), QStringLiteral("criteria: cmdTrova"));
     QCOMPARE(w.findChild<QPushButton*>("cmdIndietro")->text(), QStringLiteral("<< Indietro"));
 }
 
@@ -121,11 +131,7 @@ void TestTfrmTrovaMagazzino::search()
     listdriver::click(&w, "cmdTrova");
     QCOMPARE(listdriver::codes(&w), codes);
     QCOMPARE(w.findChild<QLabel*>("lblConta")->text(), count);
-    QVERIFY(!w.findChild<QWidget*>("panIntestazione")->isVisible());
-    QVERIFY(w.findChild<QWidget*>("panRecords")->isVisible());
-    QVERIFY(!w.findChild<QPushButton*>("cmdTrova")->isEnabled());
-    QVERIFY(w.findChild<QPushButton*>("cmdIndietro")->isEnabled());
-    QVERIFY(w.findChild<QPushButton*>("cmdStampa")->isEnabled());
+    QCOMPARE(pageAndButtons(&w), QStringLiteral("results: cmdIndietro cmdStampa"));
     QVERIFY(t.messages.shown.isEmpty());
 }
 
@@ -159,13 +165,10 @@ void TestTfrmTrovaMagazzino::backAndCloseReset()
     QCOMPARE(listdriver::lines(&w).size(), 2);
 
     listdriver::click(&w, "cmdIndietro");
-    QVERIFY(w.findChild<QWidget*>("panIntestazione")->isVisible());
-    QVERIFY(!w.findChild<QWidget*>("panRecords")->isVisible());
+    QCOMPARE(pageAndButtons(&w), QStringLiteral("criteria: cmdTrova"));
     QCOMPARE(listdriver::lines(&w).size(), 0);
     QCOMPARE(w.findChild<QLabel*>("lblConta")->text(), QStringLiteral("0"));
     QCOMPARE(box(&w, "txtCodice")->text(), QStringLiteral("abc"));
-    QVERIFY(w.findChild<QPushButton*>("cmdTrova")->isEnabled());
-    QVERIFY(!w.findChild<QPushButton*>("cmdStampa")->isEnabled());
 
     listdriver::click(&w, "cmdTrova");
     listdriver::click(&w, "cmdEsci");
@@ -182,18 +185,27 @@ void TestTfrmTrovaMagazzino::findNextInTheResults()
     TfrmTrovaMagazzino w(t.ctx);
     w.show();
     listdriver::click(&w, "cmdTrova"); // ÀBC, ABC1, TR-500, xabcx: accented letters sort with their base
-    listdriver::findNext(&w, "ABC");
-    QCOMPARE(listdriver::selectedRow(&w), 1); // ÀBC is not found: accents are not folded
-    listdriver::findNext(&w, "ABC");
-    QCOMPARE(listdriver::selectedRow(&w), 3);
-    listdriver::findNext(&w, "ABC");
-    QCOMPARE(listdriver::selectedRow(&w), 1); // wraps round
-    listdriver::findNext(&w, "ÀBC");
-    QCOMPARE(listdriver::selectedRow(&w), 0); // a new key tests the first line too
-    listdriver::findNext(&w, "tipo: trapano");
-    QCOMPARE(listdriver::selectedRow(&w), 2);
-    listdriver::findNext(&w, "nothing like this");
-    QCOMPARE(listdriver::selectedRow(&w), 2); // nothing said, selection kept
+    const struct
+    {
+        const char* key;
+        int row;
+        const char* why;
+    } steps[] = {
+        {"ABC", 1, "ÀBC is not found: accents are not folded"},
+        {"ABC", 3, "the next line that matches"},
+        {"ABC", 1, "wraps round"},
+        {"ÀBC", 0, "a new key tests the first line too"},
+        {"tipo: trapano", 2, "a new key: the first line that matches"},
+        {"nothing like this", 2, "nothing said, selection kept"},
+    };
+    for (const auto& step : steps) {
+        listdriver::findNext(&w, QString::fromUtf8(step.key));
+        const int row = listdriver::selectedRow(&w);
+        QVERIFY2(row == step.row, qPrintable(QStringLiteral("%1 (\"%2\"): line %3 selected, not %4")
+                                                 .arg(QString::fromUtf8(step.why), QString::fromUtf8(step.key))
+                                                 .arg(row)
+                                                 .arg(step.row)));
+    }
     QVERIFY(t.messages.shown.isEmpty());
 
     // Another opening remembers the key of this window class.
@@ -286,9 +298,7 @@ void TestTfrmTrovaMagazzino::archiveNotAccessible()
              QStringLiteral(
                  "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
                  "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
-    QVERIFY(w.findChild<QWidget*>("panIntestazione")->isVisible());
-    QVERIFY(w.findChild<QPushButton*>("cmdTrova")->isEnabled());
-    QVERIFY(!w.findChild<QPushButton*>("cmdStampa")->isEnabled());
+    QCOMPARE(pageAndButtons(&w), QStringLiteral("criteria: cmdTrova"));
 }
 
 void TestTfrmTrovaMagazzino::printsTheResults()
