@@ -1,7 +1,7 @@
+#include "benchsupport.h"
 #include "qr/barcodeqr.h"
 #include "qr/qrencoder.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -71,13 +71,5 @@ BENCHMARK(BM_WriteBitmapFile_124x120)->Unit(benchmark::kMicrosecond)->Repetition
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithGui(argc, argv);
 }

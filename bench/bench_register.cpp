@@ -2,7 +2,6 @@
 #include "benchsupport.h"
 #include "support/testcontext.h"
 
-#include <QApplication>
 #include <QLabel>
 
 // "Last card" in the register on the 100,000-card archive: open, count, read one card, show it.
@@ -22,11 +21,5 @@ BENCHMARK(BM_CmdUltimoClick)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithGui(argc, argv);
 }

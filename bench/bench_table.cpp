@@ -1,7 +1,6 @@
 #include "benchsupport.h"
 
 #include "archive/archivio.h"
-#include "platform/appsetup.h"
 #include "support/testcontext.h"
 #include "views/articletablemodel.h"
 #include "views/spreadsheetexport.h"
@@ -91,13 +90,5 @@ BENCHMARK(BM_ExportAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetUpApplication(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithGui(argc, argv);
 }

@@ -95,6 +95,8 @@ int RunBenchmarksWithGui(int argc, char** argv)
     QApplication app(argc, argv);
     SetUpApplication(app);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
