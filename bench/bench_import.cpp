@@ -1,5 +1,6 @@
 #include "archive/archivio.h"
 #include "benchsupport.h"
+#include "ledger/ledger.h"
 #include "views/csvexport.h"
 #include "views/csvimport.h"
 #include "views/importwriter.h"
@@ -23,11 +24,13 @@ QString LargeCsv()
     return path;
 }
 
+// A program folder with neither archive nor ledger: every run imports into the same state.
 QString EmptyFolder()
 {
     const QString folder = QStringLiteral(VELMORA_BENCH_DATA) + QStringLiteral("importa/");
     QDir().mkpath(folder);
     QFile::remove(PercorsoArchivio(folder));
+    QFile::remove(Ledger::path(folder));
     return folder;
 }
 

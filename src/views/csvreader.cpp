@@ -145,6 +145,7 @@ bool CsvReader::open(const CsvFormat& known)
         return false;
     }
     m_format = known;
+    setSeparator(known.separator);
     m_hashing = true;
     m_hash = kHashStart;
     // The mark is read with the first piece, so the fingerprint covers the same bytes as open().
@@ -258,16 +259,24 @@ bool CsvReader::findSeparator()
     if (!m_error.isEmpty())
         return false;
     if (tabs > semicolons && tabs >= commas)
-        m_format.separator = '\t';
+        setSeparator('\t');
     else if (commas > semicolons && commas > tabs)
-        m_format.separator = ',';
+        setSeparator(',');
     else
-        m_format.separator = ';';
+        setSeparator(';');
     // Back to the first record.
     m_offset = 0;
     m_length = 0;
     m_atEnd = false;
     return m_file.seek(m_format.bom ? 3 : 0);
+}
+
+void CsvReader::setSeparator(char separator)
+{
+    m_format.separator = separator;
+    m_endsCell.fill(false);
+    for (const char c : {separator, '\n', '\r'})
+        m_endsCell[static_cast<unsigned char>(c)] = true;
 }
 
 bool CsvReader::fill()
@@ -292,54 +301,59 @@ bool CsvReader::fill()
     return true;
 }
 
-void CsvReader::appendByte(CsvField& cell, unsigned char byte)
+namespace {
+
+std::size_t Characters(const char* data, std::size_t n)
 {
-    const std::size_t before = cell.text.size();
-    const bool keep = cell.bytes == before && before < MaxCellBytes;
-    if (m_format.windows1252) {
-        ++cell.characters;
-        if (byte < 0x80) {
-            ++cell.bytes;
-            if (keep)
-                cell.text.push_back(static_cast<char>(byte));
-            return;
-        }
-        std::string encoded;
-        AppendWindows1252(encoded, byte);
-        cell.bytes += encoded.size();
-        if (keep && before + encoded.size() <= MaxCellBytes)
-            cell.text += encoded;
-        return;
-    }
-    if ((byte & 0xC0) != 0x80)
-        ++cell.characters;
-    ++cell.bytes;
-    if (keep)
-        cell.text.push_back(static_cast<char>(byte));
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        count += (static_cast<unsigned char>(data[i]) & 0xC0) != 0x80;
+    return count;
 }
 
-template <class Ordinary>
-void CsvReader::appendRun(CsvField& cell, unsigned char first, Ordinary ordinary)
+} // namespace
+
+// Only the first MaxCellBytes of a cell are kept. The character count is taken only once the
+// cell grows past that: a whole cell counts the characters of its text.
+void CsvReader::append(CsvField& cell, const char* data, std::size_t n)
 {
     if (m_format.windows1252) {
-        appendByte(cell, first);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto byte = static_cast<unsigned char>(data[i]);
+            const std::size_t before = cell.text.size();
+            if (cell.bytes == before && before + 3 <= MaxCellBytes) {
+                if (byte < 0x80)
+                    cell.text.push_back(static_cast<char>(byte));
+                else
+                    AppendWindows1252(cell.text, byte);
+                cell.bytes = cell.text.size();
+                continue;
+            }
+            std::string encoded;
+            AppendWindows1252(encoded, byte);
+            if (cell.bytes == before && before + encoded.size() <= MaxCellBytes) {
+                cell.text += encoded;
+                cell.bytes = cell.text.size();
+                continue;
+            }
+            if (cell.complete())
+                cell.characters = Characters(cell.text.data(), cell.text.size());
+            cell.bytes += encoded.size();
+            ++cell.characters;
+        }
         return;
     }
-    // The byte just read and the ordinary bytes after it in the buffer, in one go.
-    const char* data = m_buffer.get();
-    const qint64 from = m_offset - 1;
-    qint64 to = m_offset;
-    while (to < m_length && ordinary(data[to]))
-        ++to;
-    std::size_t characters = 0;
-    for (qint64 i = from; i < to; ++i)
-        characters += (static_cast<unsigned char>(data[i]) & 0xC0) != 0x80;
-    const std::size_t length = static_cast<std::size_t>(to - from);
-    if (cell.complete() && cell.text.size() < MaxCellBytes)
-        cell.text.append(data + from, std::min(length, MaxCellBytes - cell.text.size()));
-    cell.bytes += length;
-    cell.characters += characters;
-    m_offset = to;
+    const std::size_t room = cell.complete() ? MaxCellBytes - cell.text.size() : 0;
+    if (n <= room) {
+        cell.text.append(data, n);
+        cell.bytes += n;
+        return;
+    }
+    if (cell.complete())
+        cell.characters = Characters(cell.text.data(), cell.text.size());
+    cell.text.append(data, room);
+    cell.bytes += n;
+    cell.characters += Characters(data, n);
 }
 
 bool CsvReader::next(CsvRecord& record)
@@ -354,6 +368,12 @@ bool CsvReader::next(CsvRecord& record)
     State state = State::FieldStart;
     record.count = 0;
     record.extraCells = 0;
+    if (m_skipLineFeed) {
+        // The line feed of a CR LF that ended the record before.
+        m_skipLineFeed = false;
+        if ((m_offset < m_length || fill()) && m_buffer[m_offset] == '\n')
+            ++m_offset;
+    }
     bool content = false; // any byte of this record read
     const char separator = m_format.separator;
     CsvField* cell = nullptr;
@@ -377,40 +397,51 @@ bool CsvReader::next(CsvRecord& record)
     for (;;) {
         if (m_offset == m_length && !fill())
             break;
-        const auto b = static_cast<unsigned char>(m_buffer[m_offset++]);
-        if (m_skipLineFeed) {
-            m_skipLineFeed = false;
-            if (b == '\n')
-                continue;
-        }
+        const char* data = m_buffer.get();
         if (!content) {
             content = true;
             startCell();
         }
         if (state == State::Quoted) {
-            if (b == '"')
+            // Everything up to the next quote, line breaks included.
+            const char* from = data + m_offset;
+            const auto* quote =
+                static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(m_length - m_offset)));
+            const qint64 n = (quote ? quote : data + m_length) - from;
+            append(*cell, from, static_cast<std::size_t>(n));
+            m_offset += n;
+            if (quote) {
+                ++m_offset;
                 state = State::QuoteInQuoted;
-            else
-                appendRun(*cell, b, [](char c) { return c != '"'; });
+            }
             continue;
         }
+        const char b = data[m_offset];
         if (b == '"' && state != State::Unquoted) {
             // A quote opens a cell at its start; inside quotes a doubled quote is one quote.
+            ++m_offset;
             if (state == State::QuoteInQuoted)
-                appendByte(*cell, b);
+                append(*cell, &b, 1);
             state = State::Quoted;
             continue;
         }
-        if (b == static_cast<unsigned char>(separator)) {
+        if (b == separator) {
+            ++m_offset;
             startCell();
             state = State::FieldStart;
         } else if (b == '\n' || b == '\r') {
+            ++m_offset;
             m_skipLineFeed = b == '\r';
             record.row = ++m_row;
             return true;
         } else {
-            // Text after a closing quote belongs to the cell too, as spreadsheets read it.
-            appendRun(*cell, b, [separator](char c) { return c != separator && c != '\n' && c != '\r'; });
+            // The bytes up to the end of the cell, in one go. Text after a closing quote
+            // belongs to the cell too, as spreadsheets read it.
+            qint64 to = m_offset + 1;
+            while (to < m_length && !m_endsCell[static_cast<unsigned char>(data[to])])
+                ++to;
+            append(*cell, data + m_offset, static_cast<std::size_t>(to - m_offset));
+            m_offset = to;
             state = State::Unquoted;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QFile>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,8 +15,9 @@ struct CsvFormat
     char separator = ';';
 };
 
-// One cell of a record, as UTF-8. Only the first MaxCellBytes are kept; the length and the
-// character count are those of the whole cell.
+// One cell of a record, as UTF-8. Only the first MaxCellBytes are kept; the length is that of
+// the whole cell, and so is the character count of a cell longer than that (a complete cell
+// counts the characters of its text).
 struct CsvField
 {
     std::string text;
@@ -76,9 +78,8 @@ private:
     bool scan();
     bool findSeparator();
     bool fill();
-    void appendByte(CsvField& cell, unsigned char byte);
-    template <class Ordinary>
-    void appendRun(CsvField& cell, unsigned char first, Ordinary ordinary);
+    void append(CsvField& cell, const char* data, std::size_t n);
+    void setSeparator(char separator);
 
     QFile m_file;
     CsvFormat m_format;
@@ -86,6 +87,7 @@ private:
     std::uint64_t m_fingerprint = 0;
     qint64 m_size = 0;
 
+    std::array<bool, 256> m_endsCell{}; // the separator and the line ends
     std::unique_ptr<char[]> m_buffer;
     qint64 m_length = 0; // bytes in the buffer
     qint64 m_offset = 0; // next byte to read in the buffer

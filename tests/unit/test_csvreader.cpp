@@ -130,6 +130,40 @@ TEST(CsvReader, KeepsMemoryBoundedOnHugeCellsAndRows)
     EXPECT_EQ(record.extraCells, 11);
 }
 
+// A cell cut to MaxCellBytes still tells how many characters the whole cell has, in either
+// encoding, so the preview can say how long the text was.
+TEST(CsvReader, CountsTheCharactersOfACutCell)
+{
+    std::string accents;
+    for (int i = 0; i < 3000; ++i)
+        accents += "\xC3\xA0"; // à in UTF-8
+    const struct
+    {
+        const char* name;
+        std::string cell;
+        std::size_t bytes;
+    } cases[] = {
+        {"UTF-8", "\"" + accents + "\"", 6000},
+        {"Windows-1252", "x" + std::string(3000, '\xE0') + "\x80", 6004},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        CsvReader reader(WriteTemp(dir, "a;b\n" + c.cell + ";z\n"));
+        ASSERT_TRUE(reader.open());
+        CsvRecord record;
+        ASSERT_TRUE(reader.next(record));
+        ASSERT_TRUE(reader.next(record));
+        const CsvField& cell = record.cells[0];
+        EXPECT_LE(cell.text.size(), CsvReader::MaxCellBytes);
+        EXPECT_GE(cell.text.size(), CsvReader::MaxCellBytes - 2);
+        EXPECT_EQ(cell.bytes, c.bytes);
+        EXPECT_FALSE(cell.complete());
+        EXPECT_EQ(cell.characters, c.name[0] == 'U' ? 3000u : 3002u);
+        EXPECT_EQ(record.cells[1].text, "z");
+    }
+}
+
 TEST(CsvReader, RefusesWhatIsNotACsvText)
 {
     const struct
