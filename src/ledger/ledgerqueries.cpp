@@ -50,6 +50,12 @@ std::int64_t startOfDay(const QDate& date)
     return QDateTime(date, QTime(0, 0)).toSecsSinceEpoch();
 }
 
+// A sum that wraps instead of overflowing: a hostile file cannot make it undefined.
+std::int64_t wrappingSum(std::int64_t a, std::int64_t b)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
 } // namespace
 
 int Ledger::State::visiblePending() const
@@ -105,22 +111,20 @@ void Ledger::inventoryAt(
     if (m_state->db) {
         m_state->reconcileIfPending();
         const std::int64_t end = endOfDay(date);
-        SqliteStatement after(*m_state->db, "SELECT posizione, SUM(quantita) FROM movimenti "
-                                            "WHERE data >= ?1 AND in_sospeso <= ?2 GROUP BY posizione");
-        after.bind(1, end).bind(2, m_state->visiblePending());
-        while (after.step()) {
-            if (const auto p = static_cast<std::size_t>(after.integer(0)); p >= 1 && p <= count)
-                later[p] = after.integer(1);
-        }
-        SqliteStatement loads(*m_state->db,
-                              "SELECT posizione, SUM(quantita), SUM(quantita * costo_unitario) FROM movimenti "
-                              "WHERE data < ?1 AND quantita > 0 AND costo_unitario IS NOT NULL AND in_sospeso <= ?2 "
-                              "GROUP BY posizione");
-        loads.bind(1, end).bind(2, m_state->visiblePending());
-        while (loads.step()) {
-            if (const auto p = static_cast<std::size_t>(loads.integer(0)); p >= 1 && p <= count) {
-                loaded[p] = loads.real(1);
-                loadedCost[p] = loads.real(2);
+        // One pass in the table's own order: grouping by card would sort every movement.
+        SqliteStatement rows(*m_state->db, "SELECT posizione, data, quantita, costo_unitario FROM movimenti "
+                                           "WHERE in_sospeso <= ?1");
+        rows.bind(1, m_state->visiblePending());
+        while (rows.step()) {
+            const auto p = static_cast<std::size_t>(rows.integer(0));
+            if (p < 1 || p > count)
+                continue;
+            const std::int64_t quantity = rows.integer(2);
+            if (rows.integer(1) >= end)
+                later[p] = wrappingSum(later[p], quantity);
+            else if (quantity > 0 && !rows.isNull(3)) {
+                loaded[p] += static_cast<double>(quantity);
+                loadedCost[p] += static_cast<double>(quantity) * rows.real(3);
             }
         }
     }
