@@ -35,23 +35,6 @@ QString systemUser()
     return QStringLiteral("sconosciuto");
 }
 
-// What the card will look like in the archive, to recognise it there after a crash.
-std::int64_t fingerprint(const TSchedaArticolo& card)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char byte : card.dati()) {
-        hash ^= byte;
-        hash *= 1099511628211ull;
-    }
-    return static_cast<std::int64_t>(hash);
-}
-
-std::int64_t storedStock(const TSchedaArticolo& card)
-{
-    // A stock that does not read as a whole number (a damaged or foreign card) counts as 0.
-    return WholeStock(card.testo(Campo::Giacenza)).value_or(0);
-}
-
 std::vector<int> writeEachCard(const QString& folder, const std::vector<CardSave>& saves)
 {
     Archivio archive = ApriArchivio(folder);
@@ -71,6 +54,48 @@ std::vector<int> writeEachCard(const QString& folder, const std::vector<CardSave
 
 } // namespace
 
+std::int64_t CardFingerprint(const TSchedaArticolo& card)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char byte : card.dati()) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::int64_t>(hash);
+}
+
+std::int64_t StoredStock(const TSchedaArticolo& card)
+{
+    return WholeStock(card.testo(Campo::Giacenza)).value_or(0);
+}
+
+PendingRows::PendingRows(SqliteDb& db)
+    : m_db(db), m_insert(db, "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, quantita, "
+                             "giacenza_prima, giacenza_dopo, costo_unitario, causale, nota, in_sospeso, scheda_n, "
+                             "schede_prima, impronta) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 1, ?13, ?14, ?15)")
+{}
+
+void PendingRows::add(std::vector<Movement>& movements, int position, std::int64_t key, int cardsBefore,
+                      const TSchedaArticolo& card)
+{
+    if (movements.empty())
+        return;
+    const std::int64_t print = CardFingerprint(card);
+    for (Movement& m : movements) {
+        m_insert.bind(1, m.when.toSecsSinceEpoch()).bind(2, m.user).bind(3, m.computer);
+        m_insert.bind(4, position).bind(5, m.code).bind(6, m.description);
+        m_insert.bind(7, m.quantity).bind(8, m.stockBefore).bind(9, m.stockAfter);
+        if (m.unitCost)
+            m_insert.bind(10, *m.unitCost);
+        else
+            m_insert.bindNull(10);
+        m_insert.bind(11, m.reason).bind(12, m.note).bind(13, key).bind(14, cardsBefore).bind(15, print);
+        m_insert.run();
+        m.id = m_db.lastInsertId();
+    }
+}
+
 SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& save)
 {
     try {
@@ -79,7 +104,7 @@ SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& sa
         if (error.kind() == LedgerError::Kind::Inaccessible)
             throw;
         Archivio archive = ApriArchivio(programFolder);
-        const std::int64_t stored = save.position > 0 ? storedStock(LeggiScheda(archive, save.position)) : 0;
+        const std::int64_t stored = save.position > 0 ? StoredStock(LeggiScheda(archive, save.position)) : 0;
         if (WholeStock(save.card.testo(Campo::Giacenza)) != stored)
             throw;
         const int position = save.position > 0 ? (ScriviScheda(archive, save.position, save.card), save.position)
@@ -182,6 +207,29 @@ SavedCard Ledger::saveCard(const CardSave& save)
     return m_state->saveLocked({save}, {}, State::Confirm::Later).front();
 }
 
+std::vector<SavedCard> Ledger::saveCards(const std::vector<CardSave>& saves)
+{
+    LedgerBatch batch = beginBatch();
+    std::vector<std::vector<Movement>> movements;
+    std::vector<int> positions;
+    Archivio archive = ApriArchivio(m_state->folder);
+    {
+        ArchiveBatch cards(archive); // rolled back, when anything fails, before the batch is abandoned
+        positions = batch.write(saves, cards, &movements);
+        cards.commit();
+    }
+    ChiudiArchivio(archive);
+    batch.confirm();
+    std::vector<SavedCard> saved(saves.size());
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        saved[i].position = positions[i];
+        saved[i].movements = std::move(movements[i]);
+        for (Movement& m : saved[i].movements)
+            m.position = positions[i];
+    }
+    return saved;
+}
+
 std::vector<SavedCard> Ledger::saveCards(const std::vector<CardSave>& saves, const CardWriter& writer)
 {
     LedgerLock lock(m_state->folder);
@@ -196,7 +244,7 @@ SavedCard Ledger::moveStock(int position, std::int64_t quantity, const QString& 
         throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(position));
     CardSave save{LeggiScheda(archive, position), position, {}};
     ChiudiArchivio(archive);
-    const std::int64_t stock = storedStock(save.card) + quantity;
+    const std::int64_t stock = StoredStock(save.card) + quantity;
     const ValoreCalcolato value =
         CalcolaValore(save.card.testo(Campo::Costo), QString::number(stock), save.card.testo(Campo::Valore));
     save.card.impostaTesto(Campo::Giacenza, QString::number(stock));
@@ -223,7 +271,7 @@ std::vector<SavedCard> Ledger::State::saveLocked(const std::vector<CardSave>& sa
         const QDateTime movedAt = now();
         for (std::size_t i = 0; i < saves.size(); ++i) {
             const CardSave& save = saves[i];
-            const std::int64_t before = save.position > 0 ? storedStock(LeggiScheda(archive, save.position)) : 0;
+            const std::int64_t before = save.position > 0 ? StoredStock(LeggiScheda(archive, save.position)) : 0;
             saved[i].movements = planMovements(save, before, movedAt);
             for (Movement& m : saved[i].movements)
                 m.position = save.position;
@@ -309,26 +357,9 @@ void Ledger::State::storePending(const std::vector<Decision>& decisions, const s
         return;
     SqliteTransaction transaction(*db);
     applyDecisions(decisions);
-    SqliteStatement insert(*db, "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, "
-                                "quantita, giacenza_prima, giacenza_dopo, costo_unitario, causale, nota, "
-                                "in_sospeso, scheda_n, schede_prima, impronta) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 1, ?13, ?14, ?15)");
-    for (std::size_t i = 0; i < saves.size(); ++i) {
-        const std::int64_t print = fingerprint(saves[i].card);
-        for (Movement& m : saved[i].movements) {
-            insert.bind(1, m.when.toSecsSinceEpoch()).bind(2, m.user).bind(3, m.computer);
-            insert.bind(4, std::int64_t{m.position}).bind(5, m.code).bind(6, m.description);
-            insert.bind(7, m.quantity).bind(8, m.stockBefore).bind(9, m.stockAfter);
-            if (m.unitCost)
-                insert.bind(10, *m.unitCost);
-            else
-                insert.bindNull(10);
-            insert.bind(11, m.reason).bind(12, m.note).bind(13, static_cast<std::int64_t>(i));
-            insert.bind(14, std::int64_t{cardCount}).bind(15, print);
-            insert.run();
-            m.id = db->lastInsertId();
-        }
-    }
+    PendingRows rows(*db);
+    for (std::size_t i = 0; i < saves.size(); ++i)
+        rows.add(saved[i].movements, saves[i].position, static_cast<std::int64_t>(i), cardCount, saves[i].card);
     transaction.commit();
 }
 
@@ -341,113 +372,5 @@ void Ledger::State::confirm(const std::vector<SavedCard>& saved)
         for (const Movement& m : card.movements)
             update.bind(1, m.id).bind(2, card.position).run();
     }
-    transaction.commit();
-}
-
-void Ledger::State::reconcileIfPending()
-{
-    if (db->readOnly() || !hasPending())
-        return;
-    LedgerLock lock(folder);
-    reconcile();
-}
-
-bool Ledger::State::hasPending()
-{
-    SqliteStatement query(*db, "SELECT 1 FROM movimenti WHERE in_sospeso = 1 LIMIT 1");
-    return query.step();
-}
-
-// Under the lock: every pending movement belongs to a save that has ended, or to a copy of
-// the program that died between storing it and writing the card. The movements of a card are kept when the card is in
-// the archive as the save wrote it (a new card: anywhere after the cards there were), dropped when it is not.
-std::vector<Ledger::State::Decision> Ledger::State::decidePending()
-{
-    struct PendingCard
-    {
-        int position = 0;
-        int cardsBefore = 0;
-        std::int64_t print = 0;
-        std::int64_t finalStock = 0;
-        std::vector<std::int64_t> ids;
-    };
-    std::map<std::int64_t, PendingCard> cards; // by the card's place in its save
-    {
-        SqliteStatement query(*db, "SELECT id, posizione, giacenza_dopo, scheda_n, schede_prima, impronta "
-                                   "FROM movimenti WHERE in_sospeso = 1 ORDER BY id");
-        while (query.step()) {
-            PendingCard& card = cards[query.integer(3)];
-            card.position = static_cast<int>(query.integer(1));
-            card.finalStock = query.integer(2);
-            card.cardsBefore = static_cast<int>(query.integer(4));
-            card.print = query.integer(5);
-            card.ids.push_back(query.integer(0));
-        }
-    }
-    if (cards.empty())
-        return {};
-
-    Archivio archive = ApriArchivio(folder);
-    const int count = NumeroSchede(archive);
-    int firstNew = count;
-    for (const auto& [n, card] : cards) {
-        if (card.position == 0)
-            firstNew = std::min(firstNew, card.cardsBefore);
-    }
-    // Where each fingerprint appears among the cards appended since.
-    std::unordered_map<std::int64_t, std::deque<int>> appended;
-    if (firstNew < count) {
-        if (firstNew > 0)
-            LeggiScheda(archive, firstNew);
-        LeggiTutteLeSchede(archive, [&](int position, const TSchedaArticolo& card) {
-            appended[fingerprint(card)].push_back(position);
-            return true;
-        });
-    }
-
-    std::vector<Decision> decisions;
-    for (const auto& [n, card] : cards) {
-        int position = 0;
-        if (card.position > 0 && card.position <= count) {
-            const TSchedaArticolo stored = LeggiScheda(archive, card.position);
-            if (fingerprint(stored) == card.print || storedStock(stored) == card.finalStock)
-                position = card.position;
-        } else if (card.position == 0) {
-            // Saves append in order: the first unclaimed copy after the cards there were.
-            auto& places = appended[card.print];
-            while (!places.empty() && places.front() <= card.cardsBefore)
-                places.pop_front();
-            if (!places.empty()) {
-                position = places.front();
-                places.pop_front();
-            }
-        }
-        for (const std::int64_t id : card.ids)
-            decisions.push_back({id, position});
-    }
-    ChiudiArchivio(archive);
-    return decisions;
-}
-
-void Ledger::State::applyDecisions(const std::vector<Decision>& decisions)
-{
-    SqliteStatement keep(*db, "UPDATE movimenti SET in_sospeso = 0, posizione = ?2, scheda_n = NULL, "
-                              "schede_prima = NULL, impronta = NULL WHERE id = ?1");
-    SqliteStatement drop(*db, "DELETE FROM movimenti WHERE id = ?1");
-    for (const Decision& decision : decisions) {
-        if (decision.position > 0)
-            keep.bind(1, decision.id).bind(2, decision.position).run();
-        else
-            drop.bind(1, decision.id).run();
-    }
-}
-
-void Ledger::State::reconcile()
-{
-    const std::vector<Decision> decisions = decidePending();
-    if (decisions.empty())
-        return;
-    SqliteTransaction transaction(*db);
-    applyDecisions(decisions);
     transaction.commit();
 }

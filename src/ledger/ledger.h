@@ -18,18 +18,14 @@
 // against the cards (kept when the card was written, dropped when it was not), so a crash at any
 // moment leaves card and ledger agreeing again.
 //
-// Saving cards (the register, the command line, an import):
+// Saving cards (the register, the command line):
 //
 //     Ledger ledger = Ledger::openForWriting(programFolder);
 //     ledger.saveCard({card, position, change});   // position 0 appends a new card
 //
-// An import appends its cards in one call; each card with a stock other than 0 gets a
-// "Giacenza iniziale" movement, and the writer (optional) writes every card in one pass:
-//
-//     std::vector<CardSave> saves;
-//     for (const TSchedaArticolo& card : imported)
-//         saves.push_back({card});
-//     ledger.saveCards(saves, writer);
+// An import writes many cards in one pass of its own through a LedgerBatch (see below): each
+// chunk of cards has its movements stored pending before a byte of it is written, so a kill at
+// any moment leaves no written card without its movements.
 //
 // Every failure throws LedgerError (the ledger) or ArchivioError (the archive).
 
@@ -81,6 +77,9 @@ struct MovementFilter
     QDate to;         // null: to the last (inclusive)
 };
 
+class ArchiveBatch;
+class LedgerBatch;
+
 class Ledger
 {
 public:
@@ -99,7 +98,14 @@ public:
     ~Ledger();
 
     SavedCard saveCard(const CardSave& save);
-    std::vector<SavedCard> saveCards(const std::vector<CardSave>& saves, const CardWriter& writer = {});
+    // Writes the cards in one pass of the archive with one sync (see LedgerBatch).
+    std::vector<SavedCard> saveCards(const std::vector<CardSave>& saves);
+    // Kept only until the import writes through a LedgerBatch: the writer must not have written
+    // the cards before this call.
+    std::vector<SavedCard> saveCards(const std::vector<CardSave>& saves, const CardWriter& writer);
+
+    // Takes the ledger's lock for a batch of saves (see LedgerBatch); the ledger must outlive it.
+    LedgerBatch beginBatch();
 
     // Adds quantity (signed) to the stored card's stock, recomputes its value and records the
     // movement. The card is read under the lock, so movements of several copies add up.
@@ -121,9 +127,60 @@ public:
     void setAuthor(const QString& user, const QString& computer);
 
 private:
+    friend class LedgerBatch;
     struct State;
     explicit Ledger(std::unique_ptr<State> state);
     std::unique_ptr<State> m_state;
+};
+
+// Many cards written in one pass of the archive (an import), each with the movements that
+// explain its change of stock: a new card's stock is "Giacenza iniziale", a stored card's
+// change "Rettifica inventariale" (unless the save gives its own reason), with the save's note.
+// The stock before each save is the card's as stored when the batch began, or as an earlier
+// save of the same batch left it, so a card may be saved more than once. Always lock the
+// ledger before the archive:
+//
+//     Ledger ledger = Ledger::openForWriting(folder);
+//     LedgerBatch movements = ledger.beginBatch();   // the ledger's lock, first
+//     Archivio archive = ApriArchivio(folder);
+//     ArchiveBatch cards(archive);                   // then the archive's
+//     for (each chunk of saves, in the order the cards are to be written)
+//         positions = movements.write(chunk, cards); // movements pending, then the cards
+//     cards.commit();
+//     movements.confirm();
+//
+// On a failure: cards.rollback() (or its destructor), then movements.abandon() (or its
+// destructor, which runs after the ArchiveBatch's when declared before it): the movements of
+// the cards the archive holds as written are kept, the others dropped. A copy of the program
+// killed part-way leaves the same decision to the next opening of the ledger.
+class LedgerBatch
+{
+public:
+    // The note an import gives the movements of the cards it writes.
+    static inline const QString ImportNote = QStringLiteral("Importazione da file CSV");
+
+    LedgerBatch(LedgerBatch&&) noexcept;
+    LedgerBatch& operator=(LedgerBatch&&) = delete;
+    ~LedgerBatch();
+
+    // Stores the movements of saves pending in one synced commit, then writes the cards
+    // through cards (position 0 appends); returns their positions. Throws LedgerError,
+    // ArchivioError, or std::invalid_argument for a stock that is not whole or an unknown
+    // reason (nothing of this chunk is written then).
+    std::vector<int> write(const std::vector<CardSave>& saves, ArchiveBatch& cards);
+    // After cards.commit(): every movement of the batch becomes final. Returns their number.
+    std::size_t confirm();
+    // After the cards were rolled back or left part-way: reconciles against the archive.
+    void abandon() noexcept;
+
+private:
+    friend class Ledger;
+    struct Plan;
+    LedgerBatch(Ledger::State& state, std::unique_ptr<Plan> plan);
+    std::vector<int> write(const std::vector<CardSave>& saves, ArchiveBatch& cards,
+                           std::vector<std::vector<Movement>>* movements);
+    Ledger::State* m_state;
+    std::unique_ptr<Plan> m_plan;
 };
 
 // One save of the register: through the ledger. When the ledger file is damaged, foreign or

@@ -36,3 +36,26 @@ struct Ledger::State
                       std::vector<SavedCard>& saved, int cardCount);
     void confirm(const std::vector<SavedCard>& saved);
 };
+
+// Stores movements pending, inside the caller's transaction. The movements of one card in one
+// save share its fingerprint; those of one card saved several times in a batch also share
+// the card's key (the place of its first save), so that after a crash the versions the
+// archive holds can be told apart.
+class PendingRows
+{
+public:
+    explicit PendingRows(SqliteDb& db);
+    // Inserts the movements (setting their ids); position 0 for a card that is new.
+    void add(std::vector<Movement>& movements, int position, std::int64_t key, int cardsBefore,
+             const TSchedaArticolo& card);
+
+private:
+    SqliteDb& m_db;
+    SqliteStatement m_insert;
+};
+
+// A hash of the card's bytes as they will be stored, to recognise it in the archive after a crash.
+std::int64_t CardFingerprint(const TSchedaArticolo& card);
+
+// The stock of a stored card; a stock that does not read as a whole number counts as 0.
+std::int64_t StoredStock(const TSchedaArticolo& card);

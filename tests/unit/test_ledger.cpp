@@ -394,4 +394,81 @@ TEST_F(LedgerTest, ImportedCardsGetTheirInitialStock)
               QStringLiteral("0"));
 }
 
+// A batch writes its cards through the archive's batch; the stock before each save is the card's
+// as stored, or as an earlier save of the same batch left it.
+TEST_F(LedgerTest, ABatchExplainsEveryCardItWritesEvenTwice)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10")), card(QStringLiteral("B-2"), QStringLiteral("4"))});
+    Ledger ledger = open();
+    const QString note = QStringLiteral("Importazione da file CSV");
+    auto save = [&](const char* code, const char* stock, int position) {
+        return CardSave{card(QString::fromLatin1(code), QString::fromLatin1(stock)), position, {{}, {}, note}};
+    };
+    std::vector<int> first;
+    std::vector<int> second;
+    {
+        LedgerBatch movements = ledger.beginBatch();
+        Archivio archive = ApriArchivio(folder());
+        ArchiveBatch cards(archive);
+        first = movements.write({save("A-1", "15", 1), save("N-1", "7", 0), save("N-2", "0", 0)}, cards);
+        second = movements.write({save("A-1", "12", 1), save("N-1", "9", 3), save("B-2", "4", 2)}, cards);
+        cards.commit();
+        EXPECT_EQ(movements.confirm(), 4u);
+    }
+    EXPECT_EQ(first, (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(second, (std::vector<int>{1, 3, 2}));
+
+    const struct
+    {
+        int position;
+        const char* stock;
+        std::vector<Expected> movements; // oldest first
+    } rows[] = {
+        {1, "12", {{5, 10, 15, "Rettifica inventariale", ""}, {-3, 15, 12, "Rettifica inventariale", ""}}},
+        {2, "4", {}},
+        {3, "9", {{7, 0, 7, "Giacenza iniziale", ""}, {2, 7, 9, "Rettifica inventariale", ""}}},
+        {4, "0", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("card " + std::to_string(row.position));
+        EXPECT_EQ(stored(row.position).testo(Campo::Giacenza), QString::fromLatin1(row.stock));
+        const std::vector<Movement> history = ledger.history(row.position);
+        ASSERT_EQ(history.size(), row.movements.size());
+        for (std::size_t i = 0; i < history.size(); ++i) {
+            const Movement& m = history[history.size() - 1 - i];
+            EXPECT_EQ(m.quantity, row.movements[i].quantity);
+            EXPECT_EQ(m.stockBefore, row.movements[i].before);
+            EXPECT_EQ(m.stockAfter, row.movements[i].after);
+            EXPECT_EQ(m.reason, QString::fromUtf8(row.movements[i].reason));
+            EXPECT_EQ(m.note, note);
+        }
+    }
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti WHERE in_sospeso = 1"),
+              QStringLiteral("0"));
+}
+
+// A chunk the ledger refuses writes none of its cards; the chunks before it stay for the caller
+// to commit or roll back.
+TEST_F(LedgerTest, ABatchChunkWithABadStockWritesNothing)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+    Ledger ledger = open();
+    {
+        LedgerBatch movements = ledger.beginBatch();
+        Archivio archive = ApriArchivio(folder());
+        ArchiveBatch cards(archive);
+        movements.write({{card(QStringLiteral("N-1"), QStringLiteral("3")), 0, {}}}, cards);
+        EXPECT_THROW(movements.write({{card(QStringLiteral("N-2"), QStringLiteral("1")), 0, {}},
+                                      {card(QStringLiteral("A-1"), QStringLiteral("2,5")), 1, {}}},
+                                     cards),
+                     std::invalid_argument);
+        EXPECT_EQ(cards.count(), 2);
+        cards.commit();
+        EXPECT_EQ(movements.confirm(), 1u);
+    }
+    EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("10"));
+    EXPECT_EQ(ledger.movements({}).size(), 1u);
+    EXPECT_EQ(ledger.history(2).size(), 1u);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <random>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -80,7 +81,28 @@ protected:
     std::vector<std::int64_t> m_startStock;
 };
 
-// A copy that saves without pause: stock movements, typed stocks and new cards, at random.
+// An import's way: chunks of new and updated cards, some saved twice, in one pass of the archive.
+void saveBatch(const QString& folder, std::mt19937& random)
+{
+    Ledger ledger = Ledger::openForWriting(folder);
+    LedgerBatch movements = ledger.beginBatch();
+    Archivio archive = ApriArchivio(folder);
+    ArchiveBatch cards(archive);
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        std::vector<CardSave> saves;
+        for (int i = 0; i < 4; ++i) {
+            const int position = static_cast<int>(random() % static_cast<unsigned>(cards.count() + 1));
+            TSchedaArticolo card = position > 0 ? cards.read(position) : ArchiveBuilder::sampleCard(90 + i);
+            card.impostaTesto(Campo::Giacenza, QString::number(random() % 40));
+            saves.push_back({card, position, {}});
+        }
+        movements.write(saves, cards);
+    }
+    cards.commit();
+    movements.confirm();
+}
+
+// A copy that saves without pause: stock movements, typed stocks, new cards and batches, at random.
 void saveForever(const QString& folder, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -92,7 +114,10 @@ void saveForever(const QString& folder, unsigned seed)
         TSchedaArticolo card = LeggiScheda(archive, position);
         ChiudiArchivio(archive);
         const std::int64_t quantity = static_cast<std::int64_t>(random() % 11) - 5;
-        switch (random() % 4) {
+        switch (random() % 5) {
+        case 4:
+            saveBatch(folder, random);
+            break;
         case 0:
         case 1:
             ledger.moveStock(position, quantity, StockReasons()[random() % 6], QStringLiteral("mossa"));
@@ -126,6 +151,67 @@ TEST_F(LedgerFaults, KilledWhileSavingCardAndLedgerAgreeAgain)
         expectCardsAndLedgerAgree();
         if (HasFailure())
             return;
+    }
+}
+
+// A batch whose second chunk cannot grow the archive (a file-size limit, as a full disk): rolled
+// back, nothing stays; killed before the rollback, the first chunk's cards stay with their
+// movements and the second chunk's movements, stored before its cards, are dropped.
+TEST_F(LedgerFaults, ABatchStoppedPartWayKeepsOnlyTheMovementsOfWrittenCards)
+{
+    for (const bool rollBack : {true, false}) {
+        SCOPED_TRACE(rollBack ? "rolled back" : "killed before the rollback");
+        QFile::remove(Ledger::path(folder()));
+        m_startStock.clear();
+        writeCards(100);
+        Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad, {}); // the ledger file exists
+        const QByteArray before = [&] {
+            QFile file(PercorsoArchivio(folder()));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const pid_t pid = child([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const auto limit = static_cast<rlim_t>(before.size() + 3 * TSchedaArticolo::Dimensione);
+            const rlimit fileSize{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+            Ledger ledger = Ledger::openForWriting(folder());
+            LedgerBatch movements = ledger.beginBatch();
+            Archivio archive = ApriArchivio(folder());
+            ArchiveBatch cards(archive);
+            std::vector<CardSave> chunk;
+            for (int i = 1; i <= 3; ++i) {
+                TSchedaArticolo card = ArchiveBuilder::sampleCard(200 + i);
+                card.impostaTesto(Campo::Giacenza, QString::number(i));
+                chunk.push_back({card, 0, {}});
+            }
+            TSchedaArticolo updated = cards.read(2);
+            updated.impostaTesto(Campo::Giacenza, QStringLiteral("77"));
+            chunk.push_back({updated, 2, {}});
+            movements.write(chunk, cards);
+            try {
+                movements.write(chunk, cards);
+            } catch (const ArchivioError&) {
+                if (!rollBack)
+                    raise(SIGKILL);
+                cards.rollback(nullptr);
+                movements.abandon();
+                _exit(0);
+            }
+            _exit(4);
+        });
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (rollBack)
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        else
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+        Ledger ledger = Ledger::openForReading(folder());
+        Archivio archive = ApriArchivio(folder());
+        EXPECT_EQ(NumeroSchede(archive), rollBack ? 100 : 103);
+        EXPECT_EQ(ledger.movements({}).size(), rollBack ? 1u : 5u);
+        EXPECT_EQ(ledger.history(2).size(), rollBack ? 0u : 1u);
+        expectCardsAndLedgerAgree();
     }
 }
 

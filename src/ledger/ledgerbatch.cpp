@@ -1,0 +1,163 @@
+// Many cards saved in one pass of the archive, each chunk's movements stored pending before
+// its cards are written.
+#include "archive/archivio.h"
+#include "ledger/ledger.h"
+#include "ledger/ledgerlock.h"
+#include "ledger/ledgerstate.h"
+
+#include <unordered_map>
+
+struct LedgerBatch::Plan
+{
+    explicit Plan(const QString& folder) : lock(folder) {}
+
+    LedgerLock lock;
+    std::int64_t saves = 0;
+    // The cards saved so far by the batch, by position: their stock and key.
+    struct Known
+    {
+        std::int64_t stock;
+        std::int64_t key;
+        bool isNew;
+    };
+    std::unordered_map<int, Known> known;
+    // The saves that recorded movements: their rows (consecutive ids) and the card's position.
+    struct Rows
+    {
+        std::int64_t firstId;
+        std::int64_t lastId;
+        int position;
+    };
+    std::vector<Rows> rows;
+};
+
+LedgerBatch Ledger::beginBatch()
+{
+    auto plan = std::make_unique<LedgerBatch::Plan>(m_state->folder);
+    // Left pending by a copy that died: settled before this batch adds its own.
+    m_state->reconcile();
+    return LedgerBatch(*m_state, std::move(plan));
+}
+
+LedgerBatch::LedgerBatch(Ledger::State& state, std::unique_ptr<Plan> plan) : m_state(&state), m_plan(std::move(plan)) {}
+
+LedgerBatch::LedgerBatch(LedgerBatch&&) noexcept = default;
+
+LedgerBatch::~LedgerBatch()
+{
+    abandon();
+}
+
+std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveBatch& cards)
+{
+    return write(saves, cards, nullptr);
+}
+
+std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveBatch& cards,
+                                    std::vector<std::vector<Movement>>* movements)
+{
+    if (!m_plan)
+        throw std::logic_error("the ledger batch is over");
+    Plan& plan = *m_plan;
+    const QDateTime when = m_state->now();
+
+    // Planned under a copy of the batch's knowledge, kept only once the rows are committed.
+    std::unordered_map<int, Plan::Known> known;
+    const auto knownAt = [&](int position) -> const Plan::Known* {
+        if (const auto it = known.find(position); it != known.end())
+            return &it->second;
+        if (const auto it = plan.known.find(position); it != plan.known.end())
+            return &it->second;
+        return nullptr;
+    };
+    std::vector<Plan::Rows> rows;
+    // New cards go after the last card, in order.
+    int last = cards.count();
+    {
+        SqliteTransaction transaction(*m_state->db);
+        PendingRows pending(*m_state->db);
+        for (std::size_t i = 0; i < saves.size(); ++i) {
+            const CardSave& save = saves[i];
+            const std::int64_t index = plan.saves + static_cast<std::int64_t>(i);
+            int position = save.position;
+            Plan::Known card{0, index, true};
+            if (position == 0) {
+                position = ++last;
+            } else if (const Plan::Known* earlier = knownAt(position)) {
+                card = *earlier;
+            } else {
+                card = {StoredStock(cards.read(position)), index, false};
+            }
+            std::vector<Movement> planned = m_state->planMovements(save, card.stock, when);
+            pending.add(planned, card.isNew ? 0 : position, card.key, cards.countBefore(), save.card);
+            if (!planned.empty()) {
+                rows.push_back({planned.front().id, planned.back().id, position});
+                card.stock = planned.back().stockAfter;
+            }
+            known[position] = card;
+            if (movements)
+                movements->push_back(std::move(planned));
+        }
+        transaction.commit();
+    }
+    plan.saves += static_cast<std::int64_t>(saves.size());
+    for (const auto& [position, card] : known)
+        plan.known[position] = card;
+    plan.rows.insert(plan.rows.end(), rows.begin(), rows.end());
+
+    // The cards, in order; runs of new cards go to the archive together.
+    std::vector<int> positions;
+    positions.reserve(saves.size());
+    std::vector<TSchedaArticolo> run;
+    const auto appendRun = [&] {
+        if (run.empty())
+            return;
+        const int first = cards.append(run.data(), static_cast<int>(run.size()));
+        for (int k = 0; k < static_cast<int>(run.size()); ++k)
+            positions.push_back(first + k);
+        run.clear();
+    };
+    for (const CardSave& save : saves) {
+        if (save.position == 0) {
+            run.push_back(save.card);
+            continue;
+        }
+        appendRun();
+        cards.overwrite(save.position, save.card);
+        positions.push_back(save.position);
+    }
+    appendRun();
+    return positions;
+}
+
+std::size_t LedgerBatch::confirm()
+{
+    if (!m_plan)
+        throw std::logic_error("the ledger batch is over");
+    std::size_t count = 0;
+    {
+        SqliteTransaction transaction(*m_state->db);
+        SqliteStatement update(*m_state->db, "UPDATE movimenti SET in_sospeso = 0, posizione = ?3, scheda_n = NULL, "
+                                             "schede_prima = NULL, impronta = NULL WHERE id BETWEEN ?1 AND ?2");
+        for (const Plan::Rows& rows : m_plan->rows) {
+            update.bind(1, rows.firstId).bind(2, rows.lastId).bind(3, rows.position).run();
+            count += static_cast<std::size_t>(rows.lastId - rows.firstId + 1);
+        }
+        transaction.commit();
+    }
+    m_plan.reset();
+    return count;
+}
+
+void LedgerBatch::abandon() noexcept
+{
+    if (!m_plan)
+        return;
+    try {
+        if (!m_plan->rows.empty())
+            m_state->reconcile();
+    } catch (...) {
+        // Left pending: the next opening of the ledger decides again.
+    }
+    m_plan.reset();
+}
