@@ -1,5 +1,6 @@
 #include "archive/archivio.h"
 
+#include "archive/farbytelock.h"
 #include "platform/systemerror.h"
 
 #include <QFile>
@@ -17,9 +18,6 @@ static_assert(sizeof(TSchedaArticolo) == TSchedaArticolo::Dimensione,
 namespace {
 
 constexpr off_t kRecord = TSchedaArticolo::Dimensione;
-// Every reader and writer locks one byte far beyond any real end of file, so the lock never
-// covers data and never stands in the way of a program that does not take it.
-constexpr off_t kLockOffset = off_t(1) << 42;
 
 [[noreturn]] void fail(const QString& what, int error)
 {
@@ -69,16 +67,7 @@ public:
     ArchiveLock& operator=(const ArchiveLock&) = delete;
 
 private:
-    static struct flock range(short type)
-    {
-        struct flock lock
-        {};
-        lock.l_type = type;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = kLockOffset;
-        lock.l_len = 1;
-        return lock;
-    }
+    static struct flock range(short type) { return FarByteLock(type, 0); }
 
     int m_fd;
     bool& m_held;

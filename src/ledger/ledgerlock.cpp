@@ -1,19 +1,20 @@
 #include "ledger/ledgerlock.h"
 #include "archive/archivio.h"
+#include "archive/farbytelock.h"
 #include "ledger/sqlitedb.h"
+#include "platform/systemerror.h"
 
 #include <QFile>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-// The archive's own writers lock the byte at 2^42; this is the next one.
-constexpr off_t kLockOffset = (off_t(1) << 42) + 1;
+// The ledger's turn, and the turnstile in front of it (slot 0 is the archive's own lock).
+constexpr int kTurn = 1;
+constexpr int kTurnstile = 2;
 constexpr auto kPatience = std::chrono::seconds(15);
 constexpr auto kRetry = std::chrono::milliseconds(2);
 
@@ -22,15 +23,26 @@ constexpr auto kRetry = std::chrono::milliseconds(2);
     throw LedgerError(LedgerError::Kind::Inaccessible, reason);
 }
 
-struct flock lockRequest(short type)
+void unlock(int fd, int slot)
 {
-    struct flock lock
-    {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = kLockOffset;
-    lock.l_len = 1;
-    return lock;
+    struct flock lock = FarByteLock(F_UNLCK, slot);
+    fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+// Waits for the byte until the deadline; false when another copy still holds it then.
+bool lock(int fd, int slot, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        struct flock request = FarByteLock(F_WRLCK, slot);
+        if (fcntl(fd, F_OFD_SETLK, &request) == 0)
+            return true;
+        const int error = errno;
+        if (error != EAGAIN && error != EACCES && error != EINTR)
+            fail(QStringLiteral("blocco dell'archivio non riuscito: ") + SystemErrorText(error));
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(kRetry);
+    }
 }
 
 } // namespace
@@ -42,28 +54,27 @@ LedgerLock::LedgerLock(const QString& programFolder)
         m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     } while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0)
-        throw ArchivioError("apertura dell'archivio non riuscita: " + std::string(std::strerror(errno)));
+        throw ArchivioError(("apertura dell'archivio non riuscita: " + SystemErrorText(errno)).toStdString());
 
+    // The turnstile makes the copies take turns: a copy that has just saved must pass it again,
+    // behind the one already waiting for the turn, so none waits out its patience while another
+    // saves again and again.
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    struct flock lock = lockRequest(F_WRLCK);
-    while (fcntl(m_fd, F_OFD_SETLK, &lock) != 0) {
-        const int error = errno;
-        if (error != EAGAIN && error != EACCES && error != EINTR) {
-            ::close(m_fd);
-            fail(QStringLiteral("blocco dell'archivio non riuscito: ") + QString::fromLocal8Bit(std::strerror(error)));
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::close(m_fd);
+    try {
+        if (!lock(m_fd, kTurnstile, deadline))
             fail(QStringLiteral("il registro è in uso da un'altra copia del programma"));
-        }
-        std::this_thread::sleep_for(kRetry);
-        lock = lockRequest(F_WRLCK);
+        const bool turn = lock(m_fd, kTurn, deadline);
+        unlock(m_fd, kTurnstile);
+        if (!turn)
+            fail(QStringLiteral("il registro è in uso da un'altra copia del programma"));
+    } catch (...) {
+        ::close(m_fd);
+        throw;
     }
 }
 
 LedgerLock::~LedgerLock()
 {
-    struct flock lock = lockRequest(F_UNLCK);
-    fcntl(m_fd, F_OFD_SETLK, &lock);
+    unlock(m_fd, kTurn);
     ::close(m_fd);
 }

@@ -3,9 +3,10 @@
 
 // Makes saves with movements take turns among the copies of the program that share a program
 // folder: an exclusive lock on one byte of the archive file far beyond any card (cards are
-// never locked by it). Held from before the card is read until its movements are confirmed,
-// so a pending movement seen under the lock belongs to a copy that died. The system drops the
-// lock of a process that ends, however it ends.
+// never locked by it), reached through a turnstile so that a copy saving again and again cannot
+// keep another out. Held from before the card is read until its movements are confirmed, so a
+// pending movement seen under the lock belongs to a copy that died. The system drops the locks
+// of a process that ends, however it ends.
 class LedgerLock
 {
 public:

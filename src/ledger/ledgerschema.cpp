@@ -10,12 +10,6 @@ std::int64_t pragmaValue(SqliteDb& db, const char* sql)
     return statement.step() ? statement.integer(0) : 0;
 }
 
-std::int64_t objectCount(SqliteDb& db)
-{
-    SqliteStatement statement(db, "SELECT count(*) FROM sqlite_schema");
-    return statement.step() ? statement.integer(0) : 0;
-}
-
 // Version 1: the reasons and the movements.
 void createVersion1(SqliteDb& db)
 {
@@ -88,10 +82,21 @@ void upgradeFrom(SqliteDb& db, int version)
 
 void PrepareLedger(SqliteDb& db, bool upgrade)
 {
-    // Nothing is written before the file is known to be a ledger (or empty).
-    const auto applicationId = pragmaValue(db, "PRAGMA application_id");
-    const auto version = static_cast<int>(pragmaValue(db, "PRAGMA user_version"));
-    const bool empty = applicationId == 0 && version == 0 && objectCount(db) == 0;
+    // Nothing is written before the file is known to be a ledger (or empty). The three are read
+    // in one statement, so at one moment: another copy may be creating the ledger right now.
+    // The statement ends here: a read left open would keep this copy from writing.
+    std::int64_t applicationId = 0;
+    int version = 0;
+    bool empty = false;
+    {
+        SqliteStatement identity(db, "SELECT (SELECT application_id FROM pragma_application_id), "
+                                     "(SELECT user_version FROM pragma_user_version), "
+                                     "(SELECT count(*) FROM sqlite_schema)");
+        identity.step();
+        applicationId = identity.integer(0);
+        version = static_cast<int>(identity.integer(1));
+        empty = applicationId == 0 && version == 0 && identity.integer(2) == 0;
+    }
     if (!empty && applicationId != LedgerApplicationId)
         throw LedgerError(LedgerError::Kind::Foreign, QStringLiteral("application_id %1").arg(applicationId));
     if (version > LedgerSchemaVersion)

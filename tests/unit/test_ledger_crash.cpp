@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,6 +47,9 @@ protected:
             try {
                 body();
                 _exit(0);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "child %d: %s\n", static_cast<int>(getpid()), e.what());
+                _exit(3);
             } catch (...) {
                 _exit(3);
             }
@@ -212,6 +216,30 @@ TEST_F(LedgerFaults, ABatchStoppedPartWayKeepsOnlyTheMovementsOfWrittenCards)
         EXPECT_EQ(ledger.movements({}).size(), rollBack ? 1u : 5u);
         EXPECT_EQ(ledger.history(2).size(), rollBack ? 0u : 1u);
         expectCardsAndLedgerAgree();
+    }
+}
+
+// Copies started together on a folder without a ledger: each sees the ledger that one of them
+// creates, never a half-made file it takes for another program's, and each records its movement.
+TEST_F(LedgerFaults, CopiesCreatingTheLedgerAtOnceAllUseIt)
+{
+    writeCards(2);
+    constexpr int kRounds = 10;
+    constexpr int kCopies = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QFile::remove(Ledger::path(folder()));
+        std::vector<pid_t> copies;
+        for (int i = 0; i < kCopies; ++i)
+            copies.push_back(child([&] { Ledger::openForWriting(folder()).moveStock(1, 1, ReasonOther, {}); }));
+        for (const pid_t pid : copies) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        EXPECT_EQ(Ledger::openForReading(folder()).history(1).size(), std::size_t{kCopies});
+        if (HasFailure())
+            return;
     }
 }
 
