@@ -2,6 +2,7 @@
 
 #include "archive/archivio.h"
 #include "archive/importi.h"
+#include "archive/stockchange.h"
 #include "checks/fiscalcode.h"
 #include "checks/vatnumber.h"
 #include "platform/numbers.h"
@@ -423,7 +424,7 @@ ImportPass::ImportPass(const std::vector<ImportColumn>& columns, bool update, Co
 {}
 
 bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& accept,
-                     std::vector<ImportProblem>* problems)
+                     std::vector<ImportProblem>* problems, const Step& step)
 {
     CsvRecord record;
     std::vector<ImportProblem> rowProblems;
@@ -435,7 +436,10 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
         if (problems)
             problems->insert(problems->end(), rowProblems.begin(), rowProblems.end());
     };
+    int records = 0;
     while (reader.next(record)) {
+        if (step && ++records % 512 == 0)
+            step(reader.position());
         if (record.blank())
             continue;
         ++rows;
@@ -455,6 +459,16 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
         }
         TSchedaArticolo card = target ? base(target) : ImportRows::EmptyCard();
         if (!m_rows.convert(record, card, problems ? &rowProblems : nullptr)) {
+            ++dropped;
+            report();
+            continue;
+        }
+        // A stock changes only with its movement, which needs a whole number: a card whose
+        // stored stock is not one (a damaged or foreign card) is left as it is.
+        if (target && !WholeStock(card.testo(Campo::Giacenza))) {
+            rowProblems.push_back(
+                {record.row, Campo::Giacenza, true,
+                 QStringLiteral("la giacenza della scheda %1 non è un numero intero: riga saltata").arg(target)});
             ++dropped;
             report();
             continue;
@@ -509,7 +523,8 @@ CodeIndex ReadCodeIndex(Archivio& archivio)
     return index;
 }
 
-bool PlanImport(const QString& csvPath, const QString& folder, bool update, ImportPlan& plan, QString* error)
+bool PlanImport(const QString& csvPath, const QString& folder, bool update, ImportPlan& plan, QString* error,
+                const ImportProgress& progress)
 {
     auto fail = [&](const QString& reason) {
         if (error)
@@ -524,6 +539,7 @@ bool PlanImport(const QString& csvPath, const QString& folder, bool update, Impo
         return fail(reader.error());
     plan.format = reader.format();
     plan.fingerprint = reader.fingerprint();
+    plan.bytes = reader.size();
     CsvRecord titles;
     if (!reader.next(titles))
         return fail(reader.error().isEmpty() ? QStringLiteral("Il file è vuoto.") : reader.error());
@@ -556,9 +572,21 @@ bool PlanImport(const QString& csvPath, const QString& folder, bool update, Impo
             // A card this import adds is not in the archive yet.
             return position <= cards ? LeggiScheda(*archivio, position) : ImportRows::EmptyCard();
         };
-        if (!pass.run(
-                reader, base, [](const CsvRecord&, int, const TSchedaArticolo&) {}, &plan.problems))
-            return fail(reader.error());
+        struct Stopped
+        {};
+        const auto step = [&](qint64 done) {
+            if (progress && !progress(done, plan.bytes))
+                throw Stopped();
+        };
+        try {
+            if (!pass.run(
+                    reader, base, [](const CsvRecord&, int, const TSchedaArticolo&) {}, &plan.problems, step))
+                return fail(reader.error());
+        } catch (const Stopped&) {
+            plan.problems.clear();
+            plan.cancelled = true;
+            return fail(QStringLiteral("Anteprima annullata."));
+        }
         plan.rows = pass.rows;
         plan.toAppend = pass.appended;
         plan.toUpdate = pass.updated;

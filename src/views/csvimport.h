@@ -34,6 +34,7 @@ struct ImportPlan
     QString path;
     CsvFormat format;
     std::uint64_t fingerprint = 0;
+    qint64 bytes = 0;    // the file's size
     bool update = false; // rows whose code is on one card update it
     std::vector<ImportColumn> columns;
     int rows = 0; // data rows; blank rows are not counted
@@ -41,7 +42,12 @@ struct ImportPlan
     int toUpdate = 0;
     int dropped = 0; // rows not imported
     std::vector<ImportProblem> problems;
+    bool cancelled = false; // the user stopped the preview
 };
+
+// Told how far a pass over the file has gone (bytes read out of the file's size) every few
+// hundred rows; returns false to stop the pass.
+using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // Where each code is in the archive: its position, or 0 when several cards share it.
 using CodeIndex = std::unordered_map<std::string, int>;
@@ -74,7 +80,8 @@ private:
 // anything (a missing archive is not created). False, with an Italian reason in *error, when
 // the file cannot be imported at all: not a CSV, empty, a title row only, no known column, no
 // code column.
-bool PlanImport(const QString& csvPath, const QString& folder, bool update, ImportPlan& plan, QString* error);
+bool PlanImport(const QString& csvPath, const QString& folder, bool update, ImportPlan& plan, QString* error,
+                const ImportProgress& progress = {});
 
 class Archivio;
 // The codes of an open archive, trimmed.
@@ -107,9 +114,12 @@ public:
     using BaseCard = std::function<TSchedaArticolo(int position)>;
     // Called for every row imported: the row, the position it updates (0 to append) and the card.
     using Accept = std::function<void(const CsvRecord& row, int position, const TSchedaArticolo& card)>;
+    // Called every few hundred rows with the bytes of the file read so far; may throw to stop.
+    using Step = std::function<void(qint64 done)>;
 
     // Reads the rows after the title row. False on a damaged file (reason in reader.error()).
-    bool run(CsvReader& reader, const BaseCard& base, const Accept& accept, std::vector<ImportProblem>* problems);
+    bool run(CsvReader& reader, const BaseCard& base, const Accept& accept, std::vector<ImportProblem>* problems,
+             const Step& step = {});
 
     int rows = 0;
     int appended = 0;

@@ -70,6 +70,8 @@ public:
     // A fingerprint of the file's bytes: the same file gives the same value.
     std::uint64_t fingerprint() const { return m_fingerprint; }
     qint64 size() const { return m_size; }
+    // Bytes of the file read so far.
+    qint64 position() const { return m_file.pos() - (m_length - m_offset); }
 
     // Decodes the bytes in Windows-1252 into UTF-8 (for texts given as bytes elsewhere).
     static void AppendWindows1252(std::string& out, unsigned char byte);

@@ -2,6 +2,7 @@
 
 #include "archive/archivio.h"
 #include "ledger/ledger.h"
+#include "ledger/ledgererror.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -9,47 +10,15 @@
 
 namespace {
 
-// Cards written together: large enough for few system calls, small enough to keep memory low.
-constexpr int kChunk = 512;
+// Cards handed to the ledger and the archive together: each chunk is one synced commit of the
+// ledger and one write of the archive, so it is large; memory stays well below the file's size.
+constexpr int kChunk = 4096;
 
-// Movements recorded together: few ledger commits, little memory.
-constexpr int kLedgerChunk = 4096;
-
-// Records the "Giacenza iniziale" movement of every new card with a stock, after the cards are
-// in the archive and its lock is released (the ledger is always locked before the archive).
-void RecordInitialStock(const QString& folder, int first, int count)
-{
-    Ledger ledger = Ledger::openForWriting(folder);
-    Archivio archivio = ApriArchivio(folder);
-    std::vector<CardSave> saves;
-    std::vector<int> positions;
-    const auto record = [&] {
-        if (!saves.empty())
-            ledger.saveCards(saves, [&](const std::vector<CardSave>&) { return positions; });
-        saves.clear();
-        positions.clear();
-    };
-    if (first > 1)
-        LeggiScheda(archivio, first - 1); // the sequential read goes on from there
-    LeggiTutteLeSchede(archivio, [&](int position, const TSchedaArticolo& card) {
-        if (position >= first + count)
-            return false;
-        const auto stock = WholeStock(card.testo(Campo::Giacenza));
-        if (stock && *stock != 0) {
-            saves.push_back({card, 0, {}});
-            positions.push_back(position);
-        }
-        if (static_cast<int>(saves.size()) == kLedgerChunk)
-            record();
-        return true;
-    });
-    record();
-}
-
-// A failure of the file half-way through the import.
+// A failure of the file half-way through the import, or the user's cancel.
 struct ImportAborted
 {
     QString reason;
+    bool cancelled = false;
 };
 
 // The rows whose cards are in the archive after a failure that could not be undone: every
@@ -71,7 +40,7 @@ std::vector<int> WrittenRows(Archivio& archivio, int before, const std::vector<i
 
 } // namespace
 
-bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& result)
+bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& result, const ImportProgress& progress)
 {
     result = ImportResult();
     CsvReader reader(plan.path);
@@ -82,24 +51,37 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
         return false;
     }
 
-    std::vector<TSchedaArticolo> pending;
+    std::vector<CardSave> pending;
     pending.reserve(kChunk);
     std::vector<int> appendedRows; // rows whose cards were handed to the archive to append
     std::vector<int> updatedRows;
+    // The ledger is locked before the archive; the batches are undone in the reverse order.
+    std::optional<Ledger> ledger;
+    std::optional<LedgerBatch> movements;
     std::optional<Archivio> archivio;
     std::optional<ArchiveBatch> batch;
     try {
+        ledger = Ledger::openForWriting(folder);
+        movements.emplace(ledger->beginBatch());
         archivio = ApriArchivio(folder);
         batch.emplace(*archivio);
         // Read under the lock: the codes cannot change until the import ends.
         CodeIndex index = plan.update ? ReadCodeIndex(*archivio) : CodeIndex();
         const int before = batch->countBefore();
+        // Each chunk's movements are stored before its cards are written: a kill at any
+        // moment leaves no imported card without its movement.
         const auto flush = [&] {
             if (pending.empty())
                 return;
-            const int first = batch->append(pending.data(), static_cast<int>(pending.size()));
-            if (result.firstPosition == 0)
-                result.firstPosition = first;
+            const std::vector<int> positions = movements->write(pending, *batch);
+            if (result.firstPosition == 0) {
+                for (std::size_t i = 0; i < pending.size(); ++i) {
+                    if (pending[i].position == 0) {
+                        result.firstPosition = positions[i];
+                        break;
+                    }
+                }
+            }
             pending.clear();
         };
         ImportPass pass(plan.columns, plan.update, std::move(index), before);
@@ -108,17 +90,16 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
             return batch->read(position);
         };
         const auto accept = [&](const CsvRecord& row, int position, const TSchedaArticolo& card) {
-            if (position) {
-                batch->overwrite(position, card);
-                updatedRows.push_back(row.row);
-            } else {
-                pending.push_back(card);
-                appendedRows.push_back(row.row);
-                if (static_cast<int>(pending.size()) == kChunk)
-                    flush();
-            }
+            pending.push_back({card, position, {{}, QString(), LedgerBatch::ImportNote}});
+            (position ? updatedRows : appendedRows).push_back(row.row);
+            if (static_cast<int>(pending.size()) == kChunk)
+                flush();
         };
-        if (!pass.run(reader, base, accept, nullptr))
+        const auto step = [&](qint64 done) {
+            if (progress && !progress(done, plan.bytes))
+                throw ImportAborted{QStringLiteral("Importazione annullata."), true};
+        };
+        if (!pass.run(reader, base, accept, nullptr, step))
             throw ImportAborted{reader.error()};
         // Rows read from a file other than the one previewed are not kept.
         if (reader.fingerprint() != plan.fingerprint)
@@ -129,18 +110,23 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
         result.dropped = pass.dropped;
         batch->commit();
         batch.reset();
-        if (result.appended > 0) {
-            try {
-                RecordInitialStock(folder, result.firstPosition, result.appended);
-            } catch (const std::exception& e) {
-                result.ledgerError = QString::fromUtf8(e.what());
-            }
+        try {
+            movements->confirm();
+        } catch (const LedgerError& e) {
+            // The cards are written and their movements stored: the next use of the ledger
+            // confirms them against the cards.
+            result.ledgerError = LedgerErrorMessage(e);
         }
         return true;
     } catch (const ArchivioError& e) {
         result.error = QString::fromStdString(e.what());
+    } catch (const LedgerError& e) {
+        result.error = LedgerErrorMessage(e);
+    } catch (const std::invalid_argument& e) {
+        result.error = QString::fromUtf8(e.what());
     } catch (const ImportAborted& e) {
         result.error = e.reason;
+        result.cancelled = e.cancelled;
     }
     result.appended = result.updated = 0;
     QString undoError;
@@ -149,11 +135,16 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
         result.error += QStringLiteral("\n\nAnche il ripristino dell'archivio non è riuscito: %1").arg(undoError);
         result.writtenRows = WrittenRows(*archivio, batch->countBefore(), appendedRows, updatedRows);
     }
+    // The movements of the cards the archive still holds are kept, the others dropped.
+    if (movements)
+        movements->abandon();
     return false;
 }
 
 QString ImportSummary(const ImportResult& result)
 {
+    if (result.cancelled && result.undone)
+        return QStringLiteral("Importazione annullata: l'archivio è rimasto com'era prima dell'importazione.");
     if (!result.error.isEmpty()) {
         QString text = QStringLiteral("Importazione non riuscita: %1").arg(result.error);
         if (result.undone) {
@@ -172,8 +163,8 @@ QString ImportSummary(const ImportResult& result)
         text += QStringLiteral(" (dalla posizione %1)").arg(result.firstPosition);
     text += QStringLiteral("\nSchede aggiornate: %1\nRighe non importate: %2").arg(result.updated).arg(result.dropped);
     if (!result.ledgerError.isEmpty())
-        text += QStringLiteral("\n\nAttenzione: le giacenze iniziali delle nuove schede non sono state registrate nei "
-                               "movimenti di magazzino: %1")
+        text += QStringLiteral("\n\nI movimenti di magazzino delle schede importate saranno confermati al prossimo "
+                               "uso del registro.\n%1")
                     .arg(result.ledgerError);
     return text;
 }

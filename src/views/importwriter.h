@@ -16,19 +16,23 @@ struct ImportResult
     // On failure: true when the archive is back as it was before the import. Otherwise
     // writtenRows lists the rows of the file whose cards stayed written.
     bool undone = false;
+    bool cancelled = false; // the user stopped it
     std::vector<int> writtenRows;
-    // After a successful import: why the stock movements of the new cards could not be
-    // recorded in the ledger (the cards stay imported); empty when they were.
+    // After a successful import: why the ledger could not confirm the movements of the cards
+    // at once (they are stored, and confirmed at the ledger's next use); empty when it could.
     QString ledgerError;
 };
 
 // Imports the file as planned into the archive of `folder`: new cards are appended in file
 // order and rows whose code is on exactly one card update it (with plan.update), all in one
-// pass under the archive's write lock. The file must not have changed since the plan. On any
-// failure the archive is put back as it was; if even that fails, the result names the rows
-// written. Returns true on success. Once the cards are in, every new card with a stock other
-// than 0 gets its "Giacenza iniziale" movement in the ledger.
-bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& result);
+// pass under the ledger's and the archive's locks. Every change of stock is a movement of the
+// ledger: a new card's stock "Giacenza iniziale", an updated card's difference "Rettifica
+// inventariale", both noted as an import; each chunk's movements are stored before its cards
+// are written. The file must not have changed since the plan. On any failure, or when progress
+// returns false, the archive is put back as it was and the movements dropped; if even that
+// fails, the result names the rows written. Returns true on success.
+bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& result,
+                 const ImportProgress& progress = {});
 
 // The result as a short Italian text for the user.
 QString ImportSummary(const ImportResult& result);

@@ -1,7 +1,9 @@
 #include "archive/archivio.h"
 #include "archive/importi.h"
+#include "archive/stockchange.h"
 #include "ledger/ledger.h"
 #include "support/archivebuilder.h"
+#include "support/ledgeragreement.h"
 #include "support/libreoffice.h"
 #include "views/csvexport.h"
 #include "views/csvimport.h"
@@ -13,9 +15,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -360,25 +365,74 @@ TEST(CsvImport, UpdatesCardsWithTheSameCodeAndSkipsAmbiguousOnes)
               "il codice è già in archivio (scheda 1): si aggiunge un'altra scheda");
 }
 
-TEST(CsvImport, RecordsEachImportedStockAsInitialStock)
+// Every change of stock the import makes is a movement: a new card's stock, and the difference
+// an update makes; an update that keeps the stock, and a new card without one, record nothing.
+TEST(CsvImport, RecordsEveryChangeOfStockItMakes)
 {
     QTemporaryDir dir;
     const QString folder = Folder(dir);
-    ArchiveBuilder().add({{Campo::Codice, QStringLiteral("A")}, {Campo::Giacenza, QStringLiteral("4")}}).write(folder);
+    ArchiveBuilder()
+        .add({{Campo::Codice, QStringLiteral("A")}, {Campo::Giacenza, QStringLiteral("4")}})
+        .add({{Campo::Codice, QStringLiteral("E")}, {Campo::Giacenza, QStringLiteral("3")}})
+        .write(folder);
     const QString csv = dir.filePath(QStringLiteral("giacenze.csv"));
-    WriteBytes(csv, "Codice;Giacenza;Costo\nA;9;1,00\nB;5;2,50\nC;0;1,00\nD;-2;1,00\n");
+    WriteBytes(csv, "Codice;Giacenza;Costo\nA;9;1,00\nB;5;2,50\nC;0;1,00\nD;-2;1,00\nE;3;1,00\n");
     const ImportResult result = Import(csv, folder, true);
     EXPECT_TRUE(result.ledgerError.isEmpty()) << result.ledgerError.toStdString();
+    EXPECT_EQ(result.updated, 2);
+    EXPECT_EQ(result.appended, 3);
 
-    const Ledger ledger = Ledger::openForReading(folder);
-    const std::vector<Movement> movements = ledger.movements({});
-    ASSERT_EQ(movements.size(), 2u); // B and D; C has no stock, A was updated, not added
-    EXPECT_EQ(movements[0].position, 2);
-    EXPECT_EQ(movements[0].code, QStringLiteral("B"));
-    EXPECT_EQ(movements[0].quantity, 5);
-    EXPECT_EQ(movements[0].reason, QStringLiteral("Giacenza iniziale"));
-    EXPECT_EQ(movements[1].position, 4);
-    EXPECT_EQ(movements[1].quantity, -2);
+    const struct
+    {
+        int position;
+        const char* code;
+        std::int64_t quantity, before, after;
+        const char* reason;
+    } expected[] = {
+        {1, "A", 5, 4, 9, "Rettifica inventariale"},
+        {3, "B", 5, 0, 5, "Giacenza iniziale"},
+        {5, "D", -2, 0, -2, "Giacenza iniziale"},
+    };
+    const std::vector<Movement> movements = Ledger::openForReading(folder).movements({});
+    ASSERT_EQ(movements.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].code);
+        EXPECT_EQ(movements[i].position, expected[i].position);
+        EXPECT_EQ(movements[i].code, QString::fromLatin1(expected[i].code));
+        EXPECT_EQ(movements[i].quantity, expected[i].quantity);
+        EXPECT_EQ(movements[i].stockBefore, expected[i].before);
+        EXPECT_EQ(movements[i].stockAfter, expected[i].after);
+        EXPECT_EQ(movements[i].reason, QString::fromLatin1(expected[i].reason));
+        EXPECT_EQ(movements[i].note, QStringLiteral("Importazione da file CSV"));
+    }
+}
+
+// A card whose stored stock is not a whole number cannot be given a movement: the row that
+// would update it is skipped and said so in the preview; the others are imported.
+TEST(CsvImport, SkipsAnUpdateOfACardWhoseStockIsNotWhole)
+{
+    QTemporaryDir dir;
+    const QString folder = Folder(dir);
+    ArchiveBuilder()
+        .add({{Campo::Codice, QStringLiteral("A")},
+              {Campo::Giacenza, QStringLiteral("2,5")},
+              {Campo::Costo, QStringLiteral("1,00")}})
+        .write(folder);
+    const QString csv = dir.filePath(QStringLiteral("note.csv"));
+    WriteBytes(csv, "Codice;Note\nA;nuova nota\nB;altra\n");
+    ImportPlan plan;
+    QString error;
+    ASSERT_TRUE(PlanImport(csv, folder, true, plan, &error)) << error.toStdString();
+    ASSERT_EQ(plan.problems.size(), 1u);
+    EXPECT_EQ(plan.problems[0].text.toStdString(), "la giacenza della scheda 1 non è un numero intero: riga saltata");
+    EXPECT_TRUE(plan.problems[0].dropsRow);
+    ImportResult result;
+    ASSERT_TRUE(ApplyImport(plan, folder, result)) << result.error.toStdString();
+    EXPECT_EQ(result.appended, 1);
+    EXPECT_EQ(result.updated, 0);
+    const auto cards = Cards(folder);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(Field(cards[0], Campo::Note), "");
 }
 
 TEST(CsvImport, RefusesAFileChangedSincePreview)
@@ -490,6 +544,48 @@ TEST(CsvExport, WritesOnlyTheRowsLeftInTheTable)
     EXPECT_TRUE(lines[2].startsWith("ART-00005;"));
 }
 
+// The stocks of the sample cards 1..count, as the ledger-agreement check wants them.
+std::vector<std::int64_t> SampleStocks(int count)
+{
+    std::vector<std::int64_t> stocks;
+    for (int n = 1; n <= count; ++n)
+        stocks.push_back(*WholeStock(ArchiveBuilder::sampleCard(n).testo(Campo::Giacenza)));
+    return stocks;
+}
+
+// A file of `count` new cards with a stock each, after rows that update cards 1-3 of the sample
+// archive and before a row that changes one of the new cards again.
+QByteArray ManyRows(int count)
+{
+    QByteArray csv = "Codice articolo;Giacenza;Costo unitario\r\n"
+                     "ART-00001;50;1,00\r\nART-00002;99;1,00\r\nART-00003;0;1,00\r\n";
+    for (int i = 0; i < count; ++i)
+        csv += "N-" + QByteArray::number(i) + ";" + QByteArray::number(i % 9 + 1) + ";2,50\r\n";
+    return csv + "N-5;40;2,50\r\n";
+}
+
+// The sample archive of three cards and a file of `rows` new cards that also updates them,
+// previewed with the update choice.
+struct ManyRowsImport
+{
+    explicit ManyRowsImport(int rows, const QByteArray& tail = {})
+    {
+        ArchiveBuilder().addSamples(3).tail(tail).write(folder);
+        before = Bytes(PercorsoArchivio(folder));
+        WriteBytes(csv, ManyRows(rows));
+    }
+    bool preview(const ImportProgress& progress = {}) { return PlanImport(csv, folder, true, plan, &error, progress); }
+    // Opens the ledger as the next start does and lists what disagrees with the archive.
+    QStringList disagreements() const { return LedgerDisagreements(folder, SampleStocks(3)); }
+
+    QTemporaryDir dir;
+    QString folder = Folder(dir);
+    QString csv = dir.filePath(QStringLiteral("molte.csv"));
+    QByteArray before;
+    ImportPlan plan;
+    QString error;
+};
+
 // Runs an import in a child process whose files may not grow beyond `limit` bytes; returns
 // the child's exit status: 0 imported, 1 failed and undone, 2 failed and not undone.
 int ImportUnderFileSizeLimit(const ImportPlan& plan, const QString& folder, rlim_t limit)
@@ -508,36 +604,103 @@ int ImportUnderFileSizeLimit(const ImportPlan& plan, const QString& folder, rlim
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A full disk part-way (a file-size limit on a child) leaves the archive as it was and the
+// ledger without a movement of the import; with room, the same import goes through.
 TEST(CsvImport, DiskFullPartWayLeavesTheArchiveAsItWas)
 {
-    QTemporaryDir dir;
-    const QString folder = Folder(dir);
-    ArchiveBuilder()
-        .addSamples(3)
-        .tail(QByteArray(100, '\x7F')) // a partial record the appends write over
-        .write(folder);
-    const QByteArray before = Bytes(PercorsoArchivio(folder));
+    ManyRowsImport t(10000, QByteArray(100, '\x7F')); // a partial record the appends write over
+    ASSERT_TRUE(t.preview()) << t.error.toStdString();
+    ASSERT_EQ(t.plan.toUpdate, 4);
 
-    QByteArray csv = "Codice articolo;Giacenza\r\nART-00002;99\r\n";
-    for (int i = 0; i < 2000; ++i)
-        csv += "N-" + QByteArray::number(i) + ";1\r\n";
-    const QString path = dir.filePath(QStringLiteral("molte.csv"));
-    WriteBytes(path, csv);
-    ImportPlan plan;
-    QString error;
-    ASSERT_TRUE(PlanImport(path, folder, true, plan, &error));
-    ASSERT_EQ(plan.toUpdate, 1);
+    // Room for a few thousand cards: the updates and the first chunks go through, then EFBIG.
+    const rlim_t limit = static_cast<rlim_t>(t.before.size()) + 7000 * TSchedaArticolo::Dimensione;
+    EXPECT_EQ(ImportUnderFileSizeLimit(t.plan, t.folder, limit), 1);
+    EXPECT_EQ(Bytes(PercorsoArchivio(t.folder)), t.before);
+    EXPECT_EQ(t.disagreements(), QStringList());
+    EXPECT_TRUE(Ledger::openForReading(t.folder).movements({}).empty());
 
-    // Room for a few hundred cards: the update and the first chunks go through, then EFBIG.
-    const rlim_t limit = static_cast<rlim_t>(before.size()) + 700 * TSchedaArticolo::Dimensione;
-    EXPECT_EQ(ImportUnderFileSizeLimit(plan, folder, limit), 1);
-    EXPECT_EQ(Bytes(PercorsoArchivio(folder)), before);
-
-    // With room enough the same import goes through.
-    EXPECT_EQ(ImportUnderFileSizeLimit(plan, folder, RLIM_INFINITY), 0);
-    const auto cards = Cards(folder);
-    EXPECT_EQ(cards.size(), 3u + 2000u);
+    // With room enough the same import goes through, every stock with its movement.
+    EXPECT_EQ(ImportUnderFileSizeLimit(t.plan, t.folder, RLIM_INFINITY), 0);
+    const auto cards = Cards(t.folder);
+    EXPECT_EQ(cards.size(), 3u + 10000u);
     EXPECT_EQ(Field(cards[1], Campo::Giacenza), "99");
+    EXPECT_EQ(Field(cards[3 + 5], Campo::Giacenza), "40");
+    EXPECT_EQ(t.disagreements(), QStringList());
+}
+
+// The user's cancel while the cards are written undoes the import: the archive as it was, no
+// movement; a cancelled preview says so and writes nothing.
+TEST(CsvImport, CancelUndoesTheImport)
+{
+    ManyRowsImport t(10000);
+    int calls = 0;
+    const auto cancelLater = [&](qint64 done, qint64 total) {
+        EXPECT_LE(done, total);
+        return ++calls < 12;
+    };
+    EXPECT_FALSE(t.preview(cancelLater));
+    EXPECT_TRUE(t.plan.cancelled);
+    EXPECT_EQ(t.error.toStdString(), "Anteprima annullata.");
+
+    ASSERT_TRUE(t.preview());
+    calls = 0;
+    ImportResult result;
+    EXPECT_FALSE(ApplyImport(t.plan, t.folder, result, cancelLater));
+    EXPECT_EQ(calls, 12); // after the first chunks were written
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.undone);
+    EXPECT_EQ(ImportSummary(result).toStdString(),
+              "Importazione annullata: l'archivio è rimasto com'era prima dell'importazione.");
+    EXPECT_EQ(Bytes(PercorsoArchivio(t.folder)), t.before);
+    EXPECT_TRUE(Ledger::openForReading(t.folder).movements({}).empty());
+    EXPECT_EQ(t.disagreements(), QStringList());
+}
+
+// A copy of the program killed at random moments of a large import: at the next start card
+// and ledger agree, whatever part of the import the archive holds.
+TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
+{
+    ManyRowsImport t(12000);
+    ASSERT_TRUE(t.preview()) << t.error.toStdString();
+    const ImportPlan& plan = t.plan;
+    const QString& folder = t.folder;
+    const QByteArray& before = t.before;
+
+    const auto start = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            ImportResult result;
+            _exit(ApplyImport(plan, folder, result) ? 0 : 1);
+        }
+        return child;
+    };
+    const auto restore = [&] {
+        WriteBytes(PercorsoArchivio(folder), before);
+        QFile::remove(Ledger::path(folder));
+    };
+    // How long a whole import takes here: the kills fall inside it.
+    const auto began = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(start(), &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+    ASSERT_EQ(Cards(folder).size(), 3u + 12000u);
+
+    std::mt19937 random(20261215);
+    int killed = 0;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round));
+        restore();
+        const pid_t child = start();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % static_cast<unsigned>(whole.count())));
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        killed += WIFSIGNALED(status);
+        EXPECT_EQ(t.disagreements(), QStringList());
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GE(killed, 5); // most kills fell inside the import
 }
 
 } // namespace
