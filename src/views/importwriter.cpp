@@ -12,7 +12,7 @@ namespace {
 
 // Cards handed to the ledger and the archive together: each chunk is one synced commit of the
 // ledger and one write of the archive, so it is large; memory stays well below the file's size.
-constexpr int kChunk = 4096;
+constexpr int kChunk = 2048;
 
 // A failure of the file half-way through the import, or the user's cancel.
 struct ImportAborted
@@ -104,6 +104,7 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
         // Rows read from a file other than the one previewed are not kept.
         if (reader.fingerprint() != plan.fingerprint)
             throw ImportAborted{QStringLiteral("Il file è cambiato dopo l'anteprima: ripetere l'importazione.")};
+        step(plan.bytes); // the last moment a cancel is taken
         flush();
         result.appended = pass.appended;
         result.updated = pass.updated;

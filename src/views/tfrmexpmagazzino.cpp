@@ -265,6 +265,8 @@ void TfrmExpMagazzino::btnImportaClick()
     if (path.isEmpty())
         return;
     TfrmImportaCsv preview(m_ctx, path, this);
+    if (preview.plan().cancelled)
+        return;
     if (!preview.planned()) {
         m_ctx.messages->warning(this, QStringLiteral("Importazione non possibile"), preview.error());
         return;

@@ -4,7 +4,7 @@
 #include "platform/appcontext.h"
 #include "platform/dialogwindow.h"
 #include "platform/messages.h"
-#include "platform/waitcursor.h"
+#include "platform/progresswindow.h"
 #include "views/cardlines.h"
 #include "views/importproblemmodel.h"
 #include "views/importwriter.h"
@@ -60,10 +60,25 @@ TfrmImportaCsv::~TfrmImportaCsv() = default;
 
 void TfrmImportaCsv::makePlan()
 {
+    ImportPlan plan;
+    QString error;
+    bool planned;
     {
-        const WaitCursor wait;
-        m_planned = PlanImport(m_path, m_ctx.programFolder, ui->chkAggiorna->isChecked(), m_plan, &m_error);
+        // Before the preview is first shown, the progress stands over the window that opened it.
+        ProgressWindow progress(isVisible() ? this : parentWidget(), QStringLiteral("Anteprima dell'importazione"),
+                                QStringLiteral("Lettura del file %1…").arg(QFileInfo(m_path).fileName()),
+                                m_progressDelay);
+        planned = PlanImport(m_path, m_ctx.programFolder, ui->chkAggiorna->isChecked(), plan, &error,
+                             [&](qint64 done, qint64 total) { return progress.step(done, total); });
     }
+    if (plan.cancelled && isVisible()) {
+        // The preview on show stays, with the choice it was made with.
+        ui->chkAggiorna->setChecked(m_plan.update);
+        return;
+    }
+    m_plan = std::move(plan);
+    m_error = error;
+    m_planned = planned;
     showPlan();
 }
 
@@ -121,8 +136,14 @@ void TfrmImportaCsv::btnImportaClick()
     ImportResult result;
     bool imported;
     {
-        const WaitCursor wait;
-        imported = ApplyImport(m_plan, m_ctx.programFolder, result);
+        ProgressWindow progress(this, QStringLiteral("Importazione articoli"),
+                                QStringLiteral("Importazione delle schede in archivio…"), m_progressDelay);
+        imported = ApplyImport(m_plan, m_ctx.programFolder, result,
+                               [&](qint64 done, qint64 total) { return progress.step(done, total); });
+    }
+    if (result.cancelled && result.undone) {
+        m_ctx.messages->information(this, QStringLiteral("Importazione annullata"), ImportSummary(result));
+        return;
     }
     if (!imported) {
         m_ctx.messages->warning(this, QStringLiteral("Importazione non riuscita"), ImportSummary(result));

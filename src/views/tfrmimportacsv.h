@@ -20,10 +20,13 @@ public:
     TfrmImportaCsv(AppContext& ctx, const QString& csvPath, QWidget* parent = nullptr);
     ~TfrmImportaCsv() override;
 
-    // False when the file cannot be imported at all; the reason is in error().
+    // False when the file cannot be imported at all; the reason is in error(). A preview the
+    // user stopped is not planned either: plan().cancelled.
     bool planned() const { return m_planned; }
     const QString& error() const { return m_error; }
     const ImportPlan& plan() const { return m_plan; }
+    // How long the work goes on before its progress window appears (tests show it at once).
+    void setProgressDelay(int ms) { m_progressDelay = ms; }
 
 public slots:
     void chkAggiornaClick();
@@ -40,4 +43,5 @@ private:
     ImportPlan m_plan;
     bool m_planned = false;
     QString m_error;
+    int m_progressDelay = 400;
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -44,6 +45,7 @@ private slots:
     void previewShowsColumnsAndEveryProblem();
     void updateChoiceRedoesThePreview();
     void countsAgreeWithTheirNumber();
+    void longImportShowsProgressAndCancelUndoesIt();
     void importFromTheTableWindowWritesAndRefills();
     void refusedFileSaysWhyAndWritesNothing();
     void exportCsvWritesTheRowsOfTheTable();
@@ -119,6 +121,58 @@ void TestTfrmImportaCsv::countsAgreeWithTheirNumber()
         QCOMPARE(Find<QLabel>(&dialog, "lblRiepilogo")->text(), QString::fromUtf8(c.summary));
         QCOMPARE(Find<QLabel>(&dialog, "lblProblemi")->text(), QString::fromUtf8(c.problems));
     }
+}
+
+void TestTfrmImportaCsv::longImportShowsProgressAndCancelUndoesIt()
+{
+    TestContext t;
+    ArchiveBuilder().addSamples(2).write(t.folder());
+    const QByteArray before = [&] {
+        QFile file(PercorsoArchivio(t.folder()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QFile file(t.file(QStringLiteral("molte.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Codice articolo;Giacenza\n");
+    for (int i = 0; i < 20000; ++i)
+        file.write("N-" + QByteArray::number(i) + ";3\n");
+    file.close();
+
+    TfrmImportaCsv dialog(t.ctx, file.fileName());
+    QVERIFY(dialog.planned());
+    dialog.setProgressDelay(0);
+    dialog.show();
+    // While the cards are written the progress window is up, modal, and takes the cancel.
+    QString caption;
+    QString text;
+    bool modal = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!progress || !progress->isVisible())
+            return;
+        caption = progress->windowTitle();
+        text = progress->labelText();
+        modal = progress->isModal();
+        auto* cancel = progress->findChild<QPushButton*>();
+        QCOMPARE(cancel->text(), QStringLiteral("Annulla"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        watch.stop();
+    });
+    watch.start();
+    QTest::mouseClick(Find<QPushButton>(&dialog, "btnImporta"), Qt::LeftButton);
+    QCOMPARE(caption, QStringLiteral("Importazione articoli"));
+    QCOMPARE(text, QStringLiteral("Importazione delle schede in archivio…"));
+    QVERIFY(modal);
+    QCOMPARE(t.messages.last().kind, Kind::Information);
+    QCOMPARE(t.messages.last().caption, QStringLiteral("Importazione annullata"));
+    QCOMPARE(t.messages.last().text,
+             QStringLiteral("Importazione annullata: l'archivio è rimasto com'era prima dell'importazione."));
+    QVERIFY(dialog.isVisible()); // the preview stays, to import again or close
+    QFile archive(PercorsoArchivio(t.folder()));
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+    QCOMPARE(archive.readAll(), before);
 }
 
 void TestTfrmImportaCsv::importFromTheTableWindowWritesAndRefills()
