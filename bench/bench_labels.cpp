@@ -129,15 +129,20 @@ double BatchSeconds(RasterPage& page, int articles)
 }
 
 // "Stampa etichette" from a list: 100 sheets (1,200 labels) take at most 1.2 times a hundred
-// sheets of twelve, measured in the same run (no cost grows faster than the sheets).
+// sheets of twelve, measured in the same run (no cost grows faster than the sheets). Both sides
+// are runs of the same length, a hundred one-sheet batches against one batch of a hundred
+// sheets, each the best of the iterations: the best of many short runs alone would dodge the
+// machine's other work that no run of a second can, and make the ratio look worse than it is.
 void BM_LabelsFor1200Articles(benchmark::State& state)
 {
     RasterPage page(ReportPageLayout(ModelloFoglioEtichette()), 300);
     double oneSheet = 1e9;
     double hundredSheets = 1e9;
     for (auto _ : state) {
-        for (int i = 0; i < 5; ++i)
-            oneSheet = std::min(oneSheet, BatchSeconds(page, EtichettePerFoglio));
+        double hundredSingles = 0;
+        for (int i = 0; i < 100; ++i)
+            hundredSingles += BatchSeconds(page, EtichettePerFoglio);
+        oneSheet = std::min(oneSheet, hundredSingles / 100);
         hundredSheets = std::min(hundredSheets, BatchSeconds(page, 100 * EtichettePerFoglio));
     }
     state.counters["one_sheet_ms"] = oneSheet * 1000;
