@@ -1,7 +1,10 @@
 #include "ledger/sqlitedb.h"
 
+#include "platform/systemerror.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace {
@@ -9,25 +12,28 @@ namespace {
 // How long a statement waits for another copy of the program that holds the database.
 constexpr int kBusyTimeoutMs = 10000;
 
-QString reasonOf(int code)
+// The reason for a failed call, in Italian. A failed file operation reads like the program's
+// other file errors: the system's own reason when SQLite kept it, else the nearest one.
+QString reasonOf(int code, int systemError)
 {
+    const auto system = [systemError](int nearest) { return SystemErrorText(systemError ? systemError : nearest); };
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("il registro è in uso da un'altra copia del programma");
-    case SQLITE_FULL:
-        return QStringLiteral("il disco è pieno");
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("il file o la cartella non permettono la scrittura");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("il file non può essere aperto");
-    case SQLITE_IOERR:
-        return QStringLiteral("errore di lettura o scrittura sul disco");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return QStringLiteral("il file è danneggiato o non è un database");
+    case SQLITE_FULL:
+        return system(ENOSPC);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return system(EACCES);
+    case SQLITE_CANTOPEN:
+        return system(ENOENT);
+    case SQLITE_IOERR:
+        return system(EIO);
     default:
         return QStringLiteral("errore del database (codice %1)").arg(code);
     }
@@ -90,12 +96,14 @@ SqliteDb::~SqliteDb()
 
 void SqliteDb::fail(int code, const char* what) const
 {
-    QString detail = reasonOf(code);
+    // The database file keeps the reason of its own last failed call (a write past a size
+    // limit, a full disk); the connection only the last one it saw itself.
+    int system = 0;
     if (m_db && (code & 0xff) != SQLITE_BUSY) {
-        if (const int system = sqlite3_system_errno(m_db); system != 0)
-            detail += QStringLiteral(" (errno %1)").arg(system);
+        if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_LAST_ERRNO, &system) != SQLITE_OK || system == 0)
+            system = sqlite3_system_errno(m_db);
     }
-    throw LedgerError(kindOf(code), detail + QStringLiteral(" [") + QString::fromLatin1(what) + u']');
+    throw LedgerError(kindOf(code), reasonOf(code, system) + QStringLiteral(" [") + QString::fromLatin1(what) + u']');
 }
 
 void SqliteDb::exec(const char* sql)

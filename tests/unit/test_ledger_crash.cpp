@@ -3,9 +3,11 @@
 #include "archive/archivio.h"
 #include "ledger/ledger.h"
 #include "support/archivebuilder.h"
+#include "support/faultchild.h"
 #include "support/sqlitetext.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -217,6 +219,41 @@ TEST_F(LedgerFaults, ABatchStoppedPartWayKeepsOnlyTheMovementsOfWrittenCards)
         EXPECT_EQ(ledger.history(2).size(), rollBack ? 0u : 1u);
         expectCardsAndLedgerAgree();
     }
+}
+
+// A ledger that cannot grow (a file-size limit, as a full disk): the save is refused with the
+// system's reason in Italian, no card is written and the database stays sound.
+TEST_F(LedgerFaults, ALedgerThatCannotGrowRefusesTheSaveAndSaysWhy)
+{
+    writeCards(4);
+    Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad, {});
+    const auto cardsBefore = [&] {
+        QFile file(PercorsoArchivio(folder()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    std::vector<CardSave> saves;
+    for (int i = 1; i <= 300; ++i) {
+        TSchedaArticolo card = ArchiveBuilder::sampleCard(10 + i);
+        card.impostaTesto(Campo::Giacenza, QString::number(i));
+        saves.push_back({card, 0, {}});
+    }
+    const ChildOutcome outcome = RunWithFileSizeLimit(QFileInfo(Ledger::path(folder())).size(), [&](QString* message) {
+        try {
+            Ledger::openForWriting(folder()).saveCards(saves);
+        } catch (const LedgerError& error) {
+            *message = error.detail();
+            return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(outcome.ran);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("spazio insufficiente sul disco"))) << outcome.message.toStdString();
+    QFile file(PercorsoArchivio(folder()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), cardsBefore);
+    EXPECT_EQ(Ledger::openForReading(folder()).movements({}).size(), 1u);
+    expectCardsAndLedgerAgree();
 }
 
 // Copies started together on a folder without a ledger: each sees the ledger that one of them
