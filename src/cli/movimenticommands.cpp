@@ -159,37 +159,49 @@ int runMovimenti(const CliCall& call)
     return kCliOk;
 }
 
+// Without --al, the cards as they are, as the inventory window opens; with it, the stock and
+// value at the end of that day, with the method on the first line.
 int runInventario(const CliCall& call)
 {
     const std::optional<QString> folder = call.archiveFolder();
     if (!folder)
         return kCliFailed;
     int exitCode = kCliOk;
-    QDate date = QDate::currentDate();
+    QDate date;
     if (!dateOption(call, QStringLiteral("al"), date, exitCode))
         return exitCode;
 
     InventorySummary summary;
     try {
-        summary = BuildInventoryAtDate(*folder, date);
+        summary = date.isValid() ? BuildInventoryAtDate(*folder, date) : BuildInventory(*folder);
     } catch (const LedgerError& error) {
         return ledgerFailure(error);
     } catch (const ArchivioError& e) {
         return CliCall::fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(e.what())));
     }
     const QString total = QStringLiteral("VALORE TOTALE:  Euro ") + FormatInventoryTotal(summary.total);
+    QString note;
+    if (date.isValid())
+        note = InventoryAtDateMethod(date);
+    else if (summary.unreadableValues > 0)
+        note = IncompleteInventoryText(summary.unreadableValues);
     if (call.isSet(QStringLiteral("csv"))) {
         QString csv = QStringLiteral("Posizione;Riga\r\n");
         for (const CardLine& line : summary.lines)
             csv += QStringLiteral("%1;%2\r\n").arg(line.position).arg(TrimUnicode(line.text));
-        csv += QStringLiteral(";%1\r\n;%2\r\n").arg(total, InventoryAtDateMethod(date));
+        csv += QStringLiteral(";%1\r\n").arg(total);
+        if (!note.isEmpty())
+            csv += QStringLiteral(";%1\r\n").arg(note);
         return writeCsv(call.value(QStringLiteral("csv")), QByteArray("\xEF\xBB\xBF") + csv.toUtf8(),
                         int(summary.lines.size()));
     }
-    CliCall::print(InventoryAtDateMethod(date));
+    if (date.isValid())
+        CliCall::print(note);
     for (const CardLine& line : summary.lines)
         CliCall::print(line.text);
     CliCall::print(total);
+    if (!date.isValid() && !note.isEmpty())
+        CliCall::print(note);
     return kCliOk;
 }
 
@@ -233,9 +245,10 @@ CliCommand MovimentiCommand()
 CliCommand InventarioCommand()
 {
     return {QStringLiteral("inventario"),
-            QStringLiteral("l'inventario a una data, al costo medio ponderato, con il valore totale"),
+            QStringLiteral("l'inventario con il valore totale: le schede come sono, o a una data"),
             {FolderOption(),
-             dateOptionOf(QStringLiteral("al"), QStringLiteral("la data dell'inventario (predefinita: oggi)")),
+             dateOptionOf(QStringLiteral("al"),
+                          QStringLiteral("la giacenza a fine giornata, al costo medio ponderato dei carichi")),
              {QStringLiteral("csv"), QStringLiteral("FILE"), QStringLiteral("il file CSV da scrivere"), false, 0}},
             {},
             runInventario};

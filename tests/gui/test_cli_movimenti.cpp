@@ -181,6 +181,14 @@ void TestCliMovimenti::inventarioAtADate()
     lines = run.output().split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(lines[2].endsWith(figures("30", "0,80", "24,00")), qPrintable(lines[2]));
     QCOMPARE(lines[3], QStringLiteral("VALORE TOTALE:  Euro 24,80"));
+
+    // Without a date: the cards as they are, as the inventory window opens, without a method.
+    run = f.runHere({QStringLiteral("inventario")});
+    QCOMPARE(run.exitCode, 0);
+    lines = run.output().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[1].endsWith(figures("30", "0,80", "5,00")), qPrintable(lines[1]));
+    QCOMPARE(lines[2], QStringLiteral("VALORE TOTALE:  Euro 5,80"));
 }
 
 VELMORA_GUI_TEST_MAIN(TestCliMovimenti)
