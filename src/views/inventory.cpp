@@ -49,6 +49,12 @@ QString InventoryAtDateMethod(const QDate& date)
         .arg(FormatDate(date));
 }
 
+QString InventoryAsStoredText()
+{
+    return QStringLiteral("Giacenze e valori delle schede come sono nell'archivio. Per l'inventario a una data "
+                          "scegliere la data e premere \"Calcola alla data\".");
+}
+
 QString FormatInventoryTotal(double total)
 {
     // The running total is shown as text first and the final figure is read back from it.

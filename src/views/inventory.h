@@ -23,8 +23,10 @@ InventorySummary BuildInventory(const QString& programFolder);
 // stock, the unit cost and the value at that date. Throws ArchivioError or LedgerError.
 InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate& date);
 
-// How the inventory at a date is computed, as printed under its total.
+// How the inventory at a date is computed, as shown and printed under its total.
 QString InventoryAtDateMethod(const QDate& date);
+// What the inventory window shows under its total before a date is chosen.
+QString InventoryAsStoredText();
 
 // The total as shown: rounded to four decimals, at least two of them ("0,00", "1234,50",
 // "12,345").

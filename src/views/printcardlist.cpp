@@ -42,6 +42,26 @@ double printableHeight(PageCanvas& canvas, const QPageLayout& requested)
     return requested.paintRectPixels(static_cast<int>(canvas.dpi())).height();
 }
 
+// The words of text in lines no wider than width, at the printer font of the given size.
+QStringList wrapped(const QString& text, int points, QPaintDevice* device, double width)
+{
+    const QFontMetricsF metrics(printerFont(points, false), device);
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
 bool refusesEmptyList(CardListVariant variant)
 {
     return variant != CardListVariant::Tabella;
@@ -114,8 +134,12 @@ std::vector<PrintedText> LayOutCardList(const CardListPrint& print, const QDateT
         y += 3 * h8;
         putClosing(QStringLiteral("VALORE TOTALE:  Euro ") + TrimBlanks(print.total));
         if (!print.totalNote.isEmpty()) {
-            y += 2 * h8;
-            putClosing(print.totalNote);
+            // A note longer than the page is wide goes on as many lines as it needs.
+            y += h8;
+            for (const QString& line : wrapped(print.totalNote, 8, device, device->width() - 2 * x)) {
+                y += h8;
+                putClosing(line);
+            }
         }
         y += 2 * h8;
         putClosing(underscores);

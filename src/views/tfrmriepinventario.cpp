@@ -21,6 +21,9 @@ TfrmRiepInventario::TfrmRiepInventario(AppContext& ctx, QWidget* parent)
     font.setPixelSize(13);
     font.setBold(true);
     ui->lblTotale->setFont(font);
+    QFont small(QStringLiteral("Verdana"));
+    small.setPixelSize(11);
+    ui->lblMetodo->setFont(small);
     ui->dtpInventarioAl->setDate(m_ctx.clock ? m_ctx.clock->now().date() : QDate::currentDate());
     connect(ui->cmdInventarioAl, &QPushButton::clicked, this, &TfrmRiepInventario::cmdInventarioAlClick);
 }
@@ -33,6 +36,7 @@ void TfrmRiepInventario::fillList()
     ui->lblTotale->setText(FormatInventoryTotal(summary.total));
     m_unreadableValues = summary.unreadableValues;
     m_method.clear();
+    ui->lblMetodo->setText(InventoryAsStoredText());
     m_panel->setLines(std::move(summary.lines));
     if (m_unreadableValues > 0)
         warnOnceShown(QStringLiteral("Inventario incompleto"), IncompleteInventoryText(m_unreadableValues));
@@ -55,6 +59,7 @@ void TfrmRiepInventario::cmdInventarioAlClick()
     ui->lblTotale->setText(FormatInventoryTotal(summary.total));
     m_unreadableValues = 0;
     m_method = InventoryAtDateMethod(date);
+    ui->lblMetodo->setText(m_method);
     m_panel->setLines(std::move(summary.lines));
 }
 

@@ -5,12 +5,31 @@
 #include "views/tfrmriepinventario.h"
 
 #include "ledger/ledger.h"
+#include "platform/printercanvas.h"
+#include "views/inventory.h"
 
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 
 namespace {
+
+// Prints into a PDF file, while the window's print-out is still there to draw.
+struct PdfReportSink final : ReportSink
+{
+    explicit PdfReportSink(QString file) : path(std::move(file)) {}
+    void preview(QWidget*, const QString&, const QPageLayout& layout, const PaintJob& job) override
+    {
+        RenderJobToPdf(path, layout, job, &error, 300);
+    }
+    bool print(QWidget*, const QString&, const QPageLayout& layout, const PaintJob& job) override
+    {
+        return RenderJobToPdf(path, layout, job, &error, 300);
+    }
+    QString path;
+    QString error;
+};
 
 void writeCards(const QString& folder, const std::vector<std::pair<QString, QString>>& cards)
 {
@@ -156,6 +175,8 @@ void TestTfrmRiepInventario::inventoryAtADate()
     TfrmRiepInventario w(t.ctx);
     w.show();
     QCOMPARE(::total(&w), QStringLiteral("63,00")); // on opening: the cards' own values
+    auto* method = w.findChild<QLabel*>("lblMetodo");
+    QCOMPARE(method->text(), InventoryAsStoredText());
     auto* date = w.findChild<QDateEdit*>("dtpInventarioAl");
     QCOMPARE(date->date(), t.clock.now().date());
 
@@ -180,10 +201,25 @@ void TestTfrmRiepInventario::inventoryAtADate()
         QVERIFY2(lines[0].endsWith(QStringLiteral("Valore: ") + QString::fromLatin1(row.valueOfA)),
                  qPrintable(lines[0]));
         QCOMPARE(::total(&w), QString::fromLatin1(row.total));
+        QCOMPARE(method->text(), InventoryAtDateMethod(row.day));
     }
     listdriver::click(&w, "cmdStampa");
     QCOMPARE(t.reports.jobs.size(), 1);
     QVERIFY(t.messages.shown.isEmpty());
+
+    // The page as a PDF reader sees it: the method under the total.
+    const QString pdf = t.file(QStringLiteral("inventario.pdf"));
+    PdfReportSink printer(pdf);
+    t.ctx.reports = &printer;
+    listdriver::click(&w, "cmdStampa");
+    QVERIFY2(printer.error.isEmpty(), qPrintable(printer.error));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished());
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    const qsizetype totalAt = printed.indexOf(QStringLiteral("VALORE TOTALE: Euro 63,00"));
+    QVERIFY2(totalAt >= 0, qPrintable(printed));
+    QVERIFY2(printed.indexOf(InventoryAtDateMethod(QDate(2026, 6, 1))) > totalAt, qPrintable(printed));
 }
 
 VELMORA_GUI_TEST_MAIN(TestTfrmRiepInventario)
