@@ -11,6 +11,7 @@
 #include "views/csvcolumns.h"
 
 #include <QFileInfo>
+#include <QStringBuilder>
 #include <cmath>
 
 namespace {
@@ -29,9 +30,11 @@ QString Text(std::string_view bytes)
 QString Quoted(std::string_view bytes)
 {
     QString text = Text(bytes);
-    if (text.size() > 40)
-        text = text.left(39) + QChar(0x2026);
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    if (text.size() > 40) {
+        text.truncate(39);
+        text += QChar(0x2026);
+    }
+    return QLatin1Char('"') % text % QLatin1Char('"');
 }
 
 std::size_t Characters(std::string_view utf8)
@@ -238,11 +241,11 @@ public:
         const auto number = cell.complete() ? TextToNumber(Text(value)) : std::nullopt;
         if (!number || std::floor(*number) != *number || std::fabs(*number) >= 1e9)
             return drop(field, [&] {
-                return QStringLiteral("%1 non è un numero intero: riga non importata").arg(Quoted(value));
+                return QString(Quoted(value) % QStringLiteral(" non è un numero intero: riga non importata"));
             });
         const QByteArray whole = QByteArray::number(static_cast<long long>(*number));
         card.impostaBytes(field, View(whole));
-        warn(field, [&] { return QStringLiteral("%1 scritto come %2").arg(Quoted(value), Text(View(whole))); });
+        warn(field, [&] { return QString(Quoted(value) % QStringLiteral(" scritto come ") % Text(View(whole))); });
         return true;
     }
 
@@ -265,10 +268,11 @@ public:
         else if (cell.complete())
             readable = SpreadsheetAmount(typed);
         if (!readable || !TextToNumber(*readable))
-            return drop(field,
-                        [&] { return QStringLiteral("%1 non è un importo: riga non importata").arg(Quoted(value)); });
+            return drop(field, [&] {
+                return QString(Quoted(value) % QStringLiteral(" non è un importo: riga non importata"));
+            });
         if (*readable != typed)
-            warn(field, [&] { return QStringLiteral("%1 letto come %2").arg(Quoted(value), *readable); });
+            warn(field, [&] { return QString(Quoted(value) % QStringLiteral(" letto come ") % *readable); });
         return store(card, field, NormalizzaImporto(*readable), value);
     }
 
@@ -362,13 +366,15 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
         const bool numeric = fiscal.find_first_not_of("0123456789") == std::string_view::npos;
         if (numeric ? !IsValidVatNumber(fiscal) : !IsValidFiscalCode(fiscal))
             rules.warn(Campo::CodFisc, [&] {
-                return QStringLiteral("codice fiscale %1 non valido: conservato come scritto").arg(Quoted(fiscal));
+                return QString(QStringLiteral("codice fiscale ") % Quoted(fiscal) %
+                               QStringLiteral(" non valido: conservato come scritto"));
             });
     }
     const std::string_view vat = card.bytes(Campo::Iva);
     if (!vat.empty() && !IsValidVatNumber(vat))
         rules.warn(Campo::Iva, [&] {
-            return QStringLiteral("partita IVA %1 non valida: conservata come scritta").arg(Quoted(vat));
+            return QString(QStringLiteral("partita IVA ") % Quoted(vat) %
+                           QStringLiteral(" non valida: conservata come scritta"));
         });
 
     if (rules.dropped())
@@ -393,7 +399,8 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
         const auto readable = SpreadsheetAmount(Text(*givenValue));
         if (!readable || NormalizzaImporto(*readable) != Text(value))
             rules.warn(Campo::Valore, [&] {
-                return QStringLiteral("%1 sostituito da %2, costo per giacenza").arg(Quoted(*givenValue), Text(value));
+                return QString(Quoted(*givenValue) % QStringLiteral(" sostituito da ") % Text(value) %
+                               QStringLiteral(", costo per giacenza"));
             });
     }
     return rules.store(card, Campo::Valore, Text(value), value);
@@ -486,8 +493,9 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
         if (problems) {
             const auto [first, isNew] = fileCodes.emplace(std::hash<std::string>()(code), record.row);
             if (!isNew)
-                rowProblems.push_back({record.row, Campo::Codice, false,
-                                       QStringLiteral("stesso codice della riga %1").arg(first->second)});
+                rowProblems.push_back(
+                    {record.row, Campo::Codice, false,
+                     QString(QStringLiteral("stesso codice della riga ") % QString::number(first->second))});
         }
         if (!m_update && known != m_index.end() && problems) {
             rowProblems.push_back(
