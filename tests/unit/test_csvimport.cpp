@@ -407,6 +407,30 @@ TEST(CsvImport, RecordsEveryChangeOfStockItMakes)
     }
 }
 
+// A ledger that cannot be used (damaged, another program's) takes no movement: the import
+// writes nothing and says why, as the register refuses a change of stock then.
+TEST(CsvImport, WritesNothingWhenTheLedgerCannotBeUsed)
+{
+    QTemporaryDir dir;
+    const QString folder = Folder(dir);
+    ArchiveBuilder().addSamples(2).write(folder);
+    const QByteArray before = Bytes(PercorsoArchivio(folder));
+    WriteBytes(Ledger::path(folder), QByteArray(4096, 'x'));
+    const QString csv = dir.filePath(QStringLiteral("nuove.csv"));
+    WriteBytes(csv, "Codice;Giacenza\nN-1;4\n");
+    ImportPlan plan;
+    QString error;
+    ASSERT_TRUE(PlanImport(csv, folder, false, plan, &error)) << error.toStdString();
+    ImportResult result;
+    EXPECT_FALSE(ApplyImport(plan, folder, result));
+    EXPECT_TRUE(result.undone);
+    EXPECT_TRUE(ImportSummary(result).startsWith(
+        QStringLiteral("Importazione non riuscita: Attenzione: il registro dei movimenti di magazzino")))
+        << ImportSummary(result).toStdString();
+    EXPECT_EQ(Bytes(PercorsoArchivio(folder)), before);
+    EXPECT_EQ(Bytes(Ledger::path(folder)), QByteArray(4096, 'x'));
+}
+
 // A card whose stored stock is not a whole number cannot be given a movement: the row that
 // would update it is skipped and said so in the preview; the others are imported.
 TEST(CsvImport, SkipsAnUpdateOfACardWhoseStockIsNotWhole)
