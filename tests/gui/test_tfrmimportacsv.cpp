@@ -36,6 +36,34 @@ int Cards(const QString& folder)
     return static_cast<int>(QFileInfo(PercorsoArchivio(folder)).size() / TSchedaArticolo::Dimensione);
 }
 
+// Clicks "Annulla" on the progress window as soon as it is up, modal, with that button; keeps
+// the caption and the text it showed.
+class ProgressCanceller
+{
+public:
+    ProgressCanceller()
+    {
+        m_watch.setInterval(0);
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            auto* cancel = progress ? progress->findChild<QPushButton*>() : nullptr;
+            if (!progress || !progress->isVisible() || !cancel || cancel->text() != QStringLiteral("Annulla"))
+                return;
+            caption = progress->windowTitle();
+            text = progress->labelText();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            m_watch.stop();
+        });
+        m_watch.start();
+    }
+
+    QString caption;
+    QString text;
+
+private:
+    QTimer m_watch;
+};
+
 } // namespace
 
 class TestTfrmImportaCsv : public QObject
@@ -142,34 +170,32 @@ void TestTfrmImportaCsv::longImportShowsProgressAndCancelUndoesIt()
     QVERIFY(dialog.planned());
     dialog.setProgressDelay(0);
     dialog.show();
-    // While the cards are written the progress window is up, modal, and takes the cancel.
-    QString caption;
-    QString text;
-    bool modal = false;
-    QTimer watch;
-    watch.setInterval(0);
-    connect(&watch, &QTimer::timeout, [&] {
-        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        if (!progress || !progress->isVisible())
-            return;
-        caption = progress->windowTitle();
-        text = progress->labelText();
-        modal = progress->isModal();
-        auto* cancel = progress->findChild<QPushButton*>();
-        QCOMPARE(cancel->text(), QStringLiteral("Annulla"));
-        QTest::mouseClick(cancel, Qt::LeftButton);
-        watch.stop();
-    });
-    watch.start();
-    QTest::mouseClick(Find<QPushButton>(&dialog, "btnImporta"), Qt::LeftButton);
-    QCOMPARE(caption, QStringLiteral("Importazione articoli"));
-    QCOMPARE(text, QStringLiteral("Importazione delle schede in archivio…"));
-    QVERIFY(modal);
+    auto* summary = Find<QLabel>(&dialog, "lblRiepilogo");
+    const QString planned = summary->text();
+
+    // A preview made again for the other choice, stopped: the preview on show stays.
+    {
+        const ProgressCanceller canceller;
+        QTest::mouseClick(Find<QCheckBox>(&dialog, "chkAggiorna"), Qt::LeftButton);
+        QCOMPARE(canceller.caption, QStringLiteral("Anteprima dell'importazione"));
+        QCOMPARE(canceller.text, QStringLiteral("Lettura del file molte.csv…"));
+    }
+    QVERIFY(!Find<QCheckBox>(&dialog, "chkAggiorna")->isChecked());
+    QCOMPARE(summary->text(), planned);
+    QVERIFY(dialog.planned());
+
+    // The import stopped while the cards are written: undone, and the preview stays.
+    {
+        const ProgressCanceller canceller;
+        QTest::mouseClick(Find<QPushButton>(&dialog, "btnImporta"), Qt::LeftButton);
+        QCOMPARE(canceller.caption, QStringLiteral("Importazione articoli"));
+        QCOMPARE(canceller.text, QStringLiteral("Importazione delle schede in archivio…"));
+    }
     QCOMPARE(t.messages.last().kind, Kind::Information);
     QCOMPARE(t.messages.last().caption, QStringLiteral("Importazione annullata"));
     QCOMPARE(t.messages.last().text,
              QStringLiteral("Importazione annullata: l'archivio è rimasto com'era prima dell'importazione."));
-    QVERIFY(dialog.isVisible()); // the preview stays, to import again or close
+    QVERIFY(dialog.isVisible());
     QFile archive(PercorsoArchivio(t.folder()));
     QVERIFY(archive.open(QIODevice::ReadOnly));
     QCOMPARE(archive.readAll(), before);
