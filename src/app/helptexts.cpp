@@ -98,25 +98,29 @@ HelpTopic LabelSheetHelp()
 
 HelpTopic TableExportHelp()
 {
-    return {
-        QStringLiteral("Esportazione archivio in Microsoft Excel"),
-        {
-            QStringLiteral("La tabella mostra tutte le schede dell'archivio, una per riga, e permette di "
-                           "esportarne i dati in un file per il foglio di calcolo: l'icona del foglio di calcolo "
-                           "scrive tutti i dati presenti nella tabella."),
-            QStringLiteral("Prima dell'esportazione si possono togliere le schede che non interessano: fare clic "
-                           "su una cella qualsiasi della scheda e poi sul cestino. Le schede tolte spariscono solo "
-                           "dalla tabella e non dall'archivio; in questo modo si preparano anche elenchi "
-                           "personalizzati da stampare."),
-            QStringLiteral("Per trovare una scheda, scrivere il codice dell'articolo nella casella di ricerca e "
-                           "premere \"Trova\"."),
-            QStringLiteral("L'icona della stampante stampa su carta i campi principali della tabella."),
-            QStringLiteral("\"Esporta CSV\" scrive le schede della tabella nel file Magazzino_Articoli.csv, che "
-                           "ogni foglio di calcolo apre. \"Importa da CSV…\" porta in archivio gli articoli di un "
-                           "file CSV salvato da Excel o da LibreOffice, con i titoli delle colonne nella prima riga: "
-                           "prima di scrivere qualsiasi cosa mostra un'anteprima con le colonne riconosciute e i "
-                           "problemi riga per riga, e le schede vengono aggiunte solo dopo la conferma."),
-        }};
+    return {QStringLiteral("Esportazione archivio in Microsoft Excel"),
+            {
+                QStringLiteral("La tabella mostra tutte le schede dell'archivio, una per riga, e permette di "
+                               "esportarne i dati in un file per il foglio di calcolo: l'icona del foglio di calcolo "
+                               "scrive tutti i dati presenti nella tabella."),
+                QStringLiteral("Prima dell'esportazione si possono togliere le schede che non interessano: fare clic "
+                               "su una cella qualsiasi della scheda e poi sul cestino. Le schede tolte spariscono solo "
+                               "dalla tabella e non dall'archivio; in questo modo si preparano anche elenchi "
+                               "personalizzati da stampare."),
+                QStringLiteral("Per trovare una scheda, scrivere il codice dell'articolo nella casella di ricerca e "
+                               "premere \"Trova\"."),
+                QStringLiteral("L'icona della stampante stampa su carta i campi principali della tabella."),
+                QStringLiteral(
+                    "\"Esporta CSV\" scrive le schede della tabella nel file Magazzino_Articoli.csv, che "
+                    "ogni foglio di calcolo apre. \"Importa da CSV…\" porta in archivio gli articoli di un "
+                    "file CSV salvato da Excel o da LibreOffice, con i titoli delle colonne nella prima riga: "
+                    "prima di scrivere qualsiasi cosa mostra un'anteprima con le colonne riconosciute e i "
+                    "problemi riga per riga, e le schede vengono aggiunte solo dopo la conferma. Con "
+                    "\"Aggiorna la scheda che ha lo stesso codice, se è una sola\" la riga aggiorna quella scheda. "
+                    "Ogni giacenza importata, e ogni giacenza cambiata da un aggiornamento, è registrata nei "
+                    "movimenti di magazzino. Un file lungo mostra l'avanzamento: \"Annulla\" ferma "
+                    "l'importazione e lascia l'archivio com'era."),
+            }};
 }
 
 QStringList ProductIntroParagraphs()
