@@ -35,23 +35,6 @@ QString systemUser()
     return QStringLiteral("sconosciuto");
 }
 
-std::vector<int> writeEachCard(const QString& folder, const std::vector<CardSave>& saves)
-{
-    Archivio archive = ApriArchivio(folder);
-    std::vector<int> positions;
-    positions.reserve(saves.size());
-    for (const CardSave& save : saves) {
-        if (save.position > 0) {
-            ScriviScheda(archive, save.position, save.card);
-            positions.push_back(save.position);
-        } else {
-            positions.push_back(AccodaScheda(archive, save.card));
-        }
-    }
-    ChiudiArchivio(archive);
-    return positions;
-}
-
 } // namespace
 
 std::int64_t CardFingerprint(const TSchedaArticolo& card)
@@ -204,7 +187,7 @@ void Ledger::setAuthor(const QString& user, const QString& computer)
 SavedCard Ledger::saveCard(const CardSave& save)
 {
     LedgerLock lock(m_state->folder);
-    return m_state->saveLocked({save}, {}, State::Confirm::Later).front();
+    return m_state->saveLocked(save);
 }
 
 std::vector<SavedCard> Ledger::saveCards(const std::vector<CardSave>& saves)
@@ -230,12 +213,6 @@ std::vector<SavedCard> Ledger::saveCards(const std::vector<CardSave>& saves)
     return saved;
 }
 
-std::vector<SavedCard> Ledger::saveCards(const std::vector<CardSave>& saves, const CardWriter& writer)
-{
-    LedgerLock lock(m_state->folder);
-    return m_state->saveLocked(saves, writer, State::Confirm::Now);
-}
-
 SavedCard Ledger::moveStock(int position, std::int64_t quantity, const QString& reason, const QString& note)
 {
     LedgerLock lock(m_state->folder);
@@ -252,51 +229,35 @@ SavedCard Ledger::moveStock(int position, std::int64_t quantity, const QString& 
     save.change.steps.push_back({quantity, reason, note});
     save.change.reason = reason;
     save.change.note = note;
-    return m_state->saveLocked({save}, {}, State::Confirm::Later).front();
+    return m_state->saveLocked(save);
 }
 
-// Under the lock: settles the movements left pending, plans the movements of every save and
-// stores them pending in the same commit, then writes the cards. A single save leaves its
-// movements pending for the next locked operation (a save, or a reader) to confirm against the
-// card, which spares a synced commit on every save; no card changes in between, since every save
-// of the program settles pending movements first.
-std::vector<SavedCard> Ledger::State::saveLocked(const std::vector<CardSave>& saves, const CardWriter& writer,
-                                                 Confirm when)
+// Under the lock: settles the movements left pending, plans the save's movements and stores
+// them pending in the same commit, then writes the card. They stay pending for the next locked
+// operation (a save, or a reader) to confirm against the card, which spares a synced commit on
+// every save; no card changes in between, since every save of the program settles pending
+// movements first.
+SavedCard Ledger::State::saveLocked(const CardSave& save)
 {
     const std::vector<Decision> decisions = decidePending();
-    std::vector<SavedCard> saved(saves.size());
-    {
-        Archivio archive = ApriArchivio(folder);
-        const int count = NumeroSchede(archive);
-        const QDateTime movedAt = now();
-        for (std::size_t i = 0; i < saves.size(); ++i) {
-            const CardSave& save = saves[i];
-            const std::int64_t before = save.position > 0 ? StoredStock(LeggiScheda(archive, save.position)) : 0;
-            saved[i].movements = planMovements(save, before, movedAt);
-            for (Movement& m : saved[i].movements)
-                m.position = save.position;
-        }
-        ChiudiArchivio(archive);
-        storePending(decisions, saves, saved, count);
-    }
-
-    std::vector<int> positions;
+    SavedCard saved;
+    Archivio archive = ApriArchivio(folder);
+    const int count = NumeroSchede(archive);
+    const std::int64_t before = save.position > 0 ? StoredStock(LeggiScheda(archive, save.position)) : 0;
+    saved.movements = planMovements(save, before, now());
+    storePending(decisions, save, saved.movements, count);
     try {
-        positions = writer ? writer(saves) : writeEachCard(folder, saves);
-        if (positions.size() != saves.size())
-            throw std::logic_error("the card writer did not write every card");
+        saved.position = save.position > 0 ? (ScriviScheda(archive, save.position, save.card), save.position)
+                                           : AccodaScheda(archive, save.card);
     } catch (...) {
-        // Some cards may be written: keep the movements of those, drop the others.
+        // The card may be written all the same (a failed sync): its movements follow it.
+        ChiudiArchivio(archive);
         reconcile();
         throw;
     }
-    for (std::size_t i = 0; i < saved.size(); ++i) {
-        saved[i].position = positions[i];
-        for (Movement& m : saved[i].movements)
-            m.position = positions[i];
-    }
-    if (when == Confirm::Now)
-        confirm(saved);
+    ChiudiArchivio(archive);
+    for (Movement& m : saved.movements)
+        m.position = saved.position;
     return saved;
 }
 
@@ -348,29 +309,13 @@ std::vector<Movement> Ledger::State::planMovements(const CardSave& save, std::in
     return movements;
 }
 
-void Ledger::State::storePending(const std::vector<Decision>& decisions, const std::vector<CardSave>& saves,
-                                 std::vector<SavedCard>& saved, int cardCount)
+void Ledger::State::storePending(const std::vector<Decision>& decisions, const CardSave& save,
+                                 std::vector<Movement>& movements, int cardCount)
 {
-    const bool anyMovement =
-        std::any_of(saved.begin(), saved.end(), [](const SavedCard& card) { return !card.movements.empty(); });
-    if (decisions.empty() && !anyMovement)
+    if (decisions.empty() && movements.empty())
         return;
     SqliteTransaction transaction(*db);
     applyDecisions(decisions);
-    PendingRows rows(*db);
-    for (std::size_t i = 0; i < saves.size(); ++i)
-        rows.add(saved[i].movements, saves[i].position, static_cast<std::int64_t>(i), cardCount, saves[i].card);
-    transaction.commit();
-}
-
-void Ledger::State::confirm(const std::vector<SavedCard>& saved)
-{
-    SqliteTransaction transaction(*db);
-    SqliteStatement update(*db, "UPDATE movimenti SET in_sospeso = 0, posizione = ?2, scheda_n = NULL, "
-                                "schede_prima = NULL, impronta = NULL WHERE id = ?1");
-    for (const SavedCard& card : saved) {
-        for (const Movement& m : card.movements)
-            update.bind(1, m.id).bind(2, card.position).run();
-    }
+    PendingRows(*db).add(movements, save.position, 0, cardCount, save.card);
     transaction.commit();
 }

@@ -55,11 +55,6 @@ struct SavedCard
     std::vector<Movement> movements; // recorded for this save, oldest first
 };
 
-// Writes every card of saves (in order) and returns their positions; it may stop with an
-// exception after writing some of them. The default writes each with ScriviScheda or
-// AccodaScheda.
-using CardWriter = std::function<std::vector<int>(const std::vector<CardSave>& saves)>;
-
 // The stock, unit cost and value of a card at the end of a day.
 struct CardAtDate
 {
@@ -100,9 +95,6 @@ public:
     SavedCard saveCard(const CardSave& save);
     // Writes the cards in one pass of the archive with one sync (see LedgerBatch).
     std::vector<SavedCard> saveCards(const std::vector<CardSave>& saves);
-    // Kept only until the import writes through a LedgerBatch: the writer must not have written
-    // the cards before this call.
-    std::vector<SavedCard> saveCards(const std::vector<CardSave>& saves, const CardWriter& writer);
 
     // Takes the ledger's lock for a batch of saves (see LedgerBatch); the ledger must outlive it.
     LedgerBatch beginBatch();

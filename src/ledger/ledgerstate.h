@@ -25,16 +25,10 @@ struct Ledger::State
     std::vector<Decision> decidePending();
     void applyDecisions(const std::vector<Decision>& decisions);
     void reconcile();
-    enum class Confirm
-    {
-        Now,
-        Later
-    };
-    std::vector<SavedCard> saveLocked(const std::vector<CardSave>& saves, const CardWriter& writer, Confirm when);
+    SavedCard saveLocked(const CardSave& save);
     std::vector<Movement> planMovements(const CardSave& save, std::int64_t before, const QDateTime& when) const;
-    void storePending(const std::vector<Decision>& decisions, const std::vector<CardSave>& saves,
-                      std::vector<SavedCard>& saved, int cardCount);
-    void confirm(const std::vector<SavedCard>& saved);
+    void storePending(const std::vector<Decision>& decisions, const CardSave& save, std::vector<Movement>& movements,
+                      int cardCount);
 };
 
 // Stores movements pending, inside the caller's transaction. The movements of one card in one

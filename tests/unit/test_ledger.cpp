@@ -365,8 +365,7 @@ TEST_F(LedgerTest, AFirstVersionLedgerIsBroughtUpToDateKeepingItsMovements)
     EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA journal_mode"), QStringLiteral("delete"));
 }
 
-// An import appends many cards in one call; a writer that stops part-way keeps the movements of
-// the cards it wrote and only those.
+// Many new cards in one call, one sync: each with a stock gets its "Giacenza iniziale".
 TEST_F(LedgerTest, ImportedCardsGetTheirInitialStock)
 {
     writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
@@ -381,17 +380,6 @@ TEST_F(LedgerTest, ImportedCardsGetTheirInitialStock)
     EXPECT_TRUE(saved[1].movements.empty());
     ASSERT_EQ(ledger.history(4).size(), 1u);
     EXPECT_EQ(ledger.history(4)[0].reason, ReasonInitialStock);
-
-    const CardWriter failing = [this](const std::vector<CardSave>& cards) -> std::vector<int> {
-        Archivio archive = ApriArchivio(folder());
-        AccodaScheda(archive, cards[0].card);
-        throw ArchivioError("disco pieno");
-    };
-    EXPECT_THROW(ledger.saveCards(saves, failing), ArchivioError);
-    EXPECT_EQ(ledger.history(5).size(), 1u);
-    EXPECT_EQ(ledger.movements({}).size(), 3u);
-    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti WHERE in_sospeso = 1"),
-              QStringLiteral("0"));
 }
 
 // A batch writes its cards through the archive's batch; the stock before each save is the card's
