@@ -49,12 +49,14 @@ HelpTopic RegisterHelp()
                            "avviso a 5\". Il pulsante Sottoscorta elenca tutti gli articoli arrivati a quella "
                            "quantità o al di sotto, pronti da stampare come lista per gli ordini."),
             QStringLiteral("Il pulsante Inventario elenca gli articoli dell'archivio con la giacenza, il costo "
-                           "e il valore di ciascuno e calcola il valore totale del magazzino. Con \"Inventario al\" "
-                           "si sceglie una data, per esempio la fine dell'anno: la giacenza di ogni articolo è "
-                           "quella a fine giornata (la giacenza attuale meno i movimenti successivi) e il valore è "
-                           "calcolato al costo medio ponderato dei carichi fino a quella data, o al costo della "
-                           "scheda per gli articoli senza carichi. Anche l'inventario si può stampare, con il "
-                           "metodo di calcolo sotto il totale."),
+                           "e il valore di ciascuno, come sono nelle schede, e calcola il valore totale del "
+                           "magazzino. In \"Inventario al\" si sceglie una data, per esempio la fine dell'anno, e "
+                           "si preme \"Calcola alla data\": la giacenza di ogni articolo è quella a fine giornata "
+                           "(la giacenza attuale meno i movimenti successivi) e il valore è calcolato al costo "
+                           "medio ponderato dei carichi fino a quella data, o al costo della scheda per gli "
+                           "articoli senza carichi. La riga sotto il totale dice quale dei due elenchi si sta "
+                           "guardando. Anche l'inventario si può stampare, con il metodo di calcolo sotto il "
+                           "totale."),
             QStringLiteral("Il campo delle note accoglie liberamente ogni informazione in più sull'articolo: "
                            "condizioni di acquisto, ricambi compatibili, scadenze o qualsiasi altro promemoria."),
             QStringLiteral("Il pulsante Duplica crea una nuova scheda che riprende i dati di quella visualizzata: è "
