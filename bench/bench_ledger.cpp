@@ -97,6 +97,20 @@ static void BM_InventoryAtDate(benchmark::State& state)
 }
 BENCHMARK(BM_InventoryAtDate)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The ledger's part of it alone: every card's stock and value at the date, without the lines
+// of the window and their sorting (which the plain inventory measures).
+static void BM_StockAndValueAtDate(benchmark::State& state)
+{
+    const QString folder = LedgerFolder();
+    double total = 0;
+    MeasureAgainstRawRead(state, [&] {
+        Ledger::openForReading(folder).inventoryAt(
+            QDate(2025, 12, 31), [&](int, const TSchedaArticolo&, const CardAtDate& at) { total += at.value; });
+    });
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_StockAndValueAtDate)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Recording a movement with its card, both synced to the disk (target: at most 20 ms).
 static void BM_RecordMovement(benchmark::State& state)
 {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -64,6 +65,23 @@ struct CardAtDate
     double value = 0;      // stock x unit cost, rounded to the cent
 };
 
+// What moved after the end of a day and what was loaded up to it, card by card: the ledger's
+// half of an inventory at that date.
+class MovementsAtDate
+{
+public:
+    // A card's stock and value at the end of the day, from its current stock and cost.
+    CardAtDate of(int position, std::int64_t currentStock, std::optional<double> cardCost) const;
+    CardAtDate of(int position, const TSchedaArticolo& card) const;
+
+private:
+    friend class Ledger;
+    void add(SqliteDb& db, std::int64_t from, std::int64_t to, std::int64_t end, int visiblePending);
+    std::vector<std::int64_t> m_later; // by position: the sum of the movements after the day
+    std::vector<double> m_loaded;      // the quantity loaded up to the day
+    std::vector<double> m_loadedCost;  // and its cost
+};
+
 // The movements of a period, of one card or of all.
 struct MovementFilter
 {
@@ -108,6 +126,9 @@ public:
     // The movements of a period, oldest first.
     std::vector<Movement> movements(const MovementFilter& filter) const;
 
+    // The movements of cards 1..cardCount summed for an inventory at date. It may run on a
+    // thread of its own while the caller reads the cards (the ledger is used by nothing else).
+    MovementsAtDate movementsAt(const QDate& date, int cardCount) const;
     // Calls visit for every card of the archive with its stock and value at the end of date.
     // Cards without movements count with their current stock.
     void inventoryAt(

@@ -4,6 +4,7 @@
 #include "ledger/ledgerstate.h"
 #include "platform/numbers.h"
 
+#include <future>
 #include <limits>
 
 namespace {
@@ -56,6 +57,11 @@ std::int64_t wrappingSum(std::int64_t a, std::int64_t b)
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }
 
+std::int64_t wrappingDifference(std::int64_t a, std::int64_t b)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+}
+
 } // namespace
 
 int Ledger::State::visiblePending() const
@@ -98,44 +104,95 @@ std::vector<Movement> Ledger::movements(const MovementFilter& filter) const
     return allRows(query);
 }
 
+// Adds the movements with an id in [from, to) to sums, in the table's own order: grouping by
+// card would sort every movement.
+void MovementsAtDate::add(SqliteDb& db, std::int64_t from, std::int64_t to, std::int64_t end, int visiblePending)
+{
+    SqliteStatement rows(db, "SELECT posizione, data, quantita, costo_unitario FROM movimenti "
+                             "WHERE id >= ?1 AND id < ?2 AND in_sospeso <= ?3");
+    rows.bind(1, from).bind(2, to).bind(3, visiblePending);
+    const std::size_t count = m_later.size() - 1;
+    while (rows.step()) {
+        const auto p = static_cast<std::size_t>(rows.integer(0));
+        if (p < 1 || p > count)
+            continue;
+        const std::int64_t quantity = rows.integer(2);
+        if (rows.integer(1) >= end) {
+            m_later[p] = wrappingSum(m_later[p], quantity);
+        } else if (quantity > 0 && !rows.isNull(3)) {
+            m_loaded[p] += static_cast<double>(quantity);
+            m_loadedCost[p] += static_cast<double>(quantity) * rows.real(3);
+        }
+    }
+}
+
+MovementsAtDate Ledger::movementsAt(const QDate& date, int cardCount) const
+{
+    const auto count = static_cast<std::size_t>(std::max(cardCount, 0));
+    MovementsAtDate sums;
+    sums.m_later.assign(count + 1, 0);
+    sums.m_loaded.assign(count + 1, 0);
+    sums.m_loadedCost.assign(count + 1, 0);
+    if (!m_state->db)
+        return sums;
+    m_state->reconcileIfPending();
+    const std::int64_t end = endOfDay(date);
+    const int visible = m_state->visiblePending();
+    std::int64_t last = 0;
+    {
+        SqliteStatement query(*m_state->db, "SELECT max(id) FROM movimenti");
+        if (query.step())
+            last = query.integer(0);
+    }
+    // The ledger is read in two halves at once, the first on a connection of its own.
+    std::optional<SqliteDb> second;
+    if (last > 1)
+        second = SqliteDb::open(Ledger::path(m_state->folder), SqliteDb::Mode::ReadOnly);
+    if (!second) {
+        sums.add(*m_state->db, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), end,
+                 visible);
+        return sums;
+    }
+    const std::int64_t middle = last / 2;
+    MovementsAtDate first = sums;
+    std::future<void> firstHalf = std::async(std::launch::async, [&] {
+        first.add(*second, std::numeric_limits<std::int64_t>::min(), middle, end, visible);
+    });
+    sums.add(*m_state->db, middle, std::numeric_limits<std::int64_t>::max(), end, visible);
+    firstHalf.get();
+    for (std::size_t p = 1; p <= count; ++p) {
+        sums.m_later[p] = wrappingSum(first.m_later[p], sums.m_later[p]);
+        sums.m_loaded[p] = first.m_loaded[p] + sums.m_loaded[p];
+        sums.m_loadedCost[p] = first.m_loadedCost[p] + sums.m_loadedCost[p];
+    }
+    return sums;
+}
+
+CardAtDate MovementsAtDate::of(int position, std::int64_t currentStock, std::optional<double> cardCost) const
+{
+    const auto p = static_cast<std::size_t>(position);
+    const bool moved = position >= 1 && p < m_later.size();
+    CardAtDate at;
+    at.stock = moved ? wrappingDifference(currentStock, m_later[p]) : currentStock;
+    at.averaged = moved && m_loaded[p] > 0;
+    at.unitCost = at.averaged ? m_loadedCost[p] / m_loaded[p] : cardCost.value_or(0);
+    at.value = Arrotonda(static_cast<double>(at.stock) * at.unitCost, 2);
+    return at;
+}
+
+CardAtDate MovementsAtDate::of(int position, const TSchedaArticolo& card) const
+{
+    return of(position, WholeStock(card.testo(Campo::Giacenza)).value_or(0), TextToNumber(card.testo(Campo::Costo)));
+}
+
 void Ledger::inventoryAt(
     const QDate& date,
     const std::function<void(int position, const TSchedaArticolo& card, const CardAtDate& at)>& visit) const
 {
     Archivio archive = ApriArchivio(m_state->folder);
-    const auto count = static_cast<std::size_t>(NumeroSchede(archive));
-    // Per position: what moved after the day, and the loads up to it (quantity, quantity x cost).
-    std::vector<std::int64_t> later(count + 1, 0);
-    std::vector<double> loaded(count + 1, 0);
-    std::vector<double> loadedCost(count + 1, 0);
-    if (m_state->db) {
-        m_state->reconcileIfPending();
-        const std::int64_t end = endOfDay(date);
-        // One pass in the table's own order: grouping by card would sort every movement.
-        SqliteStatement rows(*m_state->db, "SELECT posizione, data, quantita, costo_unitario FROM movimenti "
-                                           "WHERE in_sospeso <= ?1");
-        rows.bind(1, m_state->visiblePending());
-        while (rows.step()) {
-            const auto p = static_cast<std::size_t>(rows.integer(0));
-            if (p < 1 || p > count)
-                continue;
-            const std::int64_t quantity = rows.integer(2);
-            if (rows.integer(1) >= end)
-                later[p] = wrappingSum(later[p], quantity);
-            else if (quantity > 0 && !rows.isNull(3)) {
-                loaded[p] += static_cast<double>(quantity);
-                loadedCost[p] += static_cast<double>(quantity) * rows.real(3);
-            }
-        }
-    }
+    const MovementsAtDate sums = movementsAt(date, NumeroSchede(archive));
     LeggiTutteLeSchede(archive, [&](int position, const TSchedaArticolo& card) {
-        const auto p = static_cast<std::size_t>(position);
-        CardAtDate at;
-        at.stock = WholeStock(card.testo(Campo::Giacenza)).value_or(0) - later[p];
-        at.averaged = loaded[p] > 0;
-        at.unitCost = at.averaged ? loadedCost[p] / loaded[p] : TextToNumber(card.testo(Campo::Costo)).value_or(0);
-        at.value = Arrotonda(static_cast<double>(at.stock) * at.unitCost, 2);
-        visit(position, card, at);
+        visit(position, card, sums.of(position, card));
         return true;
     });
     ChiudiArchivio(archive);

@@ -56,7 +56,7 @@ void appendField(QString& out, const TSchedaArticolo& card, Campo c, int width)
 
 } // namespace
 
-QString FormatCardLine(const TSchedaArticolo& card)
+QString FormatCardLineHead(const TSchedaArticolo& card)
 {
     QString line;
     line.reserve(176);
@@ -65,11 +65,22 @@ QString FormatCardLine(const TSchedaArticolo& card)
     appendField(line, card, Campo::Tipologia, 28);
     line.append(u"  Marca: ");
     appendField(line, card, Campo::Marca, 28);
+    return line;
+}
+
+void AppendCardLineFigures(QString& line, const TSchedaArticolo& card)
+{
     line.append(u"  Giacenza: ");
     appendField(line, card, Campo::Giacenza, 10);
     line.append(u"  Costo: ");
     appendField(line, card, Campo::Costo, 12);
     line.append(u"  Valore: ");
     appendField(line, card, Campo::Valore, -1);
+}
+
+QString FormatCardLine(const TSchedaArticolo& card)
+{
+    QString line = FormatCardLineHead(card);
+    AppendCardLineFigures(line, card);
     return line;
 }

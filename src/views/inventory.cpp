@@ -1,4 +1,5 @@
 #include "views/inventory.h"
+#include "archive/archivio.h"
 #include "ledger/ledger.h"
 #include "platform/dates.h"
 #include "platform/numbers.h"
@@ -6,6 +7,8 @@
 #include "views/cardline.h"
 
 #include <cmath>
+#include <future>
+#include <optional>
 
 InventorySummary BuildInventory(const QString& programFolder)
 {
@@ -25,18 +28,46 @@ InventorySummary BuildInventory(const QString& programFolder)
 
 InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate& date)
 {
-    InventorySummary summary;
     const Ledger ledger = Ledger::openForReading(programFolder);
-    ledger.inventoryAt(date, [&](int position, const TSchedaArticolo& card, const CardAtDate& at) {
-        summary.total += at.value;
-        if (TrimUnicode(card.testo(Campo::Codice)).isEmpty())
-            return;
-        TSchedaArticolo then = card;
-        then.impostaTesto(Campo::Giacenza, QString::number(at.stock));
-        then.impostaTesto(Campo::Costo, FormatAmount(at.unitCost));
-        then.impostaTesto(Campo::Valore, FormatAmount(at.value));
-        summary.lines.push_back({FormatCardLine(then), position});
+    Archivio archive = ApriArchivio(programFolder);
+    const int count = NumeroSchede(archive);
+    // The movements are summed on a thread of their own while the cards are read and the first
+    // half of each line is written: together they are most of the time of the inventory.
+    std::future<MovementsAtDate> moved =
+        std::async(std::launch::async, [&ledger, &date, count] { return ledger.movementsAt(date, count); });
+
+    struct Card
+    {
+        int position;
+        std::int64_t stock;
+        std::optional<double> cost;
+        QString head; // empty: a card without a code, in the total but not listed
+    };
+    std::vector<Card> cards;
+    cards.reserve(static_cast<std::size_t>(count));
+    LeggiTutteLeSchede(archive, [&](int position, const TSchedaArticolo& card) {
+        const bool listed = !TrimUnicode(card.testo(Campo::Codice)).isEmpty();
+        cards.push_back({position, WholeStock(card.testo(Campo::Giacenza)).value_or(0),
+                         TextToNumber(card.testo(Campo::Costo)), listed ? FormatCardLineHead(card) : QString()});
+        return true;
     });
+    ChiudiArchivio(archive);
+
+    const MovementsAtDate sums = moved.get();
+    InventorySummary summary;
+    summary.lines.reserve(cards.size());
+    TSchedaArticolo figures; // the card's stock, cost and value at the date, as a card holds them
+    for (Card& card : cards) {
+        const CardAtDate at = sums.of(card.position, card.stock, card.cost);
+        summary.total += at.value;
+        if (card.head.isEmpty())
+            continue;
+        figures.impostaTesto(Campo::Giacenza, QString::number(at.stock));
+        figures.impostaTesto(Campo::Costo, FormatAmount(at.unitCost));
+        figures.impostaTesto(Campo::Valore, FormatAmount(at.value));
+        AppendCardLineFigures(card.head, figures);
+        summary.lines.push_back({std::move(card.head), card.position});
+    }
     SortCardLines(summary.lines);
     return summary;
 }

@@ -220,6 +220,12 @@ TEST_F(LedgerTest, InventoryAtADate)
     at(QDate(2026, 2, 5), 1, 20, QStringLiteral("9,00"), ReasonSupplierLoad);
     // B-2: only a sale, so the card's cost; C-3: no movement at all.
     at(QDate(2026, 1, 15), 2, -2, QStringLiteral("3,00"), ReasonSale);
+    // D-4: a new card of 6 at 1,50 on 10 February, then a sale of 9 the same day: below zero.
+    {
+        Ledger ledger = open(QDateTime(QDate(2026, 2, 10), QTime(8, 0)));
+        ledger.saveCard({card(QStringLiteral("D-4"), QStringLiteral("6"), QStringLiteral("1,50")), 0, {}});
+    }
+    at(QDate(2026, 2, 10), 4, -9, QStringLiteral("1,50"), ReasonSale);
 
     struct Row
     {
@@ -237,6 +243,8 @@ TEST_F(LedgerTest, InventoryAtADate)
         {QDate(2026, 1, 14), 2, 5, 3.0, 15},            // before the sale
         {QDate(2026, 12, 31), 2, 3, 3.0, 9},            //
         {QDate(2025, 1, 1), 3, 8, 4.0, 32},             // no movements: current stock and cost
+        {QDate(2026, 2, 9), 4, 0, 1.5, 0},              // the day before the card was made
+        {QDate(2026, 2, 10), 4, -3, 1.5, -4.5},         // its first load, then a sale beyond it
     };
     Ledger ledger = Ledger::openForReading(folder());
     for (const Row& row : rows) {
@@ -251,6 +259,12 @@ TEST_F(LedgerTest, InventoryAtADate)
         EXPECT_DOUBLE_EQ(found->unitCost, row.unitCost);
         EXPECT_DOUBLE_EQ(found->value, row.value);
     }
+
+    // A card appended after the cards were counted (by another copy, meanwhile) counts as it is.
+    const MovementsAtDate sums = ledger.movementsAt(QDate(2026, 1, 31), 3);
+    const CardAtDate appended = sums.of(4, card(QStringLiteral("D-4"), QStringLiteral("-3"), QStringLiteral("1,50")));
+    EXPECT_EQ(appended.stock, -3);
+    EXPECT_DOUBLE_EQ(appended.value, -4.5);
 }
 
 TEST_F(LedgerTest, CsvForItalianSpreadsheets)
