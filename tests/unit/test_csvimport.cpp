@@ -702,21 +702,29 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
         WriteBytes(PercorsoArchivio(folder), before);
         QFile::remove(Ledger::path(folder));
     };
-    // How long a whole import takes here: the kills fall inside it.
-    const auto began = std::chrono::steady_clock::now();
-    int status = 0;
-    waitpid(start(), &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
-    ASSERT_EQ(Cards(folder).size(), 3u + 12000u);
+    // How long a whole import takes here (the shorter of two, the first may find cold caches):
+    // the kills fall in its first three quarters.
+    std::chrono::microseconds whole = std::chrono::hours(1);
+    for (int run = 0; run < 2; ++run) {
+        restore();
+        const auto began = std::chrono::steady_clock::now();
+        int status = 0;
+        waitpid(start(), &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        whole = std::min(
+            whole, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began));
+        ASSERT_EQ(Cards(folder).size(), 3u + 12000u);
+    }
+    const auto window = static_cast<unsigned>(whole.count() * 3 / 4);
 
     std::mt19937 random(20261215);
     int killed = 0;
+    int status = 0;
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round));
         restore();
         const pid_t child = start();
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % static_cast<unsigned>(whole.count())));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         killed += WIFSIGNALED(status);
