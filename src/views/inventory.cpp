@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <future>
+#include <iterator>
 #include <optional>
 
 InventorySummary BuildInventory(const QString& programFolder)
@@ -54,20 +55,34 @@ InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate&
     ChiudiArchivio(archive);
 
     const MovementsAtDate sums = moved.get();
+    // The figures at the date end each line, half of the cards on a thread of their own; the
+    // total is added up afterwards in the cards' order.
+    std::vector<double> values(cards.size());
+    const auto finish = [&sums, &cards, &values](std::size_t from, std::size_t to, CardLines& lines) {
+        TSchedaArticolo figures; // the card's stock, cost and value at the date, as a card holds them
+        for (std::size_t i = from; i < to; ++i) {
+            Card& card = cards[i];
+            const CardAtDate at = sums.of(card.position, card.stock, card.cost);
+            values[i] = at.value;
+            if (card.head.isEmpty())
+                continue;
+            figures.impostaTesto(Campo::Giacenza, QString::number(at.stock));
+            figures.impostaTesto(Campo::Costo, FormatAmount(at.unitCost));
+            figures.impostaTesto(Campo::Valore, FormatAmount(at.value));
+            AppendCardLineFigures(card.head, figures);
+            lines.push_back({std::move(card.head), card.position});
+        }
+    };
     InventorySummary summary;
+    CardLines secondLines;
+    const std::size_t half = cards.size() / 2;
+    std::future<void> second = std::async(std::launch::async, [&] { finish(half, cards.size(), secondLines); });
     summary.lines.reserve(cards.size());
-    TSchedaArticolo figures; // the card's stock, cost and value at the date, as a card holds them
-    for (Card& card : cards) {
-        const CardAtDate at = sums.of(card.position, card.stock, card.cost);
-        summary.total += at.value;
-        if (card.head.isEmpty())
-            continue;
-        figures.impostaTesto(Campo::Giacenza, QString::number(at.stock));
-        figures.impostaTesto(Campo::Costo, FormatAmount(at.unitCost));
-        figures.impostaTesto(Campo::Valore, FormatAmount(at.value));
-        AppendCardLineFigures(card.head, figures);
-        summary.lines.push_back({std::move(card.head), card.position});
-    }
+    finish(0, half, summary.lines);
+    second.get();
+    std::move(secondLines.begin(), secondLines.end(), std::back_inserter(summary.lines));
+    for (const double value : values)
+        summary.total += value;
     SortCardLines(summary.lines);
     return summary;
 }

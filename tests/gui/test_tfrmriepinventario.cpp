@@ -164,6 +164,7 @@ void TestTfrmRiepInventario::inventoryAtADate()
     ArchiveBuilder()
         .add({{Campo::Codice, "A"}, {Campo::Giacenza, "10"}, {Campo::Costo, "2,00"}, {Campo::Valore, "20,00"}})
         .add({{Campo::Codice, "B"}, {Campo::Giacenza, "3"}, {Campo::Costo, "1,00"}, {Campo::Valore, "3,00"}})
+        .add({{Campo::Codice, " "}, {Campo::Giacenza, "2"}, {Campo::Costo, "1,00"}, {Campo::Valore, "2,00"}})
         .write(t.folder());
     {
         Ledger ledger = Ledger::openForWriting(t.folder());
@@ -174,7 +175,7 @@ void TestTfrmRiepInventario::inventoryAtADate()
     }
     TfrmRiepInventario w(t.ctx);
     w.show();
-    QCOMPARE(::total(&w), QStringLiteral("63,00")); // on opening: the cards' own values
+    QCOMPARE(::total(&w), QStringLiteral("65,00")); // on opening: the cards' own values
     auto* method = w.findChild<QLabel*>("lblMetodo");
     QCOMPARE(method->text(), InventoryAsStoredText());
     auto* date = w.findChild<QDateEdit*>("dtpInventarioAl");
@@ -188,8 +189,9 @@ void TestTfrmRiepInventario::inventoryAtADate()
         const char* total;
     };
     const Row rows[] = {
-        {QDate(2026, 5, 31), "10", "40,00", "43,00"}, // before the load, at the card's cost: no loads yet
-        {QDate(2026, 6, 1), "15", "60,00", "63,00"},
+        // The card without a code is in the total, not in the list.
+        {QDate(2026, 5, 31), "10", "40,00", "45,00"}, // before the load, at the card's cost: no loads yet
+        {QDate(2026, 6, 1), "15", "60,00", "65,00"},
     };
     for (const Row& row : rows) {
         date->setDate(row.day);
@@ -217,7 +219,7 @@ void TestTfrmRiepInventario::inventoryAtADate()
     pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished());
     const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
-    const qsizetype totalAt = printed.indexOf(QStringLiteral("VALORE TOTALE: Euro 63,00"));
+    const qsizetype totalAt = printed.indexOf(QStringLiteral("VALORE TOTALE: Euro 65,00"));
     QVERIFY2(totalAt >= 0, qPrintable(printed));
     QVERIFY2(printed.indexOf(InventoryAtDateMethod(QDate(2026, 6, 1))) > totalAt, qPrintable(printed));
 }
