@@ -169,6 +169,61 @@ TSchedaArticolo ImportRows::EmptyCard()
 
 namespace {
 
+// The first row of each code's hash, in one flat table: a large file costs one memory access
+// a row, where a map of nodes costs two and a node each.
+class FirstRows
+{
+public:
+    // The first row recorded with this hash; records `row` when there is none.
+    int firstOf(std::size_t hash, int row)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            resize(std::max<std::size_t>(64, m_slots.size() * 2));
+        Slot& slot = find(hash);
+        if (slot.row == 0) {
+            slot = {hash, row};
+            ++m_used;
+        }
+        return slot.row;
+    }
+    // Room for `codes` hashes without growing.
+    void reserve(std::size_t codes)
+    {
+        std::size_t size = 64;
+        while (size < codes * 2)
+            size *= 2;
+        if (size > m_slots.size())
+            resize(size);
+    }
+
+private:
+    struct Slot
+    {
+        std::size_t hash = 0;
+        int row = 0; // 0: free (rows start at 2)
+    };
+    Slot& find(std::size_t hash)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = hash & mask;
+        while (m_slots[i].row != 0 && m_slots[i].hash != hash)
+            i = (i + 1) & mask;
+        return m_slots[i];
+    }
+    void resize(std::size_t size)
+    {
+        std::vector<Slot> old(size);
+        old.swap(m_slots);
+        for (const Slot& slot : old) {
+            if (slot.row != 0)
+                find(slot.hash) = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
 // A cell's text as it is stored: blanks trimmed at both ends as the register does, except in
 // a cell that fills its field exactly, which may end in a blank where an earlier cut fell.
 std::string_view Stored(const CsvField& cell, Campo field)
@@ -435,10 +490,9 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
 {
     CsvRecord record;
     std::vector<ImportProblem> rowProblems;
-    // The first row of the file that gave each code.
-    // Kept by hash, not by text, so that a large file costs little memory; the map only names
-    // repeated codes in the preview.
-    std::unordered_map<std::size_t, int> fileCodes;
+    // The first row of the file that gave each code, kept by hash, not by text, so that a
+    // large file costs little memory; it only names repeated codes in the preview.
+    FirstRows fileCodes;
     auto report = [&] {
         if (problems)
             problems->insert(problems->end(), rowProblems.begin(), rowProblems.end());
@@ -491,11 +545,15 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
                                                  "celle oltre le colonne dei titoli: ignorate")});
         }
         if (problems) {
-            const auto [first, isNew] = fileCodes.emplace(std::hash<std::string>()(code), record.row);
-            if (!isNew)
-                rowProblems.push_back(
-                    {record.row, Campo::Codice, false,
-                     QString(QStringLiteral("stesso codice della riga ") % QString::number(first->second))});
+            // Room for every code of the file at once, from the length of the rows read so
+            // far: a map grown step by step is rehashed again and again.
+            if (rows == 1024 && reader.size() > 0)
+                fileCodes.reserve(
+                    static_cast<std::size_t>(reader.size() / std::max<qint64>(1, reader.position() / rows)));
+            const int first = fileCodes.firstOf(std::hash<std::string>()(code), record.row);
+            if (first != record.row)
+                rowProblems.push_back({record.row, Campo::Codice, false,
+                                       QString(QStringLiteral("stesso codice della riga ") % QString::number(first))});
         }
         if (!m_update && known != m_index.end() && problems) {
             rowProblems.push_back(

@@ -363,6 +363,8 @@ TEST(CsvImport, UpdatesCardsWithTheSameCodeAndSkipsAmbiguousOnes)
     EXPECT_EQ(plan.toAppend, 4);
     EXPECT_EQ(plan.problems.at(0).text.toStdString(),
               "il codice è già in archivio (scheda 1): si aggiunge un'altra scheda");
+    EXPECT_EQ(plan.problems.at(1).row, 5);
+    EXPECT_EQ(plan.problems.at(1).text.toStdString(), "stesso codice della riga 4");
 }
 
 // Every change of stock the import makes is a movement: a new card's stock, and the difference
@@ -635,6 +637,9 @@ TEST(CsvImport, DiskFullPartWayLeavesTheArchiveAsItWas)
     ManyRowsImport t(10000, QByteArray(100, '\x7F')); // a partial record the appends write over
     ASSERT_TRUE(t.preview()) << t.error.toStdString();
     ASSERT_EQ(t.plan.toUpdate, 4);
+    ASSERT_FALSE(t.plan.problems.empty()); // the last row repeats a code of the file
+    EXPECT_EQ(t.plan.problems.back().row, 10005);
+    EXPECT_EQ(t.plan.problems.back().text.toStdString(), "stesso codice della riga 10");
 
     // Room for a few thousand cards: the updates and the first chunks go through, then EFBIG.
     const rlim_t limit = static_cast<rlim_t>(t.before.size()) + 7000 * TSchedaArticolo::Dimensione;
