@@ -12,21 +12,21 @@
 #include <QCloseEvent>
 
 TfrmCambiaPassword::TfrmCambiaPassword(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmCambiaPassword>())
+    : QWidget(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmCambiaPassword>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     SetUpFixedDialog(this);
     SetWindowBackground(this, velmora::colors::InactiveCaption);
 
-    for (QLineEdit* box : {ui->txtPasswordOld, ui->txtPasswordNew, ui->txtConferma}) {
+    for (QLineEdit* box : {m_ui->txtPasswordOld, m_ui->txtPasswordNew, m_ui->txtConferma}) {
         AttachHighlight(box, Qt::white);
         connect(box, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtPasswordChange);
     }
-    AttachEnterTarget(ui->txtPasswordOld, ui->txtPasswordNew);
-    AttachEnterTarget(ui->txtPasswordNew, ui->txtConferma);
-    connect(ui->txtConferma, &QLineEdit::returnPressed, this, &TfrmCambiaPassword::txtConfermaKeyPress);
-    connect(ui->cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
-    connect(ui->cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
+    AttachEnterTarget(m_ui->txtPasswordOld, m_ui->txtPasswordNew);
+    AttachEnterTarget(m_ui->txtPasswordNew, m_ui->txtConferma);
+    connect(m_ui->txtConferma, &QLineEdit::returnPressed, this, &TfrmCambiaPassword::txtConfermaKeyPress);
+    connect(m_ui->cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
+    connect(m_ui->cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
 }
 
 TfrmCambiaPassword::~TfrmCambiaPassword() = default;
@@ -34,26 +34,26 @@ TfrmCambiaPassword::~TfrmCambiaPassword() = default;
 void TfrmCambiaPassword::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    ui->txtPasswordOld->clear();
-    ui->txtPasswordNew->clear();
-    ui->txtConferma->clear();
-    ui->txtPasswordOld->setFocus(Qt::OtherFocusReason);
+    m_ui->txtPasswordOld->clear();
+    m_ui->txtPasswordNew->clear();
+    m_ui->txtConferma->clear();
+    m_ui->txtPasswordOld->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmCambiaPassword::txtPasswordChange()
 {
-    const bool filled = !TrimBlanks(ui->txtPasswordOld->text()).isEmpty() &&
-                        !TrimBlanks(ui->txtPasswordNew->text()).isEmpty() &&
-                        !TrimBlanks(ui->txtConferma->text()).isEmpty();
-    ui->cmdOK->setEnabled(filled);
+    const bool filled = !TrimBlanks(m_ui->txtPasswordOld->text()).isEmpty() &&
+                        !TrimBlanks(m_ui->txtPasswordNew->text()).isEmpty() &&
+                        !TrimBlanks(m_ui->txtConferma->text()).isEmpty();
+    m_ui->cmdOK->setEnabled(filled);
 }
 
 void TfrmCambiaPassword::txtConfermaKeyPress()
 {
-    if (ui->cmdOK->isEnabled())
-        ui->cmdOK->setFocus(Qt::TabFocusReason);
+    if (m_ui->cmdOK->isEnabled())
+        m_ui->cmdOK->setFocus(Qt::TabFocusReason);
     else
-        ui->txtPasswordOld->setFocus(Qt::TabFocusReason);
+        m_ui->txtPasswordOld->setFocus(Qt::TabFocusReason);
 }
 
 void TfrmCambiaPassword::refuse(const QString& text, std::initializer_list<QLineEdit*> emptied)
@@ -74,27 +74,27 @@ void TfrmCambiaPassword::reportFailure()
 void TfrmCambiaPassword::cmdOKClick()
 {
     const PasswordStore store = PasswordStore::InProgramFolder(m_ctx.programFolder);
-    switch (store.Check(ui->txtPasswordOld->text())) {
+    switch (store.Check(m_ui->txtPasswordOld->text())) {
     case PasswordCheck::ReadFailure:
         reportFailure();
         return;
     case PasswordCheck::Refused:
-        refuse(QStringLiteral("Attenzione: vecchia password errata."), {ui->txtPasswordOld});
+        refuse(QStringLiteral("Attenzione: vecchia password errata."), {m_ui->txtPasswordOld});
         return;
     case PasswordCheck::Accepted:
         break;
     }
 
-    const QString newPassword = TrimBlanks(ui->txtPasswordNew->text());
-    if (newPassword != TrimBlanks(ui->txtConferma->text())) {
+    const QString newPassword = TrimBlanks(m_ui->txtPasswordNew->text());
+    if (newPassword != TrimBlanks(m_ui->txtConferma->text())) {
         refuse(QStringLiteral("Attenzione: la nuova password non è stata confermata correttamente. E' necessario "
                               "reinserire entrambi i valori."),
-               {ui->txtPasswordNew, ui->txtConferma});
+               {m_ui->txtPasswordNew, m_ui->txtConferma});
         return;
     }
     if (newPassword.toUcs4().size() < kMinimumLength) {
         refuse(QStringLiteral("Attenzione: la nuova password deve avere una lunghezza minima di otto caratteri."),
-               {ui->txtPasswordNew, ui->txtConferma});
+               {m_ui->txtPasswordNew, m_ui->txtConferma});
         return;
     }
 

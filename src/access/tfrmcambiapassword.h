@@ -35,5 +35,5 @@ private:
     void reportFailure();
 
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmCambiaPassword> ui;
+    std::unique_ptr<Ui::TfrmCambiaPassword> m_ui;
 };

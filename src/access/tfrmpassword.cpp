@@ -13,44 +13,44 @@
 #include <QCloseEvent>
 
 TfrmPassword::TfrmPassword(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmPassword>())
+    : QWidget(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmPassword>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     SetUpFixedDialog(this);
     SetWindowBackground(this, velmora::colors::InactiveCaption);
-    AttachHighlight(ui->txtPassword, Qt::white);
+    AttachHighlight(m_ui->txtPassword, Qt::white);
 
-    connect(ui->txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
-    connect(ui->txtPassword, &QLineEdit::returnPressed, this, &TfrmPassword::txtPasswordKeyPress);
-    connect(ui->cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
-    connect(ui->cmdCambiaPW, &QPushButton::clicked, this, &TfrmPassword::cmdCambiaPWClick);
-    connect(ui->cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
+    connect(m_ui->txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
+    connect(m_ui->txtPassword, &QLineEdit::returnPressed, this, &TfrmPassword::txtPasswordKeyPress);
+    connect(m_ui->cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
+    connect(m_ui->cmdCambiaPW, &QPushButton::clicked, this, &TfrmPassword::cmdCambiaPWClick);
+    connect(m_ui->cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
 }
 
 TfrmPassword::~TfrmPassword() = default;
 
 void TfrmPassword::ShowEmptied()
 {
-    ui->txtPassword->clear();
+    m_ui->txtPassword->clear();
     m_ctx.windows->showMainLevel(this);
-    ui->txtPassword->setFocus(Qt::OtherFocusReason);
+    m_ui->txtPassword->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmPassword::txtPasswordChange()
 {
-    ui->cmdOK->setEnabled(!TrimBlanks(ui->txtPassword->text()).isEmpty());
+    m_ui->cmdOK->setEnabled(!TrimBlanks(m_ui->txtPassword->text()).isEmpty());
 }
 
 void TfrmPassword::txtPasswordKeyPress()
 {
-    if (!TrimBlanks(ui->txtPassword->text()).isEmpty())
+    if (!TrimBlanks(m_ui->txtPassword->text()).isEmpty())
         cmdOKClick();
 }
 
 void TfrmPassword::cmdOKClick()
 {
     const PasswordStore store = PasswordStore::InProgramFolder(m_ctx.programFolder);
-    switch (store.Check(ui->txtPassword->text())) {
+    switch (store.Check(m_ui->txtPassword->text())) {
     case PasswordCheck::ReadFailure:
         m_ctx.messages->plain(this, ApplicationTitle(),
                               QStringLiteral("Attenzione: si è verificato un errore durante la procedura di lettura "
@@ -58,8 +58,8 @@ void TfrmPassword::cmdOKClick()
         return;
     case PasswordCheck::Refused:
         m_ctx.messages->warning(this, QStringLiteral("Accesso negato"), QStringLiteral("Attenzione: password errata."));
-        ui->txtPassword->clear();
-        ui->txtPassword->setFocus(Qt::OtherFocusReason);
+        m_ui->txtPassword->clear();
+        m_ui->txtPassword->setFocus(Qt::OtherFocusReason);
         return;
     case PasswordCheck::Accepted:
         m_ctx.links.showLauncher();
@@ -81,7 +81,7 @@ void TfrmPassword::cmdEsciClick()
 void TfrmPassword::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    ui->txtPassword->setFocus(Qt::OtherFocusReason);
+    m_ui->txtPassword->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmPassword::closeEvent(QCloseEvent* event)

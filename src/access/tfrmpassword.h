@@ -32,5 +32,5 @@ protected:
 
 private:
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmPassword> ui;
+    std::unique_ptr<Ui::TfrmPassword> m_ui;
 };

@@ -17,21 +17,21 @@
 #include <QUrl>
 
 TfrmAvvio::TfrmAvvio(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmAvvio>())
+    : QWidget(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmAvvio>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowState(Qt::WindowMaximized);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    connect(ui->appArticoli, &ClickablePicture::clicked, this, &TfrmAvvio::appArticoliClick);
-    connect(ui->btnArticoli, &ClickablePicture::clicked, this, &TfrmAvvio::btnArticoliClick);
-    connect(ui->appEtichette, &ClickablePicture::clicked, this, &TfrmAvvio::appEtichetteClick);
-    connect(ui->btnEtichette, &ClickablePicture::clicked, this, &TfrmAvvio::btnEtichetteClick);
-    connect(ui->btnInfo, &ClickablePicture::clicked, this, &TfrmAvvio::btnInfoClick);
-    connect(ui->btnCopyright, &ClickablePicture::clicked, this, &TfrmAvvio::btnCopyrightClick);
-    connect(ui->btnGuida, &ClickablePicture::clicked, this, &TfrmAvvio::btnGuidaClick);
-    connect(ui->barBottom, &ClickablePicture::clicked, this, &TfrmAvvio::barBottomClick);
-    connect(ui->btnTermina, &ClickablePicture::clicked, this, &TfrmAvvio::btnTerminaClick);
+    connect(m_ui->appArticoli, &ClickablePicture::clicked, this, &TfrmAvvio::appArticoliClick);
+    connect(m_ui->btnArticoli, &ClickablePicture::clicked, this, &TfrmAvvio::btnArticoliClick);
+    connect(m_ui->appEtichette, &ClickablePicture::clicked, this, &TfrmAvvio::appEtichetteClick);
+    connect(m_ui->btnEtichette, &ClickablePicture::clicked, this, &TfrmAvvio::btnEtichetteClick);
+    connect(m_ui->btnInfo, &ClickablePicture::clicked, this, &TfrmAvvio::btnInfoClick);
+    connect(m_ui->btnCopyright, &ClickablePicture::clicked, this, &TfrmAvvio::btnCopyrightClick);
+    connect(m_ui->btnGuida, &ClickablePicture::clicked, this, &TfrmAvvio::btnGuidaClick);
+    connect(m_ui->barBottom, &ClickablePicture::clicked, this, &TfrmAvvio::barBottomClick);
+    connect(m_ui->btnTermina, &ClickablePicture::clicked, this, &TfrmAvvio::btnTerminaClick);
 }
 
 TfrmAvvio::~TfrmAvvio() = default;
@@ -96,7 +96,7 @@ void TfrmAvvio::paintEvent(QPaintEvent*)
 void TfrmAvvio::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    CentrePanel(ui->panContainer, this);
+    CentrePanel(m_ui->panContainer, this);
 }
 
 void TfrmAvvio::closeEvent(QCloseEvent* event)

@@ -33,5 +33,5 @@ protected:
 
 private:
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmAvvio> ui;
+    std::unique_ptr<Ui::TfrmAvvio> m_ui;
 };

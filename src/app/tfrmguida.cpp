@@ -10,32 +10,32 @@
 #include "platform/windowregistry.h"
 
 TfrmGuida::TfrmGuida(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmGuida>())
+    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmGuida>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     SetUpFixedDialog(this);
     SetWindowBackground(this, velmora::colors::LightGrey);
-    AttachLink(ui->cmdPDF, ui->lblPDF, [this] { OpenGuide(); });
-    connect(ui->btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
+    AttachLink(m_ui->cmdPDF, m_ui->lblPDF, [this] { OpenGuide(); });
+    connect(m_ui->btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
 }
 
 TfrmGuida::~TfrmGuida() = default;
 
 void TfrmGuida::SetTopic(const HelpTopic& topic)
 {
-    ui->lblTitolo->setText(topic.title);
-    ui->memTesto->setPlainText(topic.Text());
-    ui->memTesto->moveCursor(QTextCursor::Start);
+    m_ui->lblTitolo->setText(topic.title);
+    m_ui->memTesto->setPlainText(topic.Text());
+    m_ui->memTesto->moveCursor(QTextCursor::Start);
 }
 
 QString TfrmGuida::Title() const
 {
-    return ui->lblTitolo->text();
+    return m_ui->lblTitolo->text();
 }
 
 QString TfrmGuida::Text() const
 {
-    return ui->memTesto->toPlainText();
+    return m_ui->memTesto->toPlainText();
 }
 
 void TfrmGuida::ShowTopic(AppContext& ctx, QWidget* owner, const HelpTopic& topic)

@@ -33,5 +33,5 @@ public slots:
 
 private:
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmGuida> ui;
+    std::unique_ptr<Ui::TfrmGuida> m_ui;
 };

@@ -10,14 +10,15 @@
 
 #include <QUrlQuery>
 
-TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmInfo>())
+TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmInfo>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     SetUpFixedDialog(this);
     SetWindowBackground(this, velmora::colors::LightGrey);
-    ui->lblEmail->setText(QString::fromUtf8(velmora::config::kSupportEmail));
-    AttachLink(ui->cmdEmail, ui->lblEmail, [this] { OpenMail(); });
-    connect(ui->btnChiudi, &QPushButton::clicked, this, &TfrmInfo::btnChiudiClick);
+    m_ui->lblEmail->setText(QString::fromUtf8(velmora::config::kSupportEmail));
+    AttachLink(m_ui->cmdEmail, m_ui->lblEmail, [this] { OpenMail(); });
+    connect(m_ui->btnChiudi, &QPushButton::clicked, this, &TfrmInfo::btnChiudiClick);
 }
 
 TfrmInfo::~TfrmInfo() = default;

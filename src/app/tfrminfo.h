@@ -26,5 +26,5 @@ public slots:
 
 private:
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmInfo> ui;
+    std::unique_ptr<Ui::TfrmInfo> m_ui;
 };

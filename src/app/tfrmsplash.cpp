@@ -27,14 +27,14 @@ QString ReadableAddress(const QString& site)
 } // namespace
 
 TfrmSplash::TfrmSplash(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmSplash>())
+    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmSplash>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     SetUpFixedDialog(this);
     SetWindowBackground(this, velmora::colors::LightGrey);
-    ui->lblWeb->setText(ReadableAddress(QString::fromUtf8(velmora::config::kWebSite)));
-    AttachLink(ui->cmdWeb, ui->lblWeb, [this] { OpenWebSite(); });
-    connect(ui->btnChiudi, &QPushButton::clicked, this, &TfrmSplash::btnChiudiClick);
+    m_ui->lblWeb->setText(ReadableAddress(QString::fromUtf8(velmora::config::kWebSite)));
+    AttachLink(m_ui->cmdWeb, m_ui->lblWeb, [this] { OpenWebSite(); });
+    connect(m_ui->btnChiudi, &QPushButton::clicked, this, &TfrmSplash::btnChiudiClick);
 }
 
 TfrmSplash::~TfrmSplash() = default;

@@ -21,5 +21,5 @@ public slots:
 
 private:
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmSplash> ui;
+    std::unique_ptr<Ui::TfrmSplash> m_ui;
 };

@@ -51,14 +51,14 @@ constexpr Obbligatoria kObbligatorie[] = {
 } // namespace
 
 TfrmArticoli::TfrmArticoli(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmArticoli>())
+    : QWidget(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmArticoli>())
 {
-    ui->setupUi(this);
-    SetUpPrintSymbol(*ui->barCodiceQR);
+    m_ui->setupUi(this);
+    SetUpPrintSymbol(*m_ui->barCodiceQR);
     m_salvaScheda = ArchiveCardSaver(ctx.programFolder);
     setWindowState(Qt::WindowMaximized);
     AttachRegoleCaselle(this);
-    AttachLineaInfo(this, ui->lblInfo);
+    AttachLineaInfo(this, m_ui->lblInfo);
     connectCommands();
 }
 
@@ -67,41 +67,41 @@ TfrmArticoli::~TfrmArticoli() = default;
 void TfrmArticoli::connectCommands()
 {
     const std::pair<ClickablePicture*, void (TfrmArticoli::*)()> pictures[] = {
-        {ui->btnNuovo, &TfrmArticoli::btnNuovoClick},
-        {ui->btnDuplica, &TfrmArticoli::btnDuplicaClick},
-        {ui->btnSalva, &TfrmArticoli::btnSalvaClick},
-        {ui->btnCartella, &TfrmArticoli::btnCartellaClick},
-        {ui->btnTrova, &TfrmArticoli::btnTrovaClick},
-        {ui->btnStampa, &TfrmArticoli::btnStampaClick},
-        {ui->btnSottoscorta, &TfrmArticoli::btnSottoscortaClick},
-        {ui->btnEsporta, &TfrmArticoli::btnEsportaClick},
-        {ui->btnInventario, &TfrmArticoli::btnInventarioClick},
-        {ui->btnGuida, &TfrmArticoli::btnGuidaClick},
-        {ui->btnEsci, &TfrmArticoli::btnEsciClick},
-        {ui->cmdPrimo, &TfrmArticoli::cmdPrimoClick},
-        {ui->cmdIndietro, &TfrmArticoli::cmdIndietroClick},
-        {ui->cmdAvanti, &TfrmArticoli::cmdAvantiClick},
-        {ui->cmdUltimo, &TfrmArticoli::cmdUltimoClick},
-        {ui->cmdAggiungi, &TfrmArticoli::cmdAggiungiClick},
-        {ui->cmdSottrai, &TfrmArticoli::cmdSottraiClick},
-        {ui->cmdCodFisc, &TfrmArticoli::cmdCodFiscClick},
-        {ui->cmdIva, &TfrmArticoli::cmdIvaClick},
-        {ui->cmdEmail, &TfrmArticoli::cmdEmailClick},
-        {ui->btnScansione, &TfrmArticoli::btnScansioneClick},
+        {m_ui->btnNuovo, &TfrmArticoli::btnNuovoClick},
+        {m_ui->btnDuplica, &TfrmArticoli::btnDuplicaClick},
+        {m_ui->btnSalva, &TfrmArticoli::btnSalvaClick},
+        {m_ui->btnCartella, &TfrmArticoli::btnCartellaClick},
+        {m_ui->btnTrova, &TfrmArticoli::btnTrovaClick},
+        {m_ui->btnStampa, &TfrmArticoli::btnStampaClick},
+        {m_ui->btnSottoscorta, &TfrmArticoli::btnSottoscortaClick},
+        {m_ui->btnEsporta, &TfrmArticoli::btnEsportaClick},
+        {m_ui->btnInventario, &TfrmArticoli::btnInventarioClick},
+        {m_ui->btnGuida, &TfrmArticoli::btnGuidaClick},
+        {m_ui->btnEsci, &TfrmArticoli::btnEsciClick},
+        {m_ui->cmdPrimo, &TfrmArticoli::cmdPrimoClick},
+        {m_ui->cmdIndietro, &TfrmArticoli::cmdIndietroClick},
+        {m_ui->cmdAvanti, &TfrmArticoli::cmdAvantiClick},
+        {m_ui->cmdUltimo, &TfrmArticoli::cmdUltimoClick},
+        {m_ui->cmdAggiungi, &TfrmArticoli::cmdAggiungiClick},
+        {m_ui->cmdSottrai, &TfrmArticoli::cmdSottraiClick},
+        {m_ui->cmdCodFisc, &TfrmArticoli::cmdCodFiscClick},
+        {m_ui->cmdIva, &TfrmArticoli::cmdIvaClick},
+        {m_ui->cmdEmail, &TfrmArticoli::cmdEmailClick},
+        {m_ui->btnScansione, &TfrmArticoli::btnScansioneClick},
     };
     for (const auto& [picture, slot] : pictures)
         connect(picture, &ClickablePicture::clicked, this, slot);
-    connect(ui->btnValore, &QPushButton::clicked, this, &TfrmArticoli::btnValoreClick);
-    connect(ui->btnCreaQR, &QPushButton::clicked, this, &TfrmArticoli::btnCreaQRClick);
+    connect(m_ui->btnValore, &QPushButton::clicked, this, &TfrmArticoli::btnValoreClick);
+    connect(m_ui->btnCreaQR, &QPushButton::clicked, this, &TfrmArticoli::btnCreaQRClick);
     // The scan box shows the focus like every box, but none of their typing rules apply to it:
     // it takes whatever the scanner types. Tab passes it by; F2 and its button reach it.
-    AttachHighlight(ui->txtScansione, velmora::colors::GradientInactiveCaption);
-    ui->txtScansione->setFocusPolicy(Qt::ClickFocus);
-    connect(ui->txtScansione, &QLineEdit::returnPressed, this, &TfrmArticoli::txtScansioneEnter);
+    AttachHighlight(m_ui->txtScansione, velmora::colors::GradientInactiveCaption);
+    m_ui->txtScansione->setFocusPolicy(Qt::ClickFocus);
+    connect(m_ui->txtScansione, &QLineEdit::returnPressed, this, &TfrmArticoli::txtScansioneEnter);
     auto* scan = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(scan, &QShortcut::activated, this, &TfrmArticoli::btnScansioneClick);
-    connect(ui->btnMovimenti, &QPushButton::clicked, this, &TfrmArticoli::btnMovimentiClick);
-    for (QLineEdit* box : {ui->txtGiacenza, ui->txtAvviso})
+    connect(m_ui->btnMovimenti, &QPushButton::clicked, this, &TfrmArticoli::btnMovimentiClick);
+    for (QLineEdit* box : {m_ui->txtGiacenza, m_ui->txtAvviso})
         connect(box, &QLineEdit::textChanged, this, &TfrmArticoli::aggiornaAvvisoSottoscorta);
 }
 
@@ -114,12 +114,12 @@ void TfrmArticoli::PulisciScheda()
 {
     for (const CampoInfo& campo : CampiScheda())
         findChild<QLineEdit*>(QString::fromLatin1(campo.box))->clear();
-    ui->txtGiacenza->setText(QStringLiteral("0"));
-    ui->txtAvviso->setText(QStringLiteral("0"));
-    ui->txtCosto->setText(QStringLiteral("0,00"));
-    ui->txtValore->setText(QStringLiteral("0,00"));
+    m_ui->txtGiacenza->setText(QStringLiteral("0"));
+    m_ui->txtAvviso->setText(QStringLiteral("0"));
+    m_ui->txtCosto->setText(QStringLiteral("0,00"));
+    m_ui->txtValore->setText(QStringLiteral("0,00"));
     mostraCodiceQR(QString());
-    ui->lblPosizione->clear();
+    m_ui->lblPosizione->clear();
     m_passiGiacenza.clear();
     aggiornaAvvisoSottoscorta();
 }
@@ -132,8 +132,8 @@ void TfrmArticoli::MostraScheda(const TSchedaArticolo& scheda, int posizione)
         box->setText(TrimBlanks(scheda.testo(campo)));
         box->setCursorPosition(0); // also where the text was the same and the caret went to its end
     }
-    mostraCodiceQR(TrimBlanks(ui->txtDescrizione->text()));
-    ui->lblPosizione->setText(QString::number(posizione));
+    mostraCodiceQR(TrimBlanks(m_ui->txtDescrizione->text()));
+    m_ui->lblPosizione->setText(QString::number(posizione));
     m_passiGiacenza.clear();
     aggiornaAvvisoSottoscorta();
 }
@@ -150,12 +150,12 @@ TSchedaArticolo TfrmArticoli::schedaDalleCaselle() const
 
 void TfrmArticoli::mostraCodiceQR(const QString& descrizione)
 {
-    ui->barCodiceQR->setText(descrizione);
+    m_ui->barCodiceQR->setText(descrizione);
 }
 
 int TfrmArticoli::posizioneMostrata() const
 {
-    const QString text = TrimBlanks(ui->lblPosizione->text());
+    const QString text = TrimBlanks(m_ui->lblPosizione->text());
     if (text.isEmpty())
         return 0;
     bool ok = false;
@@ -186,31 +186,31 @@ void TfrmArticoli::databaseVuoto()
 void TfrmArticoli::btnNuovoClick()
 {
     PulisciScheda();
-    ui->txtCodice->setFocus();
+    m_ui->txtCodice->setFocus();
 }
 
 void TfrmArticoli::btnDuplicaClick()
 {
-    if (TrimBlanks(ui->lblPosizione->text()).isEmpty()) {
+    if (TrimBlanks(m_ui->lblPosizione->text()).isEmpty()) {
         m_ctx.messages->warning(this, QStringLiteral("Operazione non applicabile"),
                                 QStringLiteral("La duplicazione di una scheda può avvenire soltanto dopo che "
                                                "questa è stata inserita in archivio."));
         return;
     }
     // The data on screen stay: the next save appends them as a new card.
-    ui->lblPosizione->clear();
+    m_ui->lblPosizione->clear();
     aggiornaAvvisoSottoscorta();
     m_ctx.messages->information(
         this, QStringLiteral("Scheda pronta per la duplicazione"),
         QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\n"
                        "Al termine premere Salva per inserire la scheda in archivio."));
-    ui->txtCodice->setFocus();
+    m_ui->txtCodice->setFocus();
 }
 
 void TfrmArticoli::btnSalvaClick()
 {
     // Leaving the box being edited runs its leave rule before anything is read.
-    ui->panContainer->setFocus();
+    m_ui->panContainer->setFocus();
     btnValoreClick();
     for (const Obbligatoria& o : kObbligatorie) {
         QLineEdit* box = Casella(o.campo);
@@ -223,7 +223,7 @@ void TfrmArticoli::btnSalvaClick()
     conGuardia([this] {
         Archivio archivio = ApriArchivio(m_ctx.programFolder);
         const TSchedaArticolo scheda = schedaDalleCaselle();
-        mostraCodiceQR(TrimBlanks(ui->txtDescrizione->text()));
+        mostraCodiceQR(TrimBlanks(m_ui->txtDescrizione->text()));
         const int posizione = posizioneMostrata();
         const bool salvata = salvaConMovimenti(scheda, posizione);
         ChiudiArchivio(archivio);
@@ -243,7 +243,7 @@ void TfrmArticoli::btnSalvaClick()
 bool TfrmArticoli::salvaConMovimenti(const TSchedaArticolo& scheda, int posizione)
 {
     try {
-        ui->lblPosizione->setText(QString::number(m_salvaScheda(scheda, posizione, m_passiGiacenza)));
+        m_ui->lblPosizione->setText(QString::number(m_salvaScheda(scheda, posizione, m_passiGiacenza)));
     } catch (const CardSaveRefused& refused) {
         m_ctx.messages->warning(this, refused.caption(), refused.message());
         return false;
@@ -255,21 +255,21 @@ bool TfrmArticoli::salvaConMovimenti(const TSchedaArticolo& scheda, int posizion
 
 void TfrmArticoli::aggiornaAvvisoSottoscorta()
 {
-    const QString giacenza = TrimBlanks(ui->txtGiacenza->text());
-    const QString avviso = TrimBlanks(ui->txtAvviso->text());
+    const QString giacenza = TrimBlanks(m_ui->txtGiacenza->text());
+    const QString avviso = TrimBlanks(m_ui->txtAvviso->text());
     // Only a card of the archive is in stock; a new card is not warned about.
     const bool sottoscorta =
-        !TrimBlanks(ui->lblPosizione->text()).isEmpty() && InSottoscorta(giacenza, avviso).value_or(false);
-    AttachHighlight(ui->txtGiacenza,
+        !TrimBlanks(m_ui->lblPosizione->text()).isEmpty() && InSottoscorta(giacenza, avviso).value_or(false);
+    AttachHighlight(m_ui->txtGiacenza,
                     sottoscorta ? velmora::colors::BelowMinimum : velmora::colors::GradientInactiveCaption);
-    if (ui->lblGiacenza->property("sottoscorta").toBool() != sottoscorta) {
-        ui->lblGiacenza->setProperty("sottoscorta", sottoscorta);
-        ui->lblGiacenza->style()->unpolish(ui->lblGiacenza);
-        ui->lblGiacenza->style()->polish(ui->lblGiacenza);
+    if (m_ui->lblGiacenza->property("sottoscorta").toBool() != sottoscorta) {
+        m_ui->lblGiacenza->setProperty("sottoscorta", sottoscorta);
+        m_ui->lblGiacenza->style()->unpolish(m_ui->lblGiacenza);
+        m_ui->lblGiacenza->style()->polish(m_ui->lblGiacenza);
     }
-    SetLineaInfoRiposo(ui->lblInfo, sottoscorta
-                                        ? QStringLiteral("Sottoscorta: giacenza %1, avviso a %2").arg(giacenza, avviso)
-                                        : QString());
+    SetLineaInfoRiposo(m_ui->lblInfo,
+                       sottoscorta ? QStringLiteral("Sottoscorta: giacenza %1, avviso a %2").arg(giacenza, avviso)
+                                   : QString());
 }
 
 void TfrmArticoli::btnEsciClick()
@@ -279,15 +279,15 @@ void TfrmArticoli::btnEsciClick()
 
 void TfrmArticoli::btnValoreClick()
 {
-    const ValoreCalcolato v = CalcolaValore(ui->txtCosto->text(), ui->txtGiacenza->text(), ui->txtValore->text());
-    ui->txtCosto->setText(v.costo);
-    ui->txtGiacenza->setText(v.giacenza);
-    ui->txtValore->setText(v.valore);
+    const ValoreCalcolato v = CalcolaValore(m_ui->txtCosto->text(), m_ui->txtGiacenza->text(), m_ui->txtValore->text());
+    m_ui->txtCosto->setText(v.costo);
+    m_ui->txtGiacenza->setText(v.giacenza);
+    m_ui->txtValore->setText(v.valore);
 }
 
 void TfrmArticoli::btnCreaQRClick()
 {
-    mostraCodiceQR(TrimBlanks(ui->txtDescrizione->text()));
+    mostraCodiceQR(TrimBlanks(m_ui->txtDescrizione->text()));
 }
 
 // Navigation: each button opens the archive, reads at most one card, closes it, and only then
@@ -302,7 +302,7 @@ void TfrmArticoli::navigate(NavigationCommand command)
         const int shown = relative ? posizioneMostrata() : 0;
         const NavigationTarget target = NavigationTargetOf(command, shown, NumeroSchede(archivio));
         if (target.forgetPosition)
-            ui->lblPosizione->clear();
+            m_ui->lblPosizione->clear();
         if (target.position == 0) {
             ChiudiArchivio(archivio);
             if (target.emptyArchive)
@@ -345,13 +345,13 @@ void TfrmArticoli::showEvent(QShowEvent* event)
     setPalette(background);
     setAutoFillBackground(true);
     PulisciScheda();
-    ui->txtCodice->setFocus();
+    m_ui->txtCodice->setFocus();
 }
 
 void TfrmArticoli::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    CentrePanel(ui->panContainer, this);
+    CentrePanel(m_ui->panContainer, this);
 }
 
 void TfrmArticoli::closeEvent(QCloseEvent* event)

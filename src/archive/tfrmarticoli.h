@@ -88,7 +88,7 @@ private:
     void aggiornaAvvisoSottoscorta();
 
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmArticoli> ui;
+    std::unique_ptr<Ui::TfrmArticoli> m_ui;
     // The "+" and "-" changes applied since the card was shown, recorded when it is saved.
     std::vector<StockStep> m_passiGiacenza;
     CardSaver m_salvaScheda;

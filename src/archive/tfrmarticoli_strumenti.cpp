@@ -17,7 +17,7 @@
 
 void TfrmArticoli::btnCartellaClick()
 {
-    ApriCartellaAssociata(m_ctx, ui->lblPosizione->text(), this);
+    ApriCartellaAssociata(m_ctx, m_ui->lblPosizione->text(), this);
 }
 
 void TfrmArticoli::btnTrovaClick()
@@ -27,7 +27,7 @@ void TfrmArticoli::btnTrovaClick()
 
 void TfrmArticoli::btnStampaClick()
 {
-    TfrmStampaMagazzino::StampaDalRegistro(m_ctx, *this, *ui->barCodiceQR, schedaDalleCaselle());
+    TfrmStampaMagazzino::StampaDalRegistro(m_ctx, *this, *m_ui->barCodiceQR, schedaDalleCaselle());
 }
 
 void TfrmArticoli::btnSottoscortaClick()
@@ -51,46 +51,46 @@ void TfrmArticoli::btnGuidaClick()
 
 void TfrmArticoli::cmdAggiungiClick()
 {
-    if (auto passo = ApriAggiornamentoGiacenza(m_ctx, TfrmGiacenza::Operazione::Carico, ui->txtGiacenza, this))
+    if (auto passo = ApriAggiornamentoGiacenza(m_ctx, TfrmGiacenza::Operazione::Carico, m_ui->txtGiacenza, this))
         m_passiGiacenza.push_back(*passo);
 }
 
 void TfrmArticoli::cmdSottraiClick()
 {
-    if (auto passo = ApriAggiornamentoGiacenza(m_ctx, TfrmGiacenza::Operazione::Scarico, ui->txtGiacenza, this))
+    if (auto passo = ApriAggiornamentoGiacenza(m_ctx, TfrmGiacenza::Operazione::Scarico, m_ui->txtGiacenza, this))
         m_passiGiacenza.push_back(*passo);
 }
 
 void TfrmArticoli::cmdEmailClick()
 {
-    m_ctx.shell->open(MailtoUrl(ui->txtEmail->text()));
+    m_ctx.shell->open(MailtoUrl(m_ui->txtEmail->text()));
 }
 
 void TfrmArticoli::cmdCodFiscClick()
 {
-    m_ctx.links.openFiscalCodeCheck(this, ui->txtCodFisc->text());
+    m_ctx.links.openFiscalCodeCheck(this, m_ui->txtCodFisc->text());
 }
 
 void TfrmArticoli::cmdIvaClick()
 {
-    m_ctx.links.openVatNumberCheck(this, ui->txtIva->text());
+    m_ctx.links.openVatNumberCheck(this, m_ui->txtIva->text());
 }
 
 void TfrmArticoli::btnScansioneClick()
 {
-    ui->txtScansione->setFocus(Qt::ShortcutFocusReason);
-    ui->txtScansione->selectAll();
+    m_ui->txtScansione->setFocus(Qt::ShortcutFocusReason);
+    m_ui->txtScansione->selectAll();
 }
 
 void TfrmArticoli::txtScansioneEnter()
 {
-    const QString scanned = ui->txtScansione->text();
+    const QString scanned = m_ui->txtScansione->text();
     if (TrimBlanks(scanned).isEmpty())
         return;
     conGuardia([this, scanned] {
         const std::vector<int> found = TrovaPerDescrizione(m_ctx.programFolder, scanned);
         // Ready for the next scan, whatever this one found.
-        ui->txtScansione->clear();
+        m_ui->txtScansione->clear();
         if (found.empty()) {
             m_ctx.messages->warning(this, QStringLiteral("Scheda non trovata"),
                                     QStringLiteral("Nessuna scheda con questa descrizione"));
@@ -109,7 +109,7 @@ void TfrmArticoli::txtScansioneEnter()
 
 void TfrmArticoli::btnMovimentiClick()
 {
-    const QString posizione = TrimBlanks(ui->lblPosizione->text());
+    const QString posizione = TrimBlanks(m_ui->lblPosizione->text());
     if (posizione.isEmpty()) {
         m_ctx.messages->warning(this, QStringLiteral("Operazione non applicabile"),
                                 QStringLiteral("I movimenti di magazzino si possono consultare soltanto per una "

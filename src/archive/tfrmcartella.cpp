@@ -15,27 +15,27 @@ const QString kArchivioArticoli = QStringLiteral("articoli");
 }
 
 TfrmCartella::TfrmCartella(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmCartella>())
+    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmCartella>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     UseFixedDialogFrame(this);
-    connect(ui->cmdApri, &QPushButton::clicked, this, &TfrmCartella::cmdApriClick);
-    connect(ui->btnChiudi, &QPushButton::clicked, this, &TfrmCartella::btnChiudiClick);
+    connect(m_ui->cmdApri, &QPushButton::clicked, this, &TfrmCartella::cmdApriClick);
+    connect(m_ui->btnChiudi, &QPushButton::clicked, this, &TfrmCartella::btnChiudiClick);
 }
 
 TfrmCartella::~TfrmCartella() = default;
 
 void TfrmCartella::setScheda(const QString& database, const QString& posizione)
 {
-    ui->lblDatabase->setText(database);
-    ui->lblMemory->setText(posizione);
+    m_ui->lblDatabase->setText(database);
+    m_ui->lblMemory->setText(posizione);
 }
 
 void TfrmCartella::cmdApriClick()
 {
-    if (TrimBlanks(ui->lblDatabase->text()) != kArchivioArticoli)
+    if (TrimBlanks(m_ui->lblDatabase->text()) != kArchivioArticoli)
         return;
-    const std::optional<QString> cartella = CartellaScheda(m_ctx.programFolder, ui->lblMemory->text());
+    const std::optional<QString> cartella = CartellaScheda(m_ctx.programFolder, m_ui->lblMemory->text());
     if (!cartella)
         return;
     // Failures to create are not reported: the shell then shows what it makes of the path.

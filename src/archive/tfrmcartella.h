@@ -25,7 +25,7 @@ public slots:
 
 private:
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmCartella> ui;
+    std::unique_ptr<Ui::TfrmCartella> m_ui;
 };
 
 // The register's folder button: a card not yet saved has no folder and gets a warning;

@@ -41,37 +41,37 @@ void ZeroIfEmpty(QLineEdit* box)
 } // namespace
 
 TfrmGiacenza::TfrmGiacenza(AppContext&, Operazione operazione, QWidget* parent)
-    : QDialog(parent), m_operazione(operazione), ui(std::make_unique<Ui::TfrmGiacenza>())
+    : QDialog(parent), m_operazione(operazione), m_ui(std::make_unique<Ui::TfrmGiacenza>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     UseFixedDialogFrame(this);
 
     const Wording wording = WordingOf(operazione);
-    ui->icoGiacenza->setPicture(QString::fromUtf8(wording.picture));
-    ui->lblIstruzioni01->setText(QString::fromUtf8(wording.instruction));
-    ui->lblQuant->setText(QString::fromUtf8(wording.quantityLabel));
-    QPalette quantity = ui->txtQuant->palette();
+    m_ui->icoGiacenza->setPicture(QString::fromUtf8(wording.picture));
+    m_ui->lblIstruzioni01->setText(QString::fromUtf8(wording.instruction));
+    m_ui->lblQuant->setText(QString::fromUtf8(wording.quantityLabel));
+    QPalette quantity = m_ui->txtQuant->palette();
     quantity.setColor(QPalette::Text, wording.quantityColour);
-    ui->txtQuant->setPalette(quantity);
-    ui->cmbCausale->addItems(StockReasons());
-    ui->cmbCausale->setCurrentText(wording.reason);
-    AttachHighlight(ui->txtNota, velmora::colors::GradientInactiveCaption);
+    m_ui->txtQuant->setPalette(quantity);
+    m_ui->cmbCausale->addItems(StockReasons());
+    m_ui->cmbCausale->setCurrentText(wording.reason);
+    AttachHighlight(m_ui->txtNota, velmora::colors::GradientInactiveCaption);
 
     // The limits of the form hold for typing; results and the register's stock are shown whole.
-    for (QLineEdit* box : {ui->txtGiacenza, ui->txtQuant, ui->txtTotale})
+    for (QLineEdit* box : {m_ui->txtGiacenza, m_ui->txtQuant, m_ui->txtTotale})
         AttachTypingLimit(box, box->maxLength());
-    for (QLineEdit* box : {ui->txtGiacenza, ui->txtQuant}) {
+    for (QLineEdit* box : {m_ui->txtGiacenza, m_ui->txtQuant}) {
         AttachHighlight(box, velmora::colors::GradientInactiveCaption);
         AttachDigitsOnly(box);
     }
-    AttachLeaveRule(ui->txtGiacenza, [box = ui->txtGiacenza] { ZeroIfEmpty(box); });
-    AttachEnterTarget(ui->txtGiacenza, ui->txtQuant);
-    AttachEnterTarget(ui->txtQuant, ui->btnCalcola);
-    AttachEnterTarget(ui->txtTotale, ui->btnApplica);
+    AttachLeaveRule(m_ui->txtGiacenza, [box = m_ui->txtGiacenza] { ZeroIfEmpty(box); });
+    AttachEnterTarget(m_ui->txtGiacenza, m_ui->txtQuant);
+    AttachEnterTarget(m_ui->txtQuant, m_ui->btnCalcola);
+    AttachEnterTarget(m_ui->txtTotale, m_ui->btnApplica);
 
-    connect(ui->btnCalcola, &QPushButton::clicked, this, &TfrmGiacenza::btnCalcolaClick);
-    connect(ui->btnApplica, &QPushButton::clicked, this, &TfrmGiacenza::btnApplicaClick);
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, &TfrmGiacenza::btnAnnullaClick);
+    connect(m_ui->btnCalcola, &QPushButton::clicked, this, &TfrmGiacenza::btnCalcolaClick);
+    connect(m_ui->btnApplica, &QPushButton::clicked, this, &TfrmGiacenza::btnApplicaClick);
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, &TfrmGiacenza::btnAnnullaClick);
 }
 
 TfrmGiacenza::~TfrmGiacenza() = default;
@@ -80,13 +80,13 @@ void TfrmGiacenza::setGiacenzaRegistro(QLineEdit* box)
 {
     m_giacenzaRegistro = box;
     m_giacenzaPrima = TrimBlanks(box->text());
-    ui->txtGiacenza->setText(m_giacenzaPrima);
+    m_ui->txtGiacenza->setText(m_giacenzaPrima);
 }
 
 void TfrmGiacenza::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    ui->txtQuant->setFocus();
+    m_ui->txtQuant->setFocus();
 }
 
 void TfrmGiacenza::btnCalcolaClick()
@@ -94,25 +94,25 @@ void TfrmGiacenza::btnCalcolaClick()
     const StockOperation change =
         m_operazione == Operazione::Carico ? StockOperation::Increase : StockOperation::Decrease;
     const StockComputation r =
-        ComputeStock(change, ui->txtGiacenza->text(), ui->txtQuant->text(), ui->txtTotale->text());
-    ui->txtGiacenza->setText(r.stock);
-    ui->txtQuant->setText(r.quantity);
-    ui->txtTotale->setText(r.total);
+        ComputeStock(change, m_ui->txtGiacenza->text(), m_ui->txtQuant->text(), m_ui->txtTotale->text());
+    m_ui->txtGiacenza->setText(r.stock);
+    m_ui->txtQuant->setText(r.quantity);
+    m_ui->txtTotale->setText(r.total);
 }
 
 void TfrmGiacenza::btnApplicaClick()
 {
     // Taking the focus away first runs the leave rule of the box being edited.
-    ui->panIstruzioni->setFocus();
+    m_ui->panIstruzioni->setFocus();
     btnCalcolaClick();
-    const QString totale = TrimBlanks(ui->txtTotale->text());
+    const QString totale = TrimBlanks(m_ui->txtTotale->text());
     if (m_giacenzaRegistro)
         m_giacenzaRegistro->setText(totale);
     // The step counts from the register's stock, also when the user edited the current stock here.
     const auto prima = WholeStock(m_giacenzaPrima);
     const auto dopo = WholeStock(totale);
     if (prima && dopo)
-        m_passo = StockStep{*dopo - *prima, ui->cmbCausale->currentText(), TrimBlanks(ui->txtNota->text())};
+        m_passo = StockStep{*dopo - *prima, m_ui->cmbCausale->currentText(), TrimBlanks(m_ui->txtNota->text())};
     accept();
 }
 

@@ -45,7 +45,7 @@ private:
     QPointer<QLineEdit> m_giacenzaRegistro;
     QString m_giacenzaPrima; // the register's stock when the dialog opened
     std::optional<StockStep> m_passo;
-    std::unique_ptr<Ui::TfrmGiacenza> ui;
+    std::unique_ptr<Ui::TfrmGiacenza> m_ui;
 };
 
 // Stock increase, opened by the register's "+".

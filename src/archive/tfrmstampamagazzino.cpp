@@ -9,13 +9,13 @@
 TfrmStampaMagazzino::TfrmStampaMagazzino(AppContext& ctx, const TestiScheda& testi, PrintedSymbolPtr simbolo,
                                          QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_testi(testi), m_simbolo(std::move(simbolo)),
-      ui(std::make_unique<Ui::TfrmStampaMagazzino>())
+      m_ui(std::make_unique<Ui::TfrmStampaMagazzino>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, &TfrmStampaMagazzino::btnAnnullaClick);
-    connect(ui->btnStampa, &QPushButton::clicked, this, &TfrmStampaMagazzino::btnStampaClick);
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, &TfrmStampaMagazzino::btnAnnullaClick);
+    connect(m_ui->btnStampa, &QPushButton::clicked, this, &TfrmStampaMagazzino::btnStampaClick);
 }
 
 TfrmStampaMagazzino::~TfrmStampaMagazzino() = default;

@@ -34,5 +34,5 @@ private:
     AppContext& m_ctx;
     TestiScheda m_testi;
     PrintedSymbolPtr m_simbolo;
-    std::unique_ptr<Ui::TfrmStampaMagazzino> ui;
+    std::unique_ptr<Ui::TfrmStampaMagazzino> m_ui;
 };

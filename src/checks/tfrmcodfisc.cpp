@@ -8,29 +8,30 @@
 #include "platform/messages.h"
 
 TfrmCodFisc::TfrmCodFisc(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmCodFisc>())
+    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmCodFisc>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     UseFixedDialogFrame(this);
-    AttachCodeBox(ui->txtCodice, ui->cmdCodFisc, {.length = kFiscalCodeLength, .upperCase = true, .refuseBlank = true});
-    connect(ui->cmdCodFisc, &QPushButton::clicked, this, &TfrmCodFisc::cmdCodFiscClick);
+    AttachCodeBox(m_ui->txtCodice, m_ui->cmdCodFisc,
+                  {.length = kFiscalCodeLength, .upperCase = true, .refuseBlank = true});
+    connect(m_ui->cmdCodFisc, &QPushButton::clicked, this, &TfrmCodFisc::cmdCodFiscClick);
 }
 
 TfrmCodFisc::~TfrmCodFisc() = default;
 
 void TfrmCodFisc::setCode(const QString& code)
 {
-    PresetCode(ui->txtCodice, code);
+    PresetCode(m_ui->txtCodice, code);
 }
 
 void TfrmCodFisc::cmdCodFiscClick()
 {
-    const TaxCheck check = CheckFiscalCode(ui->txtCodice->text());
+    const TaxCheck check = CheckFiscalCode(m_ui->txtCodice->text());
     if (check == TaxCheck::WrongLength) {
         m_ctx.messages->warning(this, QStringLiteral("Dati inesatti"),
                                 QStringLiteral("Attenzione: il codice fiscale deve essere composto da 16 caratteri "
                                                "alfanumerici.\n\nAccertarsi di aver digitato i dati correttamente."));
-        ui->txtCodice->setFocus();
+        m_ui->txtCodice->setFocus();
         return;
     }
     const QString caption = QStringLiteral("Risultato controllo codice fiscale");

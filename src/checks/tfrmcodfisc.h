@@ -24,5 +24,5 @@ public slots:
 
 private:
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmCodFisc> ui;
+    std::unique_ptr<Ui::TfrmCodFisc> m_ui;
 };

@@ -11,32 +11,32 @@ namespace {
 const QString kApplicationTitle = QStringLiteral("Velmora");
 } // namespace
 
-TfrmIva::TfrmIva(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmIva>())
+TfrmIva::TfrmIva(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmIva>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     UseFixedDialogFrame(this);
-    AttachCodeBox(ui->txtCodice, ui->cmdPartitaIva,
+    AttachCodeBox(m_ui->txtCodice, m_ui->cmdPartitaIva,
                   {.length = kVatNumberLength, .upperCase = true, .digitsOnly = true});
-    connect(ui->cmdPartitaIva, &QPushButton::clicked, this, &TfrmIva::cmdPartitaIvaClick);
+    connect(m_ui->cmdPartitaIva, &QPushButton::clicked, this, &TfrmIva::cmdPartitaIvaClick);
 }
 
 TfrmIva::~TfrmIva() = default;
 
 void TfrmIva::setCode(const QString& code)
 {
-    PresetCode(ui->txtCodice, code);
+    PresetCode(m_ui->txtCodice, code);
 }
 
 void TfrmIva::setInstructions(const QString& caption, const QString& line1, const QString& line2)
 {
     setWindowTitle(caption);
-    ui->lblInfo->setText(line1);
-    ui->lblInfo02->setText(line2);
+    m_ui->lblInfo->setText(line1);
+    m_ui->lblInfo02->setText(line2);
 }
 
 void TfrmIva::cmdPartitaIvaClick()
 {
-    const VatNumberCheck check = CheckVatNumber(ui->txtCodice->text());
+    const VatNumberCheck check = CheckVatNumber(m_ui->txtCodice->text());
     if (check.result == TaxCheck::WrongLength) {
         m_ctx.messages->warning(
             this, QStringLiteral("Controllo non applicabile"),

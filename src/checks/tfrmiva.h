@@ -26,5 +26,5 @@ public slots:
 
 private:
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmIva> ui;
+    std::unique_ptr<Ui::TfrmIva> m_ui;
 };

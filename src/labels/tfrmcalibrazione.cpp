@@ -1,8 +1,8 @@
 #include "labels/tfrmcalibrazione.h"
 #include "ui_tfrmcalibrazione.h"
 
-#include "platform/appcontext.h"
 #include "labels/stampaetichette.h"
+#include "platform/appcontext.h"
 #include "platform/dialogframe.h"
 #include "platform/messages.h"
 #include "report/reportrenderer.h"
@@ -10,30 +10,30 @@
 #include <QLineEdit>
 
 TfrmCalibrazione::TfrmCalibrazione(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmCalibrazione>())
+    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmCalibrazione>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     UseFixedDialogFrame(this);
     // Millimetres with a decimal comma, whatever the system's language.
     const QLocale italian(QLocale::Italian, QLocale::Italy);
-    for (QDoubleSpinBox* box : {ui->txtScostamentoX, ui->txtScostamentoY}) {
+    for (QDoubleSpinBox* box : {m_ui->txtScostamentoX, m_ui->txtScostamentoY}) {
         box->setLocale(italian);
         box->setRange(-ScostamentoMassimo, ScostamentoMassimo);
     }
     const Calibrazione saved = LeggiCalibrazione(ctx.programFolder);
-    ui->txtScostamentoX->setValue(saved.x);
-    ui->txtScostamentoY->setValue(saved.y);
+    m_ui->txtScostamentoX->setValue(saved.x);
+    m_ui->txtScostamentoY->setValue(saved.y);
 
-    connect(ui->btnProva, &QPushButton::clicked, this, &TfrmCalibrazione::btnProvaClick);
-    connect(ui->btnSalva, &QPushButton::clicked, this, &TfrmCalibrazione::btnSalvaClick);
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, &TfrmCalibrazione::btnAnnullaClick);
+    connect(m_ui->btnProva, &QPushButton::clicked, this, &TfrmCalibrazione::btnProvaClick);
+    connect(m_ui->btnSalva, &QPushButton::clicked, this, &TfrmCalibrazione::btnSalvaClick);
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, &TfrmCalibrazione::btnAnnullaClick);
 }
 
 TfrmCalibrazione::~TfrmCalibrazione() = default;
 
 Calibrazione TfrmCalibrazione::calibrazione() const
 {
-    return {ui->txtScostamentoX->value(), ui->txtScostamentoY->value()};
+    return {m_ui->txtScostamentoX->value(), m_ui->txtScostamentoY->value()};
 }
 
 void TfrmCalibrazione::btnProvaClick()

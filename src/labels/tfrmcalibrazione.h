@@ -29,5 +29,5 @@ public slots:
 
 private:
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmCalibrazione> ui;
+    std::unique_ptr<Ui::TfrmCalibrazione> m_ui;
 };

@@ -18,15 +18,15 @@
 #include <QPainter>
 
 TfrmEtichette_Medie::TfrmEtichette_Medie(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmEtichette_Medie>())
+    : QWidget(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmEtichette_Medie>())
 {
-    ui->setupUi(this);
-    SetUpPrintSymbol(*ui->barCodiceQR);
+    m_ui->setupUi(this);
+    SetUpPrintSymbol(*m_ui->barCodiceQR);
     setWindowState(Qt::WindowMaximized);
 
     // Enter walks the same chain as Tab; on the description it goes to "Crea codice QR".
-    QWidget* chain[] = {ui->txtRigo01, ui->txtRigo02, ui->txtRigo03,      ui->txtRigo04,
-                        ui->txtRigo05, ui->txtRigo06, ui->txtDescrizione, ui->btnCreaQR};
+    QWidget* chain[] = {m_ui->txtRigo01, m_ui->txtRigo02, m_ui->txtRigo03,      m_ui->txtRigo04,
+                        m_ui->txtRigo05, m_ui->txtRigo06, m_ui->txtDescrizione, m_ui->btnCreaQR};
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
         AttachHighlight(chain[i], velmora::colors::GradientInactiveCaption);
         AttachEnterTarget(chain[i], chain[i + 1]);
@@ -35,20 +35,20 @@ TfrmEtichette_Medie::TfrmEtichette_Medie(AppContext& ctx, QWidget* parent)
     for (QLineEdit* box : findChildren<QLineEdit*>())
         AttachTypingLimit(box, box->maxLength());
 
-    connect(ui->btnEsci, &ClickablePicture::clicked, this, &TfrmEtichette_Medie::btnEsciClick);
-    connect(ui->btnCreaQR, &QPushButton::clicked, this, &TfrmEtichette_Medie::btnCreaQRClick);
-    connect(ui->btnCancella, &ClickablePicture::clicked, this, &TfrmEtichette_Medie::btnCancellaClick);
-    connect(ui->btnGuida, &ClickablePicture::clicked, this, &TfrmEtichette_Medie::btnGuidaClick);
-    connect(ui->btnImporta, &ClickablePicture::clicked, this, &TfrmEtichette_Medie::btnImportaClick);
-    connect(ui->btnStampa, &QPushButton::clicked, this, &TfrmEtichette_Medie::btnStampaClick);
-    connect(ui->btnCalibrazione, &QPushButton::clicked, this, &TfrmEtichette_Medie::btnCalibrazioneClick);
+    connect(m_ui->btnEsci, &ClickablePicture::clicked, this, &TfrmEtichette_Medie::btnEsciClick);
+    connect(m_ui->btnCreaQR, &QPushButton::clicked, this, &TfrmEtichette_Medie::btnCreaQRClick);
+    connect(m_ui->btnCancella, &ClickablePicture::clicked, this, &TfrmEtichette_Medie::btnCancellaClick);
+    connect(m_ui->btnGuida, &ClickablePicture::clicked, this, &TfrmEtichette_Medie::btnGuidaClick);
+    connect(m_ui->btnImporta, &ClickablePicture::clicked, this, &TfrmEtichette_Medie::btnImportaClick);
+    connect(m_ui->btnStampa, &QPushButton::clicked, this, &TfrmEtichette_Medie::btnStampaClick);
+    connect(m_ui->btnCalibrazione, &QPushButton::clicked, this, &TfrmEtichette_Medie::btnCalibrazioneClick);
 }
 
 TfrmEtichette_Medie::~TfrmEtichette_Medie() = default;
 
 std::array<QLineEdit*, 6> TfrmEtichette_Medie::righe() const
 {
-    return {ui->txtRigo01, ui->txtRigo02, ui->txtRigo03, ui->txtRigo04, ui->txtRigo05, ui->txtRigo06};
+    return {m_ui->txtRigo01, m_ui->txtRigo02, m_ui->txtRigo03, m_ui->txtRigo04, m_ui->txtRigo05, m_ui->txtRigo06};
 }
 
 void TfrmEtichette_Medie::CompilaEtichetta(const std::array<QString, 6>& testi, const QString& descrizione)
@@ -56,16 +56,16 @@ void TfrmEtichette_Medie::CompilaEtichetta(const std::array<QString, 6>& testi, 
     const auto boxes = righe();
     for (std::size_t n = 0; n < boxes.size(); ++n)
         boxes[n]->setText(TrimBlanks(testi[n]));
-    ui->txtDescrizione->setText(TrimBlanks(descrizione));
-    ui->barCodiceQR->setText(TrimBlanks(ui->txtDescrizione->text()));
+    m_ui->txtDescrizione->setText(TrimBlanks(descrizione));
+    m_ui->barCodiceQR->setText(TrimBlanks(m_ui->txtDescrizione->text()));
 }
 
 void TfrmEtichette_Medie::svuotaEditor()
 {
-    ui->txtDescrizione->clear();
+    m_ui->txtDescrizione->clear();
     for (QLineEdit* box : righe())
         box->clear();
-    ui->barCodiceQR->setText(TrimBlanks(ui->txtDescrizione->text()));
+    m_ui->barCodiceQR->setText(TrimBlanks(m_ui->txtDescrizione->text()));
 }
 
 void TfrmEtichette_Medie::showEvent(QShowEvent* event)
@@ -73,10 +73,10 @@ void TfrmEtichette_Medie::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    m_sfondo = ui->btnSfondo->grab();
+    m_sfondo = m_ui->btnSfondo->grab();
     svuotaEditor();
-    ui->txtInizio->setValue(1);
-    ui->txtRigo01->setFocus(Qt::OtherFocusReason);
+    m_ui->txtInizio->setValue(1);
+    m_ui->txtRigo01->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmEtichette_Medie::paintEvent(QPaintEvent*)
@@ -91,7 +91,7 @@ void TfrmEtichette_Medie::paintEvent(QPaintEvent*)
 void TfrmEtichette_Medie::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    CentrePanel(ui->panContainer, this);
+    CentrePanel(m_ui->panContainer, this);
 }
 
 void TfrmEtichette_Medie::closeEvent(QCloseEvent* event)
@@ -108,7 +108,7 @@ void TfrmEtichette_Medie::btnEsciClick()
 
 void TfrmEtichette_Medie::btnCreaQRClick()
 {
-    ui->barCodiceQR->setText(TrimBlanks(ui->txtDescrizione->text()));
+    m_ui->barCodiceQR->setText(TrimBlanks(m_ui->txtDescrizione->text()));
 }
 
 void TfrmEtichette_Medie::btnCancellaClick()
@@ -128,18 +128,18 @@ void TfrmEtichette_Medie::btnImportaClick()
 
 void TfrmEtichette_Medie::btnStampaClick()
 {
-    if (!ScriviCodiceQRPerStampa(m_ctx, this, *ui->barCodiceQR, ui->txtDescrizione->text()))
+    if (!ScriviCodiceQRPerStampa(m_ctx, this, *m_ui->barCodiceQR, m_ui->txtDescrizione->text()))
         return;
     EtichettaTesti testi;
     const auto boxes = righe();
     for (std::size_t n = 0; n < boxes.size(); ++n)
         testi.righe[n] = boxes[n]->text();
-    testi.descrizione = ui->txtDescrizione->text();
+    testi.descrizione = m_ui->txtDescrizione->text();
 
     ReportTemplate foglio = ModelloFoglioEtichette();
-    CompilaFoglioEtichette(foglio, testi, ui->barCodiceQR->SymbolForPrint());
+    CompilaFoglioEtichette(foglio, testi, m_ui->barCodiceQR->SymbolForPrint());
     m_ctx.reports->preview(this, foglio.title, ReportPageLayout(foglio),
-                           FoglioRipetutoJob(foglio, ui->txtInizio->value(), LeggiCalibrazione(m_ctx.programFolder)));
+                           FoglioRipetutoJob(foglio, m_ui->txtInizio->value(), LeggiCalibrazione(m_ctx.programFolder)));
 }
 
 void TfrmEtichette_Medie::btnCalibrazioneClick()

@@ -43,6 +43,6 @@ private:
     std::array<QLineEdit*, 6> righe() const;
 
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmEtichette_Medie> ui;
+    std::unique_ptr<Ui::TfrmEtichette_Medie> m_ui;
     QPixmap m_sfondo;
 };

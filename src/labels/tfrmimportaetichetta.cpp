@@ -10,9 +10,9 @@
 #include "views/printcardlist.h"
 
 TfrmImportaEtichetta::TfrmImportaEtichetta(AppContext& ctx, QWidget* parent)
-    : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmImportaEtichetta>())
+    : CardListWindow(ctx, parent), m_ui(std::make_unique<Ui::TfrmImportaEtichetta>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setUpList(velmora::colors::GradientInactiveCaption, velmora::colors::GradientInactiveCaption);
 }
 
@@ -31,7 +31,7 @@ CardListPrint TfrmImportaEtichetta::printOut() const
 void TfrmImportaEtichetta::takeCard(int position)
 {
     // Failures are silent: the dialog closes and the label window stays as it was.
-    if (position < 1 || TrimBlanks(ui->lblMemory->text()) != QLatin1String("etichetta_media"))
+    if (position < 1 || TrimBlanks(m_ui->lblMemory->text()) != QLatin1String("etichetta_media"))
         return;
     try {
         Archivio archivio = ApriArchivio(m_ctx.programFolder);

@@ -24,5 +24,5 @@ private:
     // Fills the label window's boxes and symbol from the card.
     void importCard(const TSchedaArticolo& card);
 
-    std::unique_ptr<Ui::TfrmImportaEtichetta> ui;
+    std::unique_ptr<Ui::TfrmImportaEtichetta> m_ui;
 };

@@ -19,23 +19,23 @@ QString Quanti(int n, const char* one, const char* many)
 } // namespace
 
 TfrmStampaEtichette::TfrmStampaEtichette(AppContext& ctx, std::vector<Etichetta> etichette, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_etichette(std::move(etichette)), ui(std::make_unique<Ui::TfrmStampaEtichette>())
+    : QDialog(parent), m_ctx(ctx), m_etichette(std::move(etichette)), m_ui(std::make_unique<Ui::TfrmStampaEtichette>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     UseFixedDialogFrame(this);
-    ui->lblArticoli->setText(QStringLiteral("Articoli da etichettare: %1").arg(m_etichette.size()));
+    m_ui->lblArticoli->setText(QStringLiteral("Articoli da etichettare: %1").arg(m_etichette.size()));
     const int senza = SenzaSimbolo(m_etichette);
-    ui->lblAvviso->setVisible(senza > 0);
-    ui->lblAvviso->setText(
+    m_ui->lblAvviso->setVisible(senza > 0);
+    m_ui->lblAvviso->setText(
         senza == 1 ? QStringLiteral("Attenzione: 1 articolo senza descrizione: la sua etichetta avrà soltanto le righe "
                                     "di testo, senza codice QR.")
                    : QStringLiteral("Attenzione: %1 articoli senza descrizione: le loro etichette avranno soltanto le "
                                     "righe di testo, senza codice QR.")
                          .arg(senza));
-    connect(ui->txtCopie, &QSpinBox::valueChanged, this, &TfrmStampaEtichette::aggiornaRiepilogo);
-    connect(ui->txtInizio, &QSpinBox::valueChanged, this, &TfrmStampaEtichette::aggiornaRiepilogo);
-    connect(ui->btnStampa, &QPushButton::clicked, this, &TfrmStampaEtichette::btnStampaClick);
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, &TfrmStampaEtichette::btnAnnullaClick);
+    connect(m_ui->txtCopie, &QSpinBox::valueChanged, this, &TfrmStampaEtichette::aggiornaRiepilogo);
+    connect(m_ui->txtInizio, &QSpinBox::valueChanged, this, &TfrmStampaEtichette::aggiornaRiepilogo);
+    connect(m_ui->btnStampa, &QPushButton::clicked, this, &TfrmStampaEtichette::btnStampaClick);
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, &TfrmStampaEtichette::btnAnnullaClick);
     aggiornaRiepilogo();
 }
 
@@ -59,13 +59,13 @@ void TfrmStampaEtichette::StampaPerSchede(AppContext& ctx, QWidget* parent, cons
 
 LottoEtichette TfrmStampaEtichette::lotto() const
 {
-    return {m_etichette, ui->txtCopie->value(), ui->txtInizio->value()};
+    return {m_etichette, m_ui->txtCopie->value(), m_ui->txtInizio->value()};
 }
 
 void TfrmStampaEtichette::aggiornaRiepilogo()
 {
     const LottoEtichette scelta = lotto();
-    ui->lblRiepilogo->setText(
+    m_ui->lblRiepilogo->setText(
         QStringLiteral("Da stampare: %1 su %2.")
             .arg(Quanti(scelta.etichette(), "etichetta", "etichette"), Quanti(scelta.fogli(), "foglio", "fogli")));
 }

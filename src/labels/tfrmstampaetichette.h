@@ -36,5 +36,5 @@ private:
 
     AppContext& m_ctx;
     std::vector<Etichetta> m_etichette;
-    std::unique_ptr<Ui::TfrmStampaEtichette> ui;
+    std::unique_ptr<Ui::TfrmStampaEtichette> m_ui;
 };

@@ -32,9 +32,9 @@ QString cardTitle(int position, const TSchedaArticolo& card)
 } // namespace
 
 TfrmMovimenti::TfrmMovimenti(AppContext& ctx, int position, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_position(position), ui(std::make_unique<Ui::TfrmMovimenti>())
+    : QDialog(parent), m_ctx(ctx), m_position(position), m_ui(std::make_unique<Ui::TfrmMovimenti>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     UseFixedDialogFrame(this);
 
     Archivio archive = ApriArchivio(ctx.programFolder);
@@ -42,18 +42,18 @@ TfrmMovimenti::TfrmMovimenti(AppContext& ctx, int position, QWidget* parent)
     ChiudiArchivio(archive);
     m_model = new MovementTableModel(Ledger::openForReading(ctx.programFolder).history(position), this);
 
-    ui->lblScheda->setText(m_card);
-    ui->grdMovimenti->setModel(m_model);
+    m_ui->lblScheda->setText(m_card);
+    m_ui->grdMovimenti->setModel(m_model);
     for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
-        ui->grdMovimenti->setColumnWidth(c, kColumnWidths[c]);
-    ui->grdMovimenti->horizontalHeader()->setStretchLastSection(true);
-    ui->grdMovimenti->verticalHeader()->hide();
-    ui->lblVuoto->setVisible(m_model->rowCount() == 0);
-    ui->cmdEsporta->setEnabled(m_model->rowCount() > 0);
+        m_ui->grdMovimenti->setColumnWidth(c, kColumnWidths[c]);
+    m_ui->grdMovimenti->horizontalHeader()->setStretchLastSection(true);
+    m_ui->grdMovimenti->verticalHeader()->hide();
+    m_ui->lblVuoto->setVisible(m_model->rowCount() == 0);
+    m_ui->cmdEsporta->setEnabled(m_model->rowCount() > 0);
 
-    connect(ui->cmdStampa, &QPushButton::clicked, this, &TfrmMovimenti::cmdStampaClick);
-    connect(ui->cmdEsporta, &QPushButton::clicked, this, &TfrmMovimenti::cmdEsportaClick);
-    connect(ui->cmdEsci, &QPushButton::clicked, this, &TfrmMovimenti::cmdEsciClick);
+    connect(m_ui->cmdStampa, &QPushButton::clicked, this, &TfrmMovimenti::cmdStampaClick);
+    connect(m_ui->cmdEsporta, &QPushButton::clicked, this, &TfrmMovimenti::cmdEsportaClick);
+    connect(m_ui->cmdEsci, &QPushButton::clicked, this, &TfrmMovimenti::cmdEsciClick);
 }
 
 TfrmMovimenti::~TfrmMovimenti() = default;

@@ -34,6 +34,6 @@ private:
     AppContext& m_ctx;
     int m_position;
     QString m_card;
-    std::unique_ptr<Ui::TfrmMovimenti> ui;
+    std::unique_ptr<Ui::TfrmMovimenti> m_ui;
     MovementTableModel* m_model = nullptr;
 };

@@ -11,17 +11,17 @@
 ReportPreviewWindow::ReportPreviewWindow(Messages& messages, const QString& title, const QPageLayout& layout,
                                          PaintJob job, QWidget* parent)
     : QDialog(parent), m_messages(messages), m_title(title), m_layout(layout), m_job(std::move(job)),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)), ui(std::make_unique<Ui::ReportPreviewWindow>())
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)), m_ui(std::make_unique<Ui::ReportPreviewWindow>())
 {
     // The pages are laid out at a printer's resolution, so a line cut on paper is cut here too;
     // the preview widget needs its printer before it is built.
     m_printer->setPageLayout(m_layout);
     m_printer->setFullPage(m_layout.mode() == QPageLayout::FullPageMode);
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // The page area is built here: it takes the printer that fixes the paper.
     m_pages = new QPrintPreviewWidget(m_printer.get(), this);
     m_pages->setObjectName(QStringLiteral("pvwPagine"));
-    ui->layMain->addWidget(m_pages, 1);
+    m_ui->layMain->addWidget(m_pages, 1);
 
     setWindowTitle(QStringLiteral(" Anteprima di stampa - ") + title);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -30,12 +30,12 @@ ReportPreviewWindow::ReportPreviewWindow(Messages& messages, const QString& titl
 
     connect(m_pages, &QPrintPreviewWidget::paintRequested, this, &ReportPreviewWindow::paintRequested);
     connect(m_pages, &QPrintPreviewWidget::previewChanged, this, &ReportPreviewWindow::showZoom);
-    connect(ui->btnZoomPiu, &QToolButton::clicked, this, &ReportPreviewWindow::btnZoomPiuClick);
-    connect(ui->btnZoomMeno, &QToolButton::clicked, this, &ReportPreviewWindow::btnZoomMenoClick);
-    connect(ui->btnPaginaIntera, &QToolButton::clicked, this, &ReportPreviewWindow::btnPaginaInteraClick);
-    connect(ui->btnLarghezzaPagina, &QToolButton::clicked, this, &ReportPreviewWindow::btnLarghezzaPaginaClick);
-    connect(ui->btnStampa, &QToolButton::clicked, this, &ReportPreviewWindow::btnStampaClick);
-    connect(ui->btnChiudi, &QToolButton::clicked, this, &ReportPreviewWindow::btnChiudiClick);
+    connect(m_ui->btnZoomPiu, &QToolButton::clicked, this, &ReportPreviewWindow::btnZoomPiuClick);
+    connect(m_ui->btnZoomMeno, &QToolButton::clicked, this, &ReportPreviewWindow::btnZoomMenoClick);
+    connect(m_ui->btnPaginaIntera, &QToolButton::clicked, this, &ReportPreviewWindow::btnPaginaInteraClick);
+    connect(m_ui->btnLarghezzaPagina, &QToolButton::clicked, this, &ReportPreviewWindow::btnLarghezzaPaginaClick);
+    connect(m_ui->btnStampa, &QToolButton::clicked, this, &ReportPreviewWindow::btnStampaClick);
+    connect(m_ui->btnChiudi, &QToolButton::clicked, this, &ReportPreviewWindow::btnChiudiClick);
 
     auto shortcut = [this](const QKeySequence& keys, void (ReportPreviewWindow::*slot)()) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
@@ -59,7 +59,7 @@ void ReportPreviewWindow::paintRequested(QPrinter* printer)
 
 void ReportPreviewWindow::showZoom()
 {
-    ui->lblZoom->setText(QStringLiteral("%1%").arg(qRound(m_pages->zoomFactor() * 100)));
+    m_ui->lblZoom->setText(QStringLiteral("%1%").arg(qRound(m_pages->zoomFactor() * 100)));
 }
 
 void ReportPreviewWindow::btnZoomPiuClick()

@@ -39,5 +39,5 @@ private:
     PaintJob m_job;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_pages = nullptr;
-    std::unique_ptr<Ui::ReportPreviewWindow> ui;
+    std::unique_ptr<Ui::ReportPreviewWindow> m_ui;
 };

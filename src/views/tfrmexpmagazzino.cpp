@@ -48,39 +48,39 @@ QString GridStyle(bool clicked)
 } // namespace
 
 TfrmExpMagazzino::TfrmExpMagazzino(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmExpMagazzino>()), m_model(new ArticleTableModel(this))
+    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmExpMagazzino>()), m_model(new ArticleTableModel(this))
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     SetUpFixedDialog(this);
     setUpGrid();
     setUpHints();
-    AttachHighlight(ui->txtChiave, Qt::white);
+    AttachHighlight(m_ui->txtChiave, Qt::white);
 
-    connect(ui->btnCerca, &QPushButton::clicked, this, &TfrmExpMagazzino::btnCercaClick);
-    connect(ui->txtChiave, &QLineEdit::returnPressed, this, &TfrmExpMagazzino::btnCercaClick);
-    connect(ui->cmdElimina, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdEliminaClick);
-    connect(ui->grdRecords, &QTableView::clicked, this, &TfrmExpMagazzino::grdRecordsClick);
-    connect(ui->cmdStampa, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdStampaClick);
-    connect(ui->btnEtichette, &QPushButton::clicked, this, &TfrmExpMagazzino::btnEtichetteClick);
-    connect(ui->cmdExcel, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdExcelClick);
+    connect(m_ui->btnCerca, &QPushButton::clicked, this, &TfrmExpMagazzino::btnCercaClick);
+    connect(m_ui->txtChiave, &QLineEdit::returnPressed, this, &TfrmExpMagazzino::btnCercaClick);
+    connect(m_ui->cmdElimina, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdEliminaClick);
+    connect(m_ui->grdRecords, &QTableView::clicked, this, &TfrmExpMagazzino::grdRecordsClick);
+    connect(m_ui->cmdStampa, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdStampaClick);
+    connect(m_ui->btnEtichette, &QPushButton::clicked, this, &TfrmExpMagazzino::btnEtichetteClick);
+    connect(m_ui->cmdExcel, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdExcelClick);
     // The picture "Esporta in Excel" beside the icon looks like a button: it exports too.
-    ui->Image1->setClickable(true);
-    connect(ui->Image1, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdExcelClick);
-    connect(ui->btnImporta, &QPushButton::clicked, this, &TfrmExpMagazzino::btnImportaClick);
-    connect(ui->btnEsportaCsv, &QPushButton::clicked, this, &TfrmExpMagazzino::btnEsportaCsvClick);
+    m_ui->Image1->setClickable(true);
+    connect(m_ui->Image1, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdExcelClick);
+    connect(m_ui->btnImporta, &QPushButton::clicked, this, &TfrmExpMagazzino::btnImportaClick);
+    connect(m_ui->btnEsportaCsv, &QPushButton::clicked, this, &TfrmExpMagazzino::btnEsportaCsvClick);
     chooseImportFile = [](QWidget* owner) {
         return QFileDialog::getOpenFileName(owner, QStringLiteral("Importa articoli da un file CSV"), QString(),
                                             QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)"));
     };
-    connect(ui->cmdGuida, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdGuidaClick);
-    connect(ui->cmdEsci, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdEsciClick);
+    connect(m_ui->cmdGuida, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdGuidaClick);
+    connect(m_ui->cmdEsci, &ClickablePicture::clicked, this, &TfrmExpMagazzino::cmdEsciClick);
 }
 
 TfrmExpMagazzino::~TfrmExpMagazzino() = default;
 
 void TfrmExpMagazzino::setUpGrid()
 {
-    QTableView* grid = ui->grdRecords;
+    QTableView* grid = m_ui->grdRecords;
     grid->setModel(m_model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -115,17 +115,18 @@ void TfrmExpMagazzino::setUpGrid()
 void TfrmExpMagazzino::setUpHints()
 {
     m_hints = {
-        {ui->btnCerca, QStringLiteral(" Trova scheda in tabella in base alla chiave di ricerca utilizzata.")},
-        {ui->cmdElimina, QStringLiteral(" Cancella la scheda selezionata dalla tabella.")},
-        {ui->cmdStampa, QStringLiteral(" Stampa la tabella corrente.")},
-        {ui->btnEtichette, QStringLiteral(" Stampa un'etichetta per ogni articolo della tabella.")},
-        {ui->cmdExcel, QStringLiteral(" Esporta la tabella corrente in Microsoft Excel.")},
-        {ui->Image1, QStringLiteral(" Esporta la tabella corrente in Microsoft Excel.")},
-        {ui->cmdGuida, QStringLiteral(" Visualizza la guida in linea.")},
-        {ui->cmdEsci, QStringLiteral(" Esci dalla schermata di lavoro corrente.")},
+        {m_ui->btnCerca, QStringLiteral(" Trova scheda in tabella in base alla chiave di ricerca utilizzata.")},
+        {m_ui->cmdElimina, QStringLiteral(" Cancella la scheda selezionata dalla tabella.")},
+        {m_ui->cmdStampa, QStringLiteral(" Stampa la tabella corrente.")},
+        {m_ui->btnEtichette, QStringLiteral(" Stampa un'etichetta per ogni articolo della tabella.")},
+        {m_ui->cmdExcel, QStringLiteral(" Esporta la tabella corrente in Microsoft Excel.")},
+        {m_ui->Image1, QStringLiteral(" Esporta la tabella corrente in Microsoft Excel.")},
+        {m_ui->cmdGuida, QStringLiteral(" Visualizza la guida in linea.")},
+        {m_ui->cmdEsci, QStringLiteral(" Esci dalla schermata di lavoro corrente.")},
     };
-    const QList<QWidget*> emptying = {this,           ui->panContainer, ui->panStampa1, ui->panExcel,
-                                      ui->panElimina, ui->panStampa,    ui->panGuida,   ui->panEsci};
+    const QList<QWidget*> emptying = {this,           m_ui->panContainer, m_ui->panStampa1,
+                                      m_ui->panExcel, m_ui->panElimina,   m_ui->panStampa,
+                                      m_ui->panGuida, m_ui->panEsci};
     for (QWidget* w : emptying)
         m_hints.insert(w, QString());
     for (auto it = m_hints.cbegin(); it != m_hints.cend(); ++it) {
@@ -142,7 +143,7 @@ bool TfrmExpMagazzino::eventFilter(QObject* watched, QEvent* event)
         // A move over a child reaches its parents too; only the control under the mouse counts.
         const auto* move = static_cast<QMouseEvent*>(event);
         if (hint != m_hints.cend() && !static_cast<QWidget*>(watched)->childAt(move->position().toPoint()))
-            ui->panInfo->setText(*hint);
+            m_ui->panInfo->setText(*hint);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -162,22 +163,22 @@ void TfrmExpMagazzino::fillTable()
     table.load(m_ctx.programFolder);
     m_model->setTable(std::move(table));
     if (m_model->rowCount() > 0)
-        ui->grdRecords->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+        m_ui->grdRecords->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
 void TfrmExpMagazzino::showInInfo(const QString& text)
 {
-    ui->panInfo->setText(QLatin1Char(' ') + TrimBlanks(text));
+    m_ui->panInfo->setText(QLatin1Char(' ') + TrimBlanks(text));
 }
 
 void TfrmExpMagazzino::btnCercaClick()
 {
-    const QString key = TrimBlanks(ui->txtChiave->text());
+    const QString key = TrimBlanks(m_ui->txtChiave->text());
     if (key.isEmpty()) {
         m_ctx.messages->warning(this, QStringLiteral("Dati incompleti"),
                                 QStringLiteral("Attenzione: per effettuare la ricerca è necessario indicare il "
                                                "codice articolo desiderato."));
-        ui->txtChiave->setFocus();
+        m_ui->txtChiave->setFocus();
         return;
     }
     const int row = m_model->table().findCode(key);
@@ -187,10 +188,10 @@ void TfrmExpMagazzino::btnCercaClick()
                                                "digitato in maniera incompleta."));
         return;
     }
-    const QModelIndex current = ui->grdRecords->currentIndex();
+    const QModelIndex current = m_ui->grdRecords->currentIndex();
     const QModelIndex found = m_model->index(row, current.isValid() ? current.column() : 0);
-    ui->grdRecords->setCurrentIndex(found);
-    ui->grdRecords->scrollTo(found);
+    m_ui->grdRecords->setCurrentIndex(found);
+    m_ui->grdRecords->scrollTo(found);
 }
 
 void TfrmExpMagazzino::cmdEliminaClick()
@@ -203,7 +204,7 @@ void TfrmExpMagazzino::cmdEliminaClick()
                                                 "dati dall'archivio.\n\nSi conferma la rimozione della scheda "
                                                 "selezionata dalla tabella?")))
         return;
-    const QModelIndex current = ui->grdRecords->currentIndex();
+    const QModelIndex current = m_ui->grdRecords->currentIndex();
     m_model->removeRows(current.isValid() ? current.row() : 0, 1);
 }
 
@@ -211,7 +212,7 @@ void TfrmExpMagazzino::grdRecordsClick(const QModelIndex& index)
 {
     if (!m_clicked) {
         m_clicked = true;
-        ui->grdRecords->setStyleSheet(GridStyle(true));
+        m_ui->grdRecords->setStyleSheet(GridStyle(true));
     }
     if (index.isValid())
         showInInfo(index.data().toString());

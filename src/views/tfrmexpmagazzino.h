@@ -50,7 +50,7 @@ private:
     void showInInfo(const QString& text);
 
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmExpMagazzino> ui;
+    std::unique_ptr<Ui::TfrmExpMagazzino> m_ui;
     ArticleTableModel* m_model = nullptr;
     bool m_clicked = false;
     QHash<QObject*, QString> m_hints; // the controls with a hint; others empty the status line

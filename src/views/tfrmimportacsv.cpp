@@ -33,26 +33,26 @@ void SetUpGrid(QTableView* grid)
 } // namespace
 
 TfrmImportaCsv::TfrmImportaCsv(AppContext& ctx, const QString& csvPath, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmImportaCsv>()), m_path(csvPath)
+    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmImportaCsv>()), m_path(csvPath)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     SetUpFixedDialog(this);
     m_problems = new ImportProblemModel(this);
-    SetUpGrid(ui->grdColonne);
-    SetUpGrid(ui->grdProblemi);
-    ui->grdColonne->setColumnCount(2);
-    ui->grdColonne->setHorizontalHeaderLabels(
+    SetUpGrid(m_ui->grdColonne);
+    SetUpGrid(m_ui->grdProblemi);
+    m_ui->grdColonne->setColumnCount(2);
+    m_ui->grdColonne->setHorizontalHeaderLabels(
         {QStringLiteral("Colonna del file"), QStringLiteral("Campo della scheda")});
-    ui->grdColonne->horizontalHeader()->setStretchLastSection(true);
-    ui->grdColonne->setColumnWidth(0, 300);
-    ui->grdProblemi->setModel(m_problems);
-    ui->grdProblemi->setColumnWidth(0, 60);
-    ui->grdProblemi->setColumnWidth(1, 190);
-    ui->grdProblemi->horizontalHeader()->setStretchLastSection(true);
+    m_ui->grdColonne->horizontalHeader()->setStretchLastSection(true);
+    m_ui->grdColonne->setColumnWidth(0, 300);
+    m_ui->grdProblemi->setModel(m_problems);
+    m_ui->grdProblemi->setColumnWidth(0, 60);
+    m_ui->grdProblemi->setColumnWidth(1, 190);
+    m_ui->grdProblemi->horizontalHeader()->setStretchLastSection(true);
 
-    connect(ui->chkAggiorna, &QCheckBox::clicked, this, &TfrmImportaCsv::chkAggiornaClick);
-    connect(ui->btnImporta, &QPushButton::clicked, this, &TfrmImportaCsv::btnImportaClick);
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->chkAggiorna, &QCheckBox::clicked, this, &TfrmImportaCsv::chkAggiornaClick);
+    connect(m_ui->btnImporta, &QPushButton::clicked, this, &TfrmImportaCsv::btnImportaClick);
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     makePlan();
 }
 
@@ -68,12 +68,12 @@ void TfrmImportaCsv::makePlan()
         ProgressWindow progress(isVisible() ? this : parentWidget(), QStringLiteral("Anteprima dell'importazione"),
                                 QStringLiteral("Lettura del file %1…").arg(QFileInfo(m_path).fileName()),
                                 m_progressDelay);
-        planned = PlanImport(m_path, m_ctx.programFolder, ui->chkAggiorna->isChecked(), plan, &error,
+        planned = PlanImport(m_path, m_ctx.programFolder, m_ui->chkAggiorna->isChecked(), plan, &error,
                              [&](qint64 done, qint64 total) { return progress.step(done, total); });
     }
     if (plan.cancelled && isVisible()) {
         // The preview on show stays, with the choice it was made with.
-        ui->chkAggiorna->setChecked(m_plan.update);
+        m_ui->chkAggiorna->setChecked(m_plan.update);
         return;
     }
     m_plan = std::move(plan);
@@ -84,16 +84,17 @@ void TfrmImportaCsv::makePlan()
 
 void TfrmImportaCsv::showPlan()
 {
-    ui->lblFile->setText(QStringLiteral("File: %1   ·   %2")
-                             .arg(QFileInfo(m_path).fileName(), m_planned ? DescribeFormat(m_plan.format) : QString()));
+    m_ui->lblFile->setText(
+        QStringLiteral("File: %1   ·   %2")
+            .arg(QFileInfo(m_path).fileName(), m_planned ? DescribeFormat(m_plan.format) : QString()));
     QString summary = QStringLiteral("%1: %2 da aggiungere")
                           .arg(CountText(m_plan.rows, "riga di dati", "righe di dati"), CardCountText(m_plan.toAppend));
     if (m_plan.update)
         summary += QStringLiteral(", %1 da aggiornare").arg(m_plan.toUpdate);
     summary += QStringLiteral(", %1.").arg(CountText(m_plan.dropped, "riga non importata", "righe non importate"));
-    ui->lblRiepilogo->setText(summary);
+    m_ui->lblRiepilogo->setText(summary);
 
-    ui->grdColonne->setRowCount(static_cast<int>(m_plan.columns.size()));
+    m_ui->grdColonne->setRowCount(static_cast<int>(m_plan.columns.size()));
     for (int r = 0; r < static_cast<int>(m_plan.columns.size()); ++r) {
         const ImportColumn& column = m_plan.columns[static_cast<std::size_t>(r)];
         auto* title = new QTableWidgetItem(QStringLiteral("%1. %2").arg(r + 1).arg(
@@ -110,20 +111,20 @@ void TfrmImportaCsv::showPlan()
             for (QTableWidgetItem* item : {title, field})
                 item->setForeground(QColor(0x8A, 0x94, 0xA6));
         }
-        ui->grdColonne->setItem(r, 0, title);
-        ui->grdColonne->setItem(r, 1, field);
+        m_ui->grdColonne->setItem(r, 0, title);
+        m_ui->grdColonne->setItem(r, 1, field);
     }
 
     // A row not imported may have several problems: the red lines are counted as rows.
     const auto warnings = std::count_if(m_plan.problems.begin(), m_plan.problems.end(),
                                         [](const ImportProblem& p) { return !p.dropsRow; });
-    ui->lblProblemi->setText(m_plan.problems.empty()
-                                 ? QStringLiteral("Nessun problema: ogni riga sarà importata com'è.")
-                                 : QStringLiteral("Problemi riga per riga: %1 (in rosso), %2 (in giallo)")
-                                       .arg(CountText(m_plan.dropped, "riga non importata", "righe non importate"),
-                                            CountText(static_cast<int>(warnings), "avviso", "avvisi")));
+    m_ui->lblProblemi->setText(m_plan.problems.empty()
+                                   ? QStringLiteral("Nessun problema: ogni riga sarà importata com'è.")
+                                   : QStringLiteral("Problemi riga per riga: %1 (in rosso), %2 (in giallo)")
+                                         .arg(CountText(m_plan.dropped, "riga non importata", "righe non importate"),
+                                              CountText(static_cast<int>(warnings), "avviso", "avvisi")));
     m_problems->setProblems(m_plan.problems);
-    ui->btnImporta->setEnabled(m_planned && m_plan.toAppend + m_plan.toUpdate > 0);
+    m_ui->btnImporta->setEnabled(m_planned && m_plan.toAppend + m_plan.toUpdate > 0);
 }
 
 void TfrmImportaCsv::chkAggiornaClick()

@@ -37,7 +37,7 @@ private:
     void showPlan();
 
     AppContext& m_ctx;
-    std::unique_ptr<Ui::TfrmImportaCsv> ui;
+    std::unique_ptr<Ui::TfrmImportaCsv> m_ui;
     ImportProblemModel* m_problems = nullptr;
     QString m_path;
     ImportPlan m_plan;

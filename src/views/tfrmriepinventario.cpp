@@ -13,19 +13,19 @@
 #include <QPushButton>
 
 TfrmRiepInventario::TfrmRiepInventario(AppContext& ctx, QWidget* parent)
-    : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmRiepInventario>())
+    : CardListWindow(ctx, parent), m_ui(std::make_unique<Ui::TfrmRiepInventario>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setUpList(velmora::colors::GradientInactiveCaption, velmora::colors::GradientInactiveCaption);
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(13);
     font.setBold(true);
-    ui->lblTotale->setFont(font);
+    m_ui->lblTotale->setFont(font);
     QFont small(QStringLiteral("Verdana"));
     small.setPixelSize(11);
-    ui->lblMetodo->setFont(small);
-    ui->dtpInventarioAl->setDate(m_ctx.clock ? m_ctx.clock->now().date() : QDate::currentDate());
-    connect(ui->cmdInventarioAl, &QPushButton::clicked, this, &TfrmRiepInventario::cmdInventarioAlClick);
+    m_ui->lblMetodo->setFont(small);
+    m_ui->dtpInventarioAl->setDate(m_ctx.clock ? m_ctx.clock->now().date() : QDate::currentDate());
+    connect(m_ui->cmdInventarioAl, &QPushButton::clicked, this, &TfrmRiepInventario::cmdInventarioAlClick);
 }
 
 TfrmRiepInventario::~TfrmRiepInventario() = default;
@@ -33,10 +33,10 @@ TfrmRiepInventario::~TfrmRiepInventario() = default;
 void TfrmRiepInventario::fillList()
 {
     InventorySummary summary = BuildInventory(m_ctx.programFolder);
-    ui->lblTotale->setText(FormatInventoryTotal(summary.total));
+    m_ui->lblTotale->setText(FormatInventoryTotal(summary.total));
     m_unreadableValues = summary.unreadableValues;
     m_method.clear();
-    ui->lblMetodo->setText(InventoryAsStoredText());
+    m_ui->lblMetodo->setText(InventoryAsStoredText());
     m_panel->setLines(std::move(summary.lines));
     if (m_unreadableValues > 0)
         warnOnceShown(QStringLiteral("Inventario incompleto"), IncompleteInventoryText(m_unreadableValues));
@@ -44,7 +44,7 @@ void TfrmRiepInventario::fillList()
 
 void TfrmRiepInventario::cmdInventarioAlClick()
 {
-    const QDate date = ui->dtpInventarioAl->date();
+    const QDate date = m_ui->dtpInventarioAl->date();
     InventorySummary summary;
     try {
         summary = BuildInventoryAtDate(m_ctx.programFolder, date);
@@ -56,17 +56,17 @@ void TfrmRiepInventario::cmdInventarioAlClick()
                                 QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio."));
         return;
     }
-    ui->lblTotale->setText(FormatInventoryTotal(summary.total));
+    m_ui->lblTotale->setText(FormatInventoryTotal(summary.total));
     m_unreadableValues = 0;
     m_method = InventoryAtDateMethod(date);
-    ui->lblMetodo->setText(m_method);
+    m_ui->lblMetodo->setText(m_method);
     m_panel->setLines(std::move(summary.lines));
 }
 
 CardListPrint TfrmRiepInventario::printOut() const
 {
     CardListPrint print(CardListVariant::Inventario, m_panel->model().texts());
-    print.total = ui->lblTotale->text();
+    print.total = m_ui->lblTotale->text();
     if (m_unreadableValues > 0)
         print.totalNote = IncompleteInventoryText(m_unreadableValues);
     else

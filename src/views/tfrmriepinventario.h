@@ -24,7 +24,7 @@ private:
     void fillList() override;
     CardListPrint printOut() const override;
 
-    std::unique_ptr<Ui::TfrmRiepInventario> ui;
+    std::unique_ptr<Ui::TfrmRiepInventario> m_ui;
     int m_unreadableValues = 0;
     QString m_method; // printed under the total of an inventory at a date
 };

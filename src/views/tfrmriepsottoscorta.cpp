@@ -7,9 +7,9 @@
 #include "views/cardlistpanel.h"
 
 TfrmRiepSottoscorta::TfrmRiepSottoscorta(AppContext& ctx, QWidget* parent)
-    : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmRiepSottoscorta>())
+    : CardListWindow(ctx, parent), m_ui(std::make_unique<Ui::TfrmRiepSottoscorta>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setUpList(velmora::colors::GradientInactiveCaption, velmora::colors::GradientInactiveCaption);
 }
 

@@ -20,5 +20,5 @@ private:
     void fillList() override;
     CardListPrint printOut() const override;
 
-    std::unique_ptr<Ui::TfrmRiepSottoscorta> ui;
+    std::unique_ptr<Ui::TfrmRiepSottoscorta> m_ui;
 };

@@ -13,14 +13,14 @@ const QColor kListColour(0xED, 0xE9, 0xFE);
 } // namespace
 
 TfrmTrovaMagazzino::TfrmTrovaMagazzino(AppContext& ctx, QWidget* parent)
-    : CardListWindow(ctx, parent), ui(std::make_unique<Ui::TfrmTrovaMagazzino>())
+    : CardListWindow(ctx, parent), m_ui(std::make_unique<Ui::TfrmTrovaMagazzino>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setUpList(kListColour, kListColour);
 
     // In the order they are counted and tested; Enter moves on and the last goes back to the first.
-    m_criteria = {ui->txtCodice, ui->txtTipologia,   ui->txtMarca,        ui->txtFornitore, ui->txtCodFisc,
-                  ui->txtIva,    ui->txtDescrizione, ui->txtCollocazione, ui->txtNote};
+    m_criteria = {m_ui->txtCodice, m_ui->txtTipologia,   m_ui->txtMarca,        m_ui->txtFornitore, m_ui->txtCodFisc,
+                  m_ui->txtIva,    m_ui->txtDescrizione, m_ui->txtCollocazione, m_ui->txtNote};
     for (std::size_t i = 0; i < m_criteria.size(); ++i) {
         QLineEdit* box = m_criteria[i];
         QFont font = box->font();
@@ -29,12 +29,12 @@ TfrmTrovaMagazzino::TfrmTrovaMagazzino(AppContext& ctx, QWidget* parent)
         AttachHighlight(box, kCriteriaColour);
         AttachEnterTarget(box, m_criteria[(i + 1) % m_criteria.size()], false);
     }
-    ui->panRecords->hide();
-    ui->cmdIndietro->setEnabled(false);
-    ui->cmdStampa->setEnabled(false);
-    ui->cmdEtichette->setEnabled(false);
-    connect(ui->cmdTrova, &QPushButton::clicked, this, &TfrmTrovaMagazzino::cmdTrovaClick);
-    connect(ui->cmdIndietro, &QPushButton::clicked, this, &TfrmTrovaMagazzino::cmdIndietroClick);
+    m_ui->panRecords->hide();
+    m_ui->cmdIndietro->setEnabled(false);
+    m_ui->cmdStampa->setEnabled(false);
+    m_ui->cmdEtichette->setEnabled(false);
+    connect(m_ui->cmdTrova, &QPushButton::clicked, this, &TfrmTrovaMagazzino::cmdTrovaClick);
+    connect(m_ui->cmdIndietro, &QPushButton::clicked, this, &TfrmTrovaMagazzino::cmdIndietroClick);
 }
 
 TfrmTrovaMagazzino::~TfrmTrovaMagazzino() = default;
@@ -45,7 +45,7 @@ void TfrmTrovaMagazzino::cmdTrovaClick()
     for (std::size_t i = 0; i < m_criteria.size(); ++i)
         criteria[i] = m_criteria[i]->text();
     const CardMatcher matcher(criteria);
-    ui->lblConta->setText(QString::number(matcher.filled()));
+    m_ui->lblConta->setText(QString::number(matcher.filled()));
     showResults([&] { return SearchArchive(m_ctx.programFolder, matcher); });
 }
 
@@ -67,33 +67,33 @@ bool TfrmTrovaMagazzino::showResults(const std::function<CardLines()>& lines)
                 "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
         return false;
     }
-    ui->panIntestazione->hide();
-    ui->panRecords->show();
-    ui->cmdTrova->setEnabled(false);
-    ui->cmdIndietro->setEnabled(true);
-    ui->cmdStampa->setEnabled(true);
-    ui->cmdEtichette->setEnabled(true);
-    ui->txtTrova->clear();
-    ui->txtTrova->setFocus();
+    m_ui->panIntestazione->hide();
+    m_ui->panRecords->show();
+    m_ui->cmdTrova->setEnabled(false);
+    m_ui->cmdIndietro->setEnabled(true);
+    m_ui->cmdStampa->setEnabled(true);
+    m_ui->cmdEtichette->setEnabled(true);
+    m_ui->txtTrova->clear();
+    m_ui->txtTrova->setFocus();
     return true;
 }
 
 void TfrmTrovaMagazzino::showCriteria()
 {
     m_panel->clear();
-    ui->lblConta->setText(QStringLiteral("0"));
-    ui->cmdIndietro->setEnabled(false);
-    ui->cmdStampa->setEnabled(false);
-    ui->cmdEtichette->setEnabled(false);
-    ui->cmdTrova->setEnabled(true);
-    ui->panRecords->hide();
-    ui->panIntestazione->show();
+    m_ui->lblConta->setText(QStringLiteral("0"));
+    m_ui->cmdIndietro->setEnabled(false);
+    m_ui->cmdStampa->setEnabled(false);
+    m_ui->cmdEtichette->setEnabled(false);
+    m_ui->cmdTrova->setEnabled(true);
+    m_ui->panRecords->hide();
+    m_ui->panIntestazione->show();
 }
 
 void TfrmTrovaMagazzino::cmdIndietroClick()
 {
     showCriteria();
-    ui->txtCodice->setFocus();
+    m_ui->txtCodice->setFocus();
 }
 
 void TfrmTrovaMagazzino::done(int result)

@@ -41,6 +41,6 @@ private:
     // cannot be read.
     bool showResults(const std::function<CardLines()>& lines);
 
-    std::unique_ptr<Ui::TfrmTrovaMagazzino> ui;
+    std::unique_ptr<Ui::TfrmTrovaMagazzino> m_ui;
     std::array<QLineEdit*, 9> m_criteria{};
 };
