@@ -37,16 +37,6 @@ QString systemUser()
 
 } // namespace
 
-std::int64_t CardFingerprint(const TSchedaArticolo& card)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char byte : card.dati()) {
-        hash ^= byte;
-        hash *= 1099511628211ull;
-    }
-    return static_cast<std::int64_t>(hash);
-}
-
 std::int64_t StoredStock(const TSchedaArticolo& card)
 {
     return WholeStock(card.testo(Campo::Giacenza)).value_or(0);

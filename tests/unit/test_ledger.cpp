@@ -2,6 +2,7 @@
 #include "ledger/ledger.h"
 #include "ledger/ledgercsv.h"
 #include "ledger/ledgerschema.h"
+#include "ledger/ledgerstate.h"
 #include "support/archivebuilder.h"
 #include "support/sqlitetext.h"
 
@@ -471,6 +472,34 @@ TEST_F(LedgerTest, ABatchChunkWithABadStockWritesNothing)
     EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("10"));
     EXPECT_EQ(ledger.movements({}).size(), 1u);
     EXPECT_EQ(ledger.history(2).size(), 1u);
+}
+
+// Pending rows keep the fingerprint of the card they wait for; a row stored by an earlier copy
+// of the program is settled against the value that copy computed, so the values never change.
+TEST_F(LedgerTest, CardFingerprintsKeepTheirStoredValues)
+{
+    TSchedaArticolo full;
+    full.dati().fill(0xff);
+    TSchedaArticolo edges; // text at both ends, zeros between
+    edges.impostaTesto(Campo::Codice, QStringLiteral("ZZ"));
+    edges.impostaTesto(Campo::Note, QString(300, QLatin1Char('n')));
+    TSchedaArticolo oddZeros; // zero runs of every length up to 17
+    for (int i = 0, run = 1; i + run < TSchedaArticolo::Dimensione; i += run + 1, run = run % 17 + 1)
+        oddZeros.dati()[static_cast<std::size_t>(i)] = static_cast<unsigned char>(run * 13);
+    const struct
+    {
+        const char* name;
+        TSchedaArticolo card;
+        std::uint64_t print;
+    } cases[] = {
+        {"empty", TSchedaArticolo(), 7420215474730719207ull},
+        {"typical", card(QStringLiteral("A-1"), QStringLiteral("10")), 498859318046552582ull},
+        {"full", full, 8982930835412726912ull},
+        {"edges", edges, 1476007826941919911ull},
+        {"odd zeros", oddZeros, 12164155034683855771ull},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(static_cast<std::uint64_t>(CardFingerprint(c.card)), c.print) << c.name;
 }
 
 } // namespace
