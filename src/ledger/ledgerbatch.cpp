@@ -21,12 +21,14 @@ struct LedgerBatch::Plan
         bool isNew;
     };
     std::unordered_map<int, Known> known;
-    // The saves that recorded movements: their rows (consecutive ids) and the card's position.
+    // The saves that recorded movements: their rows (consecutive ids), the card's position and
+    // its key (stored in the rows).
     struct Rows
     {
         std::int64_t firstId;
         std::int64_t lastId;
         int position;
+        std::int64_t key;
     };
     std::vector<Rows> rows;
 };
@@ -91,7 +93,7 @@ std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveB
             std::vector<Movement> planned = m_state->planMovements(save, card.stock, when);
             pending.add(planned, card.isNew ? 0 : position, card.key, cards.countBefore(), save.card);
             if (!planned.empty()) {
-                rows.push_back({planned.front().id, planned.back().id, position});
+                rows.push_back({planned.front().id, planned.back().id, position, card.key});
                 card.stock = planned.back().stockAfter;
             }
             known[position] = card;
@@ -137,11 +139,21 @@ std::size_t LedgerBatch::confirm()
     std::size_t count = 0;
     {
         SqliteTransaction transaction(*m_state->db);
-        SqliteStatement update(*m_state->db, "UPDATE movimenti SET in_sospeso = 0, posizione = ?3, scheda_n = NULL, "
-                                             "schede_prima = NULL, impronta = NULL WHERE id BETWEEN ?1 AND ?2");
-        for (const Plan::Rows& rows : m_plan->rows) {
-            update.bind(1, rows.firstId).bind(2, rows.lastId).bind(3, rows.position).run();
-            count += static_cast<std::size_t>(rows.lastId - rows.firstId + 1);
+        // A row's position is its card's key plus an offset that stays the same along a run of
+        // new cards appended one after another: each such run of rows is one statement.
+        SqliteStatement update(*m_state->db,
+                               "UPDATE movimenti SET in_sospeso = 0, posizione = scheda_n + ?3, scheda_n = NULL, "
+                               "schede_prima = NULL, impronta = NULL WHERE id BETWEEN ?1 AND ?2");
+        const std::vector<Plan::Rows>& rows = m_plan->rows;
+        for (std::size_t i = 0; i < rows.size();) {
+            const std::int64_t offset = rows[i].position - rows[i].key;
+            std::size_t end = i + 1;
+            while (end < rows.size() && rows[end].firstId == rows[end - 1].lastId + 1 &&
+                   rows[end].position - rows[end].key == offset)
+                ++end;
+            update.bind(1, rows[i].firstId).bind(2, rows[end - 1].lastId).bind(3, offset).run();
+            count += static_cast<std::size_t>(rows[end - 1].lastId - rows[i].firstId + 1);
+            i = end;
         }
         transaction.commit();
     }
