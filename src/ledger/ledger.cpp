@@ -56,17 +56,32 @@ void PendingRows::add(std::vector<Movement>& movements, int position, std::int64
         return;
     const std::int64_t print = CardFingerprint(card);
     for (Movement& m : movements) {
-        m_insert.bind(1, m.when.toSecsSinceEpoch()).bind(2, m.user).bind(3, m.computer);
+        if (m_when != m.when) {
+            m_insert.bind(1, m.when.toSecsSinceEpoch());
+            m_when = m.when;
+        }
+        bindShared(2, m.user, m_user);
+        bindShared(3, m.computer, m_computer);
         m_insert.bind(4, position).bind(5, m.code).bind(6, m.description);
         m_insert.bind(7, m.quantity).bind(8, m.stockBefore).bind(9, m.stockAfter);
         if (m.unitCost)
             m_insert.bind(10, *m.unitCost);
         else
             m_insert.bindNull(10);
-        m_insert.bind(11, m.reason).bind(12, m.note).bind(13, key).bind(14, cardsBefore).bind(15, print);
-        m_insert.run();
+        bindShared(11, m.reason, m_reason);
+        bindShared(12, m.note, m_note);
+        m_insert.bind(13, key).bind(14, cardsBefore).bind(15, print);
+        m_insert.runKeepingValues();
         m.id = m_db.lastInsertId();
     }
+}
+
+void PendingRows::bindShared(int index, const QString& text, std::optional<QString>& bound)
+{
+    if (bound == text)
+        return;
+    m_insert.bind(index, text);
+    bound = text;
 }
 
 SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& save)

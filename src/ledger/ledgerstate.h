@@ -44,8 +44,14 @@ public:
              const TSchedaArticolo& card);
 
 private:
+    void bindShared(int index, const QString& text, std::optional<QString>& bound);
+
     SqliteDb& m_db;
     SqliteStatement m_insert;
+    // What the statement holds from the row before: the time, and the texts all the movements
+    // of a save or a batch share (user, computer, reason, note), bound once.
+    std::optional<QDateTime> m_when;
+    std::optional<QString> m_user, m_computer, m_reason, m_note;
 };
 
 // A hash of the card's bytes as they will be stored, to recognise it in the archive after a crash.

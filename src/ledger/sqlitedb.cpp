@@ -180,6 +180,13 @@ void SqliteStatement::run()
     reset();
 }
 
+void SqliteStatement::runKeepingValues()
+{
+    while (step()) {
+    }
+    sqlite3_reset(m_stmt);
+}
+
 void SqliteStatement::reset()
 {
     sqlite3_reset(m_stmt);

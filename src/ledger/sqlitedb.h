@@ -66,6 +66,8 @@ public:
     bool step();
     // Steps a statement that returns no row, then resets it for the next use.
     void run();
+    // As run(), keeping the bound values: the next run binds only the values that change.
+    void runKeepingValues();
     void reset();
 
     long long integer(int column) const;
