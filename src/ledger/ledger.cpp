@@ -9,6 +9,7 @@
 
 #include <QSysInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -42,46 +43,93 @@ std::int64_t StoredStock(const TSchedaArticolo& card)
     return WholeStock(card.testo(Campo::Giacenza)).value_or(0);
 }
 
-PendingRows::PendingRows(SqliteDb& db)
-    : m_db(db), m_insert(db, "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, quantita, "
-                             "giacenza_prima, giacenza_dopo, costo_unitario, causale, nota, in_sospeso, scheda_n, "
-                             "schede_prima, impronta) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 1, ?13, ?14, ?15)")
-{}
+namespace {
 
-void PendingRows::add(std::vector<Movement>& movements, int position, std::int64_t key, int cardsBefore,
-                      const TSchedaArticolo& card)
+// Rows per insert statement: the statement's own work is shared by all of them.
+constexpr int kRowsPerInsert = 32;
+constexpr int kValuesPerRow = 16;
+
+// The insert of `rows` pending movements, each with its own numbered values.
+std::string PendingInsertSql(int rows)
 {
-    if (movements.empty())
-        return;
-    const std::int64_t print = CardFingerprint(card);
-    for (Movement& m : movements) {
-        if (m_when != m.when) {
-            m_insert.bind(1, m.when.toSecsSinceEpoch());
-            m_when = m.when;
-        }
-        bindShared(2, m.user, m_user);
-        bindShared(3, m.computer, m_computer);
-        m_insert.bind(4, position).bind(5, m.code).bind(6, m.description);
-        m_insert.bind(7, m.quantity).bind(8, m.stockBefore).bind(9, m.stockAfter);
-        if (m.unitCost)
-            m_insert.bind(10, *m.unitCost);
-        else
-            m_insert.bindNull(10);
-        bindShared(11, m.reason, m_reason);
-        bindShared(12, m.note, m_note);
-        m_insert.bind(13, key).bind(14, cardsBefore).bind(15, print);
-        m_insert.runKeepingValues();
-        m.id = m_db.lastInsertId();
-    }
+    std::string sql = "INSERT INTO movimenti (id, data, utente, computer, posizione, codice, descrizione, quantita, "
+                      "giacenza_prima, giacenza_dopo, costo_unitario, causale, nota, in_sospeso, scheda_n, "
+                      "schede_prima, impronta) VALUES ";
+    for (int row = 0; row < rows; ++row)
+        sql += row == 0 ? "(?,?,?,?,?,?,?,?,?,?,?,?,?,1,?,?,?)" : ",(?,?,?,?,?,?,?,?,?,?,?,?,?,1,?,?,?)";
+    return sql;
 }
 
-void PendingRows::bindShared(int index, const QString& text, std::optional<QString>& bound)
+} // namespace
+
+PendingRows::PendingRows(SqliteDb& db) : m_db(db), m_insert(db, PendingInsertSql(kRowsPerInsert).c_str()) {}
+
+const QByteArray& PendingRows::Shared::of(const QString& value)
 {
-    if (bound == text)
-        return;
-    m_insert.bind(index, text);
-    bound = text;
+    if (text != value) {
+        text = value;
+        utf8 = value.toUtf8();
+    }
+    return utf8;
+}
+
+void PendingRows::bindRow(SqliteStatement& insert, int row, const Movement& m, const Save& save, std::int64_t print)
+{
+    if (m_when != m.when) {
+        m_when = m.when;
+        m_seconds = m.when.toSecsSinceEpoch();
+    }
+    const int at = row * kValuesPerRow;
+    insert.bind(at + 1, m.id).bind(at + 2, m_seconds);
+    insert.bindUtf8(at + 3, m_user.of(m.user)).bindUtf8(at + 4, m_computer.of(m.computer));
+    insert.bind(at + 5, save.position).bind(at + 6, m.code).bind(at + 7, m.description);
+    insert.bind(at + 8, m.quantity).bind(at + 9, m.stockBefore).bind(at + 10, m.stockAfter);
+    if (m.unitCost)
+        insert.bind(at + 11, *m.unitCost);
+    else
+        insert.bindNull(at + 11);
+    insert.bindUtf8(at + 12, m_reason.of(m.reason)).bindUtf8(at + 13, m_note.of(m.note));
+    insert.bind(at + 14, save.key).bind(at + 15, save.cardsBefore).bind(at + 16, print);
+}
+
+// The ids follow the largest in the table, as SQLite itself numbers rows, so that each save's
+// movements have consecutive ids; the caller's transaction keeps other writers out meanwhile.
+void PendingRows::add(const std::vector<Save>& saves)
+{
+    if (m_nextId == 0) {
+        SqliteStatement last(m_db, "SELECT coalesce(max(id), 0) FROM movimenti");
+        m_nextId = last.step() ? last.integer(0) + 1 : 1;
+    }
+    struct Row
+    {
+        const Movement* movement;
+        const Save* save;
+        std::int64_t print;
+    };
+    std::array<Row, kRowsPerInsert> rows;
+    int count = 0;
+    const auto insert = [&](SqliteStatement& statement) {
+        for (int r = 0; r < count; ++r)
+            bindRow(statement, r, *rows[r].movement, *rows[r].save, rows[r].print);
+        statement.run();
+        count = 0;
+    };
+    for (const Save& save : saves) {
+        if (save.movements->empty())
+            continue;
+        const std::int64_t print = CardFingerprint(*save.card);
+        for (Movement& m : *save.movements) {
+            m.id = m_nextId++;
+            rows[count++] = {&m, &save, print};
+            if (count == kRowsPerInsert)
+                insert(m_insert);
+        }
+    }
+    if (count > 0) {
+        // The rows left over, in a statement of their number.
+        SqliteStatement rest(m_db, PendingInsertSql(count).c_str());
+        insert(rest);
+    }
 }
 
 SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& save)

@@ -72,35 +72,42 @@ std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveB
             return &it->second;
         return nullptr;
     };
-    std::vector<Plan::Rows> rows;
     // New cards go after the last card, in order.
     int last = cards.count();
+    std::vector<std::vector<Movement>> planned(saves.size());
+    std::vector<PendingRows::Save> stored;
+    stored.reserve(saves.size());
+    std::vector<Plan::Rows> places(saves.size()); // each save's card: position and key
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        const CardSave& save = saves[i];
+        const std::int64_t index = plan.saves + static_cast<std::int64_t>(i);
+        int position = save.position;
+        Plan::Known card{0, index, true};
+        if (position == 0) {
+            position = ++last;
+        } else if (const Plan::Known* earlier = knownAt(position)) {
+            card = *earlier;
+        } else {
+            card = {StoredStock(cards.read(position)), index, false};
+        }
+        planned[i] = m_state->planMovements(save, card.stock, when);
+        stored.push_back({&planned[i], card.isNew ? 0 : position, card.key, cards.countBefore(), &save.card});
+        if (!planned[i].empty())
+            card.stock = planned[i].back().stockAfter;
+        known[position] = card;
+        places[i] = {0, 0, position, card.key};
+    }
     {
         SqliteTransaction transaction(*m_state->db);
-        PendingRows pending(*m_state->db);
-        for (std::size_t i = 0; i < saves.size(); ++i) {
-            const CardSave& save = saves[i];
-            const std::int64_t index = plan.saves + static_cast<std::int64_t>(i);
-            int position = save.position;
-            Plan::Known card{0, index, true};
-            if (position == 0) {
-                position = ++last;
-            } else if (const Plan::Known* earlier = knownAt(position)) {
-                card = *earlier;
-            } else {
-                card = {StoredStock(cards.read(position)), index, false};
-            }
-            std::vector<Movement> planned = m_state->planMovements(save, card.stock, when);
-            pending.add(planned, card.isNew ? 0 : position, card.key, cards.countBefore(), save.card);
-            if (!planned.empty()) {
-                rows.push_back({planned.front().id, planned.back().id, position, card.key});
-                card.stock = planned.back().stockAfter;
-            }
-            known[position] = card;
-            if (movements)
-                movements->push_back(std::move(planned));
-        }
+        PendingRows(*m_state->db).add(stored);
         transaction.commit();
+    }
+    std::vector<Plan::Rows> rows;
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        if (!planned[i].empty())
+            rows.push_back({planned[i].front().id, planned[i].back().id, places[i].position, places[i].key});
+        if (movements)
+            movements->push_back(std::move(planned[i]));
     }
     plan.saves += static_cast<std::int64_t>(saves.size());
     for (const auto& [position, card] : known)

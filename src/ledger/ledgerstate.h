@@ -39,19 +39,40 @@ class PendingRows
 {
 public:
     explicit PendingRows(SqliteDb& db);
-    // Inserts the movements (setting their ids); position 0 for a card that is new.
+    // One save's movements and what their rows keep of its card; position 0 for a card that is new.
+    struct Save
+    {
+        std::vector<Movement>* movements;
+        int position;
+        std::int64_t key;
+        int cardsBefore;
+        const TSchedaArticolo* card;
+    };
+    // Inserts the movements of the saves, in order, setting their ids.
+    void add(const std::vector<Save>& saves);
     void add(std::vector<Movement>& movements, int position, std::int64_t key, int cardsBefore,
-             const TSchedaArticolo& card);
+             const TSchedaArticolo& card)
+    {
+        add({{&movements, position, key, cardsBefore, &card}});
+    }
 
 private:
-    void bindShared(int index, const QString& text, std::optional<QString>& bound);
+    // A text every movement of a save or a batch shares (user, computer, reason, note), turned
+    // into UTF-8 once.
+    struct Shared
+    {
+        std::optional<QString> text;
+        QByteArray utf8;
+        const QByteArray& of(const QString& value);
+    };
+    void bindRow(SqliteStatement& insert, int row, const Movement& m, const Save& save, std::int64_t print);
 
     SqliteDb& m_db;
-    SqliteStatement m_insert;
-    // What the statement holds from the row before: the time, and the texts all the movements
-    // of a save or a batch share (user, computer, reason, note), bound once.
+    SqliteStatement m_insert; // several rows at once
+    std::int64_t m_nextId = 0;
     std::optional<QDateTime> m_when;
-    std::optional<QString> m_user, m_computer, m_reason, m_note;
+    std::int64_t m_seconds = 0;
+    Shared m_user, m_computer, m_reason, m_note;
 };
 
 // A hash of the card's bytes as they will be stored, to recognise it in the archive after a crash.

@@ -146,9 +146,13 @@ SqliteStatement& SqliteStatement::bind(int index, double value)
 
 SqliteStatement& SqliteStatement::bind(int index, const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    if (const int rc =
-            sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    return bindUtf8(index, text.toUtf8());
+}
+
+SqliteStatement& SqliteStatement::bindUtf8(int index, QByteArrayView utf8)
+{
+    if (const int rc = sqlite3_bind_text(m_stmt, index, utf8.data() ? utf8.data() : "", static_cast<int>(utf8.size()),
+                                         SQLITE_TRANSIENT); // an empty text, never NULL
         rc != SQLITE_OK)
         m_db.fail(rc, "bind");
     return *this;
@@ -178,13 +182,6 @@ void SqliteStatement::run()
     while (step()) {
     }
     reset();
-}
-
-void SqliteStatement::runKeepingValues()
-{
-    while (step()) {
-    }
-    sqlite3_reset(m_stmt);
 }
 
 void SqliteStatement::reset()

@@ -1,6 +1,7 @@
 #pragma once
 #include "ledger/ledgererror.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <concepts>
 #include <cstdint>
@@ -60,14 +61,13 @@ public:
     }
     SqliteStatement& bind(int index, double value);
     SqliteStatement& bind(int index, const QString& text);
+    SqliteStatement& bindUtf8(int index, QByteArrayView utf8);
     SqliteStatement& bindNull(int index);
 
     // Steps once: true while a row is available.
     bool step();
     // Steps a statement that returns no row, then resets it for the next use.
     void run();
-    // As run(), keeping the bound values: the next run binds only the values that change.
-    void runKeepingValues();
     void reset();
 
     long long integer(int column) const;

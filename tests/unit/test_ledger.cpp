@@ -450,6 +450,33 @@ TEST_F(LedgerTest, ABatchExplainsEveryCardItWritesEvenTwice)
               QStringLiteral("0"));
 }
 
+// Rows are stored several at a time: more cards than one statement takes, some without a
+// movement, each keep their own movement under their own position.
+TEST_F(LedgerTest, ABatchLargerThanOneStatementKeepsEachCardsMovement)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+    Ledger ledger = open();
+    std::vector<CardSave> saves;
+    for (int i = 0; i < 75; ++i)
+        saves.push_back({card(QStringLiteral("N-%1").arg(i), QString::number(i % 4)), 0, {}});
+    saves.push_back({card(QStringLiteral("A-1"), QStringLiteral("4")), 1, {}});
+    const auto saved = ledger.saveCards(saves);
+    ASSERT_EQ(saved.size(), saves.size());
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int position = i < 75 ? static_cast<int>(i) + 2 : 1;
+        EXPECT_EQ(saved[i].position, position);
+        const std::vector<Movement> history = ledger.history(position);
+        ASSERT_EQ(history.size(), saved[i].movements.size());
+        if (history.empty())
+            continue;
+        EXPECT_EQ(history[0].id, saved[i].movements[0].id);
+        EXPECT_EQ(history[0].code, saves[i].card.testo(Campo::Codice));
+        EXPECT_EQ(history[0].stockAfter, i < 75 ? static_cast<std::int64_t>(i % 4) : 4);
+    }
+    EXPECT_EQ(ledger.movements({}).size(), 57u); // 56 new cards with a stock, one change
+}
+
 // A chunk the ledger refuses writes none of its cards; the chunks before it stay for the caller
 // to commit or roll back.
 TEST_F(LedgerTest, ABatchChunkWithABadStockWritesNothing)
