@@ -31,6 +31,9 @@ struct LedgerBatch::Plan
         std::int64_t key;
     };
     std::vector<Rows> rows;
+    // New cards on their way to the archive, kept from chunk to chunk so that their room is
+    // not asked of the system again each time.
+    std::vector<TSchedaArticolo> run;
 };
 
 LedgerBatch Ledger::beginBatch()
@@ -117,7 +120,8 @@ std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveB
     // The cards, in order; runs of new cards go to the archive together.
     std::vector<int> positions;
     positions.reserve(saves.size());
-    std::vector<TSchedaArticolo> run;
+    std::vector<TSchedaArticolo>& run = plan.run;
+    run.clear();
     const auto appendRun = [&] {
         if (run.empty())
             return;
