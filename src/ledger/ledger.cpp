@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <pwd.h>
 #include <stdexcept>
@@ -96,9 +97,9 @@ void PendingRows::bindRow(SqliteStatement& insert, int row, const Movement& m, c
 // movements have consecutive ids; the caller's transaction keeps other writers out meanwhile.
 void PendingRows::add(const std::vector<Save>& saves)
 {
-    if (m_nextId == 0) {
+    if (!m_lastId) {
         SqliteStatement last(m_db, "SELECT coalesce(max(id), 0) FROM movimenti");
-        m_nextId = last.step() ? last.integer(0) + 1 : 1;
+        m_lastId = last.step() ? last.integer(0) : 0;
     }
     struct Row
     {
@@ -119,7 +120,11 @@ void PendingRows::add(const std::vector<Save>& saves)
             continue;
         const std::int64_t print = CardFingerprint(*save.card);
         for (Movement& m : *save.movements) {
-            m.id = m_nextId++;
+            // Only a damaged or edited file reaches the top of the numbering.
+            if (*m_lastId == std::numeric_limits<std::int64_t>::max())
+                throw LedgerError(LedgerError::Kind::Damaged,
+                                  QStringLiteral("la numerazione dei movimenti è arrivata al limite"));
+            m.id = ++*m_lastId;
             rows[count++] = {&m, &save, print};
             if (count == kRowsPerInsert)
                 insert(m_insert);

@@ -477,6 +477,33 @@ TEST_F(LedgerTest, ABatchLargerThanOneStatementKeepsEachCardsMovement)
     EXPECT_EQ(ledger.movements({}).size(), 57u); // 56 new cards with a stock, one change
 }
 
+// A file whose movement ids reach the top of their range (damaged, or edited by hand) takes
+// no more movements, and the card keeps its stock.
+TEST_F(LedgerTest, ALedgerWithNoIdLeftRefusesTheSave)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+    open().moveStock(1, 1, ReasonOther, {});
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(Ledger::path(folder())).constData(), &db);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE movimenti SET id = 9223372036854775807", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    Ledger ledger = open();
+    const auto refused = [](auto&& save) {
+        try {
+            save();
+        } catch (const LedgerError& error) {
+            return error.kind() == LedgerError::Kind::Damaged;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { ledger.moveStock(1, 2, ReasonOther, {}); }));
+    EXPECT_TRUE(refused([&] { ledger.saveCards({{card(QStringLiteral("N-1"), QStringLiteral("3")), 0, {}}}); }));
+    EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("11"));
+    Archivio archive = ApriArchivio(folder());
+    EXPECT_EQ(NumeroSchede(archive), 1);
+    EXPECT_EQ(ledger.movements({}).size(), 1u);
+}
+
 // A chunk the ledger refuses writes none of its cards; the chunks before it stay for the caller
 // to commit or roll back.
 TEST_F(LedgerTest, ABatchChunkWithABadStockWritesNothing)
