@@ -63,7 +63,7 @@ std::string PendingInsertSql(int rows)
 
 } // namespace
 
-PendingRows::PendingRows(SqliteDb& db) : m_db(db), m_insert(db, PendingInsertSql(kRowsPerInsert).c_str()) {}
+PendingRows::PendingRows(SqliteDb& db) : m_db(db) {}
 
 const QByteArray& PendingRows::Shared::of(const QString& value)
 {
@@ -126,8 +126,11 @@ void PendingRows::add(const std::vector<Save>& saves)
                                   QStringLiteral("la numerazione dei movimenti è arrivata al limite"));
             m.id = ++*m_lastId;
             rows[count++] = {&m, &save, print};
-            if (count == kRowsPerInsert)
-                insert(m_insert);
+            if (count == kRowsPerInsert) {
+                if (!m_insert) // prepared once it is needed: a single save stores a row or two
+                    m_insert.emplace(m_db, PendingInsertSql(kRowsPerInsert).c_str());
+                insert(*m_insert);
+            }
         }
     }
     if (count > 0) {

@@ -68,8 +68,8 @@ private:
     void bindRow(SqliteStatement& insert, int row, const Movement& m, const Save& save, std::int64_t print);
 
     SqliteDb& m_db;
-    SqliteStatement m_insert;             // several rows at once
-    std::optional<std::int64_t> m_lastId; // the largest id stored, once read
+    std::optional<SqliteStatement> m_insert; // kRowsPerInsert rows at once
+    std::optional<std::int64_t> m_lastId;    // the largest id stored, once read
     std::optional<QDateTime> m_when;
     std::int64_t m_seconds = 0;
     Shared m_user, m_computer, m_reason, m_note;
