@@ -161,7 +161,7 @@ SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& sa
 void SettlePendingMovements(const QString& programFolder) noexcept
 {
     try {
-        Ledger::openForReading(programFolder);
+        Ledger::openForReading(programFolder, Ledger::Settle::OnlyIfFree);
     } catch (...) {
     }
 }
@@ -211,7 +211,7 @@ Ledger Ledger::openForWriting(const QString& programFolder)
     return ledger;
 }
 
-Ledger Ledger::openForReading(const QString& programFolder)
+Ledger Ledger::openForReading(const QString& programFolder, Settle settle)
 {
     auto state = std::make_unique<State>();
     state->folder = programFolder;
@@ -230,7 +230,8 @@ Ledger Ledger::openForReading(const QString& programFolder)
     }
     Ledger ledger(std::move(state));
     if (ledger.m_state->db && !ledger.m_state->db->readOnly())
-        ledger.m_state->reconcileIfPending();
+        ledger.m_state->reconcileIfPending(settle == Settle::OnlyIfFree ? LedgerLock::Patience::DoNotWait
+                                                                        : LedgerLock::Patience::Wait);
     return ledger;
 }
 

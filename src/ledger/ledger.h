@@ -102,9 +102,17 @@ public:
     // Opens the ledger to write movements: creates it on first use, brings an older layout up
     // to date and reconciles pending movements.
     static Ledger openForWriting(const QString& programFolder);
+    // Whether settling pending movements waits for another copy that is saving (its own
+    // movements are pending until it is done) or leaves them for later.
+    enum class Settle
+    {
+        WaitingForOtherCopies,
+        OnlyIfFree
+    };
     // Opens the ledger to read: never creates or changes its layout; a missing file reads as
-    // an empty ledger. Pending movements are reconciled first when the file can be written.
-    static Ledger openForReading(const QString& programFolder);
+    // an empty ledger. Pending movements are reconciled first when the file can be written;
+    // with Settle::OnlyIfFree, not while another copy is saving.
+    static Ledger openForReading(const QString& programFolder, Settle settle = Settle::WaitingForOtherCopies);
 
     Ledger(Ledger&&) noexcept;
     Ledger& operator=(Ledger&&) noexcept;
@@ -202,7 +210,8 @@ private:
 SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& save);
 
 // Reconciles movements left pending (a copy of the program killed while saving), when the
-// ledger exists and can be written; any failure is left for the next use to report.
+// ledger exists and can be written and no other copy is saving: the start-up never waits for
+// another copy's import; any failure is left for the next use to report.
 void SettlePendingMovements(const QString& programFolder) noexcept;
 
 // The register's way of saving through the ledger (see CardSaver): refusals of the ledger and

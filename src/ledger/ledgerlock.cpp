@@ -47,7 +47,7 @@ bool lock(int fd, int slot, std::chrono::steady_clock::time_point deadline)
 
 } // namespace
 
-LedgerLock::LedgerLock(const QString& programFolder)
+LedgerLock::LedgerLock(const QString& programFolder, Patience patience)
 {
     const QByteArray path = QFile::encodeName(PercorsoArchivio(programFolder));
     do {
@@ -59,7 +59,9 @@ LedgerLock::LedgerLock(const QString& programFolder)
     // The turnstile makes the copies take turns: a copy that has just saved must pass it again,
     // behind the one already waiting for the turn, so none waits out its patience while another
     // saves again and again.
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    // Without patience each byte is tried once: a deadline already past.
+    const auto deadline = patience == Patience::Wait ? std::chrono::steady_clock::now() + kPatience
+                                                     : std::chrono::steady_clock::time_point::min();
     try {
         if (!lock(m_fd, kTurnstile, deadline))
             fail(QStringLiteral("il registro è in uso da un'altra copia del programma"));

@@ -10,8 +10,14 @@
 class LedgerLock
 {
 public:
-    // Waits up to a few seconds for another copy; throws LedgerError when it cannot be had.
-    explicit LedgerLock(const QString& programFolder);
+    enum class Patience
+    {
+        Wait,
+        DoNotWait
+    };
+    // Waits up to a few seconds for another copy (or, with DoNotWait, not at all); throws
+    // LedgerError when it cannot be had.
+    explicit LedgerLock(const QString& programFolder, Patience patience = Patience::Wait);
     LedgerLock(const LedgerLock&) = delete;
     LedgerLock& operator=(const LedgerLock&) = delete;
     ~LedgerLock();

@@ -10,11 +10,11 @@
 #include <map>
 #include <unordered_map>
 
-void Ledger::State::reconcileIfPending()
+void Ledger::State::reconcileIfPending(LedgerLock::Patience patience)
 {
     if (db->readOnly() || !hasPending())
         return;
-    LedgerLock lock(folder);
+    LedgerLock lock(folder, patience);
     reconcile();
 }
 

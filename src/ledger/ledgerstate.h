@@ -1,6 +1,7 @@
 #pragma once
 // The inside of a Ledger, shared by the files that implement it.
 #include "ledger/ledger.h"
+#include "ledger/ledgerlock.h"
 
 #include <optional>
 
@@ -15,7 +16,7 @@ struct Ledger::State
     bool hasLayout();
     int visiblePending() const;
     bool hasPending();
-    void reconcileIfPending();
+    void reconcileIfPending(LedgerLock::Patience patience = LedgerLock::Patience::Wait);
     // A pending movement kept at a card's position, or dropped (position 0).
     struct Decision
     {

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 // A program folder with an archive of cards (code, stock, cost) and a ledger clock the test sets.
@@ -448,6 +450,29 @@ TEST_F(LedgerTest, ABatchExplainsEveryCardItWritesEvenTwice)
     }
     EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti WHERE in_sospeso = 1"),
               QStringLiteral("0"));
+}
+
+// The start-up settles what a copy that died left pending, but never waits for a copy that is
+// saving: those pending movements are its own, and it may hold the ledger for a whole import.
+TEST_F(LedgerTest, TheStartUpDoesNotWaitForACopyThatIsSaving)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+    Ledger ledger = open();
+    LedgerBatch movements = ledger.beginBatch();
+    Archivio archive = ApriArchivio(folder());
+    ArchiveBatch cards(archive);
+    movements.write({CardSave{card(QStringLiteral("N-1"), QStringLiteral("7")), 0, {}}}, cards);
+
+    const auto started = std::chrono::steady_clock::now();
+    SettlePendingMovements(folder());
+    // A copy that waits gives up only after 15 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti WHERE in_sospeso = 1"),
+              QStringLiteral("1"));
+
+    cards.commit();
+    EXPECT_EQ(movements.confirm(), 1u);
+    EXPECT_EQ(ledger.history(2).size(), 1u);
 }
 
 // Rows are stored several at a time: more cards than one statement takes, some without a
