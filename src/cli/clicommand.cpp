@@ -249,6 +249,11 @@ int CliCall::fail(const QString& problem, int exitCode)
     return exitCode;
 }
 
+int CliCall::failArchive(const ArchivioError& error)
+{
+    return fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(error.what())));
+}
+
 void CliCall::print(const QString& line)
 {
     write(stdout, line + u'\n');

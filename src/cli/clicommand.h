@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class ArchivioError;
 class QCommandLineParser;
 
 // velmora-cli's commands and the one place that parses, explains and refuses their calls.
@@ -88,6 +89,8 @@ public:
     int usageError(const QString& problem) const;
     // "velmora-cli: problem" on standard error; returns exitCode.
     static int fail(const QString& problem, int exitCode = kCliFailed);
+    // "velmora-cli: archivio inaccessibile: <reason>" on standard error; returns kCliFailed.
+    static int failArchive(const ArchivioError& error);
     // One line of result on standard output.
     static void print(const QString& line);
 

@@ -119,7 +119,7 @@ int cardLabels(const CliCall& call, const Layout& layout)
             return CliCall::fail(QStringLiteral("l'archivio non contiene nessuna scheda"));
         lotto.articoli = EtichetteDelleSchede(*folder, positions);
     } catch (const ArchivioError& e) {
-        return CliCall::fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(e.what())));
+        return CliCall::failArchive(e);
     }
 
     const int rc = WritePdfFile(call.value(QStringLiteral("pdf")), ReportPageLayout(lotto.foglio(0)),

@@ -48,7 +48,7 @@ std::optional<int> positionOption(const CliCall& call, const QString& folder, in
         count = NumeroSchede(archive);
         ChiudiArchivio(archive);
     } catch (const ArchivioError& e) {
-        exitCode = CliCall::fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(e.what())));
+        exitCode = CliCall::failArchive(e);
         return std::nullopt;
     }
     if (!ok || position < 1 || position > count) {
@@ -104,7 +104,7 @@ int runMovimento(const CliCall& call)
     } catch (const LedgerError& error) {
         return ledgerFailure(error);
     } catch (const ArchivioError& e) {
-        return CliCall::fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(e.what())));
+        return CliCall::failArchive(e);
     }
     return kCliOk;
 }
@@ -177,7 +177,7 @@ int runInventario(const CliCall& call)
     } catch (const LedgerError& error) {
         return ledgerFailure(error);
     } catch (const ArchivioError& e) {
-        return CliCall::fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(e.what())));
+        return CliCall::failArchive(e);
     }
     const QString total = QStringLiteral("VALORE TOTALE:  Euro ") + FormatInventoryTotal(summary.total);
     QString note;

@@ -31,7 +31,7 @@ int runScheda(const CliCall& call)
         scheda = LeggiScheda(archivio, position);
         ChiudiArchivio(archivio);
     } catch (const ArchivioError& e) {
-        return CliCall::fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(e.what())));
+        return CliCall::failArchive(e);
     }
 
     const TestiScheda testi = TestiDaScheda(scheda);

@@ -14,7 +14,7 @@ int runTrova(const CliCall& call)
     try {
         found = TrovaPerDescrizione(*folder, call.value(QStringLiteral("scansione")));
     } catch (const ArchivioError& e) {
-        return CliCall::fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(e.what())));
+        return CliCall::failArchive(e);
     }
     if (found.empty())
         return CliCall::fail(QStringLiteral("nessuna scheda con questa descrizione"));
