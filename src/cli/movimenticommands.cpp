@@ -4,6 +4,7 @@
 #include "ledger/ledger.h"
 #include "ledger/ledgercsv.h"
 #include "platform/atomicfile.h"
+#include "platform/csvtext.h"
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/textrules.h"
@@ -186,14 +187,14 @@ int runInventario(const CliCall& call)
     else if (summary.unreadableValues > 0)
         note = IncompleteInventoryText(summary.unreadableValues);
     if (call.isSet(QStringLiteral("csv"))) {
-        QString csv = QStringLiteral("Posizione;Riga\r\n");
+        // A line holds the card's code and description: a ";" or a quote in them stays in its cell.
+        QString csv = CsvRow({QStringLiteral("Posizione"), QStringLiteral("Riga")});
         for (const CardLine& line : summary.lines)
-            csv += QStringLiteral("%1;%2\r\n").arg(line.position).arg(TrimUnicode(line.text));
-        csv += QStringLiteral(";%1\r\n").arg(total);
+            csv += CsvRow({QString::number(line.position), TrimUnicode(line.text)});
+        csv += CsvRow({QString(), total});
         if (!note.isEmpty())
-            csv += QStringLiteral(";%1\r\n").arg(note);
-        return writeCsv(call.value(QStringLiteral("csv")), QByteArray("\xEF\xBB\xBF") + csv.toUtf8(),
-                        int(summary.lines.size()));
+            csv += CsvRow({QString(), note});
+        return writeCsv(call.value(QStringLiteral("csv")), CsvFileBytes(csv), int(summary.lines.size()));
     }
     if (date.isValid())
         CliCall::print(note);

@@ -1,20 +1,7 @@
 #include "ledger/ledgercsv.h"
 #include "platform/atomicfile.h"
+#include "platform/csvtext.h"
 #include "platform/dates.h"
-
-namespace {
-
-// A field is quoted when it holds the separator, a quote or a line break; quotes are doubled.
-QString field(const QString& text)
-{
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-} // namespace
 
 QByteArray MovementsCsv(const std::vector<Movement>& movements)
 {
@@ -34,14 +21,9 @@ QByteArray MovementsCsv(const std::vector<Movement>& movements)
                                  m.note,
                                  m.user,
                                  m.computer};
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            if (i > 0)
-                csv += u';';
-            csv += field(fields[i]);
-        }
-        csv += QStringLiteral("\r\n");
+        csv += CsvRow(fields);
     }
-    return QByteArray("\xEF\xBB\xBF") + csv.toUtf8();
+    return CsvFileBytes(csv);
 }
 
 bool WriteMovementsCsv(const QString& path, const std::vector<Movement>& movements, QString* error)

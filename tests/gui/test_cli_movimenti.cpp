@@ -42,6 +42,7 @@ private slots:
     void badInputWritesNothing();
     void movimentiListsAndExportsAPeriod();
     void inventarioAtADate();
+    void inventarioCsvKeepsEachLineInOneCell();
 };
 
 void TestCliMovimenti::movimentoChangesTheCardAndRecordsIt()
@@ -189,6 +190,30 @@ void TestCliMovimenti::inventarioAtADate()
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[1].endsWith(figures("30", "0,80", "5,00")), qPrintable(lines[1]));
     QCOMPARE(lines[2], QStringLiteral("VALORE TOTALE:  Euro 5,80"));
+}
+
+void TestCliMovimenti::inventarioCsvKeepsEachLineInOneCell()
+{
+    Folder f;
+    {
+        Archivio a = ApriArchivio(f.path());
+        TSchedaArticolo card = LeggiScheda(a, 1);
+        card.impostaTesto(Campo::Marca, QStringLiteral("Bianchi \"B\"; Figli"));
+        ScriviScheda(a, 1, card);
+        ChiudiArchivio(a);
+    }
+    const QString csvPath = f.file(QStringLiteral("Inventario.csv"));
+    const CliRun run = f.runHere({QStringLiteral("inventario"), QStringLiteral("--csv"), csvPath});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray csv = FileBytes(csvPath);
+    QVERIFY(csv.startsWith("\xEF\xBB\xBFPosizione;Riga\r\n"));
+    const QList<QByteArray> rows = csv.mid(3).split('\n');
+    QCOMPARE(rows.size(), 5); // heading, two cards, total, nothing after the last CR LF
+    // DADO-M6 sorts first; VITE-M6's line is one quoted cell, its quotes doubled.
+    QVERIFY2(rows[1].startsWith("2;DADO-M6 "), rows[1].constData());
+    QVERIFY2(rows[2].startsWith("1;\"VITE-M6 ") && rows[2].endsWith("\"\r"), rows[2].constData());
+    QVERIFY2(rows[2].contains("Marca: Bianchi \"\"B\"\"; Figli"), rows[2].constData());
+    QCOMPARE(rows[3], QByteArray(";VALORE TOTALE:  Euro 5,80\r"));
 }
 
 VELMORA_GUI_TEST_MAIN(TestCliMovimenti)
