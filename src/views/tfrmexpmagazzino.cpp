@@ -45,6 +45,16 @@ QString GridStyle(bool clicked)
     return style;
 }
 
+// The archive positions of the table's rows, in the rows' order (ascending: rows are only removed).
+std::vector<int> RowPositions(const ArticleTable& table)
+{
+    std::vector<int> positions;
+    positions.reserve(static_cast<std::size_t>(table.rowCount()));
+    for (int row = 0; row < table.rowCount(); ++row)
+        positions.push_back(table.position(row));
+    return positions;
+}
+
 } // namespace
 
 TfrmExpMagazzino::TfrmExpMagazzino(AppContext& ctx, QWidget* parent)
@@ -227,12 +237,7 @@ void TfrmExpMagazzino::cmdStampaClick()
 
 void TfrmExpMagazzino::btnEtichetteClick()
 {
-    const ArticleTable& table = m_model->table();
-    std::vector<int> positions;
-    positions.reserve(static_cast<std::size_t>(table.rowCount()));
-    for (int row = 0; row < table.rowCount(); ++row)
-        positions.push_back(table.position(row));
-    PrintLabelsForList(m_ctx, this, positions);
+    PrintLabelsForList(m_ctx, this, RowPositions(m_model->table()));
 }
 
 void TfrmExpMagazzino::cmdExcelClick()
@@ -278,10 +283,7 @@ void TfrmExpMagazzino::btnImportaClick()
 
 void TfrmExpMagazzino::btnEsportaCsvClick()
 {
-    std::vector<int> positions;
-    positions.reserve(static_cast<std::size_t>(m_model->rowCount()));
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        positions.push_back(m_model->table().position(r));
+    const std::vector<int> positions = RowPositions(m_model->table());
     const QString path = CsvExportPath(m_ctx.programFolder);
     QString error;
     bool written;
