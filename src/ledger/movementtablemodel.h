@@ -22,6 +22,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     const std::vector<Movement>& movements() const { return m_movements; }
+    // The cells of every row, as shown (MovementCells of each movement).
+    const std::vector<QStringList>& cells() const { return m_cells; }
 
 private:
     std::vector<Movement> m_movements;

@@ -88,8 +88,7 @@ void TfrmMovimenti::cmdStampaClick()
     MovementPrint print;
     print.card = m_card;
     print.columns = MovementColumnTitles();
-    for (const Movement& m : m_model->movements())
-        print.rows.push_back(MovementCells(m));
+    print.rows = m_model->cells();
     print.printedAt = m_ctx.clock ? m_ctx.clock->now() : QDateTime::currentDateTime();
     m_ctx.reports->preview(this, MovementPrintTitle, MovementPrintLayout(), MovementPrintJob(std::move(print)));
 }
