@@ -73,29 +73,21 @@ void TestCliMovimenti::badInputWritesNothing_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    const QString m = QStringLiteral("movimento");
-    const QString p = QStringLiteral("--posizione");
-    const QString q = QStringLiteral("--quantita");
-    QTest::newRow("position past the last card") << QStringList{m, p, QStringLiteral("3"), q, QStringLiteral("1")}
-                                                 << QStringLiteral("posizione \"3\" non valida");
-    QTest::newRow("position zero") << QStringList{m, p, QStringLiteral("0"), q, QStringLiteral("1")}
-                                   << QStringLiteral("posizione \"0\" non valida");
-    QTest::newRow("quantity not a number") << QStringList{m, p, QStringLiteral("1"), q, QStringLiteral("tre")}
-                                           << QStringLiteral("quantità \"tre\" non valida");
-    QTest::newRow("quantity with a full stop") << QStringList{m, p, QStringLiteral("1"), q, QStringLiteral("2.5")}
-                                               << QStringLiteral("quantità \"2.5\" non valida");
-    QTest::newRow("quantity not whole") << QStringList{m, p, QStringLiteral("1"), q, QStringLiteral("2,5")}
-                                        << QStringLiteral("quantità \"2,5\" non valida");
-    QTest::newRow("quantity zero") << QStringList{m, p, QStringLiteral("1"), q, QStringLiteral("0")}
-                                   << QStringLiteral("quantità \"0\" non valida");
+    // "movimento --posizione P --quantita Q", then any further options.
+    const auto movimento = [](const char* position, const char* quantity, const QStringList& more = {}) {
+        return QStringList{QStringLiteral("movimento"), QStringLiteral("--posizione"), QString::fromUtf8(position),
+                           QStringLiteral("--quantita"), QString::fromUtf8(quantity)} +
+               more;
+    };
+    QTest::newRow("position past the last card") << movimento("3", "1") << QStringLiteral("posizione \"3\" non valida");
+    QTest::newRow("position zero") << movimento("0", "1") << QStringLiteral("posizione \"0\" non valida");
+    QTest::newRow("quantity not a number") << movimento("1", "tre") << QStringLiteral("quantità \"tre\" non valida");
+    QTest::newRow("quantity with a full stop")
+        << movimento("1", "2.5") << QStringLiteral("quantità \"2.5\" non valida");
+    QTest::newRow("quantity not whole") << movimento("1", "2,5") << QStringLiteral("quantità \"2,5\" non valida");
+    QTest::newRow("quantity zero") << movimento("1", "0") << QStringLiteral("quantità \"0\" non valida");
     QTest::newRow("reason not in the list")
-        << QStringList{m,
-                       p,
-                       QStringLiteral("1"),
-                       q,
-                       QStringLiteral("1"),
-                       QStringLiteral("--causale"),
-                       QStringLiteral("Regalo")}
+        << movimento("1", "1", {QStringLiteral("--causale"), QStringLiteral("Regalo")})
         << QStringLiteral("causale \"Regalo\" sconosciuta: le causali sono Giacenza iniziale, Carico da fornitore");
     QTest::newRow("a day that does not exist")
         << QStringList{QStringLiteral("movimenti"), QStringLiteral("--dal"), QStringLiteral("31/02/2026")}
