@@ -1,5 +1,7 @@
 #include "qr/qrbars.h"
 
+#include "platform/darkruns.h"
+
 #include <cmath>
 
 namespace {
@@ -26,20 +28,10 @@ std::vector<TQrBar> BuildQrBars(const TQrSymbolData& symbol, int width, int heig
     const float h = static_cast<float>(height);
     const float s = (height != 0 && w / h > 1.0f) ? h / total : w / total;
 
-    for (int row = 0; row < symbol.Size; ++row) {
-        int column = 0;
-        while (column < symbol.Size) {
-            if (!symbol.IsDark(row, column)) {
-                ++column;
-                continue;
-            }
-            const int start = column;
-            while (column < symbol.Size && symbol.IsDark(row, column))
-                ++column;
-            bars.push_back({static_cast<float>(start + symbol.QuietZone) * s,
-                            static_cast<float>(row + symbol.QuietZone) * s, static_cast<float>(column - start) * s, s});
-        }
-    }
+    ForEachDarkRun(symbol.Modules, symbol.Size, [&](int row, int first, int count) {
+        bars.push_back({static_cast<float>(first + symbol.QuietZone) * s,
+                        static_cast<float>(row + symbol.QuietZone) * s, static_cast<float>(count) * s, s});
+    });
     return bars;
 }
 

@@ -1,5 +1,7 @@
 #include "report/symbolpainter.h"
 
+#include "platform/darkruns.h"
+
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,23 +43,13 @@ void PaintPrintedSymbol(QPainter& painter, const QRectF& frame, const PrintedSym
         const QColor dark = rgb(symbol.foreground);
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
-        for (int r = 0; r < symbol.size; ++r) {
-            int c = 0;
-            while (c < symbol.size) {
-                if (!symbol.isDark(r, c)) {
-                    ++c;
-                    continue;
-                }
-                const int start = c;
-                while (c < symbol.size && symbol.isDark(r, c))
-                    ++c;
-                const QRect run(left + start * module, top + r * module, (c - start) * module, module);
-                if (raster)
-                    painter.fillRect(run, dark);
-                else
-                    path.addRect(run);
-            }
-        }
+        ForEachDarkRun(symbol.modules, symbol.size, [&](int row, int first, int count) {
+            const QRect run(left + first * module, top + row * module, count * module, module);
+            if (raster)
+                painter.fillRect(run, dark);
+            else
+                path.addRect(run);
+        });
         if (!raster)
             painter.fillPath(path, dark);
     }
