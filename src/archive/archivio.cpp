@@ -231,6 +231,14 @@ void ChiudiArchivio(Archivio& a)
         fail(QStringLiteral("Chiusura dell'archivio non riuscita"), errno);
 }
 
+TSchedaArticolo ReadOneCard(const QString& programFolder, int p)
+{
+    Archivio archivio = ApriArchivio(programFolder);
+    TSchedaArticolo scheda = LeggiScheda(archivio, p);
+    ChiudiArchivio(archivio);
+    return scheda;
+}
+
 void LeggiTutteLeSchede(Archivio& a, const std::function<bool(int, const TSchedaArticolo&)>& visit)
 {
     checkOpen(a);

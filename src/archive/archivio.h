@@ -74,6 +74,10 @@ int AccodaScheda(Archivio& archivio, const TSchedaArticolo& scheda);
 
 void ChiudiArchivio(Archivio& archivio);
 
+// Opens the archive, reads card p (1 <= p <= count) and closes it again: for an action that
+// needs one card only.
+TSchedaArticolo ReadOneCard(const QString& programFolder, int p);
+
 // Reads every card in order from the current position with one buffered sequential read,
 // calling visit(position, card) for each; visit returns false to stop early.
 void LeggiTutteLeSchede(Archivio& archivio, const std::function<bool(int, const TSchedaArticolo&)>& visit);

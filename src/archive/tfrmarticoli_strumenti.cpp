@@ -100,10 +100,7 @@ void TfrmArticoli::txtScansioneEnter()
             m_ctx.links.openSearchWith(this, found);
             return;
         }
-        Archivio archivio = ApriArchivio(m_ctx.programFolder);
-        const TSchedaArticolo scheda = LeggiScheda(archivio, found.front());
-        ChiudiArchivio(archivio);
-        MostraScheda(scheda, found.front());
+        MostraScheda(ReadOneCard(m_ctx.programFolder, found.front()), found.front());
     });
 }
 

@@ -34,10 +34,7 @@ void TfrmImportaEtichetta::takeCard(int position)
     if (position < 1 || TrimBlanks(m_ui->lblMemory->text()) != QLatin1String("etichetta_media"))
         return;
     try {
-        Archivio archivio = ApriArchivio(m_ctx.programFolder);
-        const TSchedaArticolo card = LeggiScheda(archivio, position);
-        ChiudiArchivio(archivio);
-        importCard(card);
+        importCard(ReadOneCard(m_ctx.programFolder, position));
     } catch (const ArchivioError&) {
     }
 }

@@ -7,9 +7,7 @@ bool LoadCardIntoRegister(const QString& programFolder, int position, const Card
         return false;
     TSchedaArticolo card;
     try {
-        Archivio archivio = ApriArchivio(programFolder);
-        card = LeggiScheda(archivio, position);
-        ChiudiArchivio(archivio);
+        card = ReadOneCard(programFolder, position);
     } catch (const ArchivioError&) {
         return false;
     }
