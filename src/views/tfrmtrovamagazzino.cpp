@@ -30,9 +30,7 @@ TfrmTrovaMagazzino::TfrmTrovaMagazzino(AppContext& ctx, QWidget* parent)
         AttachEnterTarget(box, m_criteria[(i + 1) % m_criteria.size()], false);
     }
     m_ui->panRecords->hide();
-    m_ui->cmdIndietro->setEnabled(false);
-    m_ui->cmdStampa->setEnabled(false);
-    m_ui->cmdEtichette->setEnabled(false);
+    enableListButtons(false);
     connect(m_ui->cmdTrova, &QPushButton::clicked, this, &TfrmTrovaMagazzino::cmdTrovaClick);
     connect(m_ui->cmdIndietro, &QPushButton::clicked, this, &TfrmTrovaMagazzino::cmdIndietroClick);
 }
@@ -70,9 +68,7 @@ bool TfrmTrovaMagazzino::showResults(const std::function<CardLines()>& lines)
     m_ui->panIntestazione->hide();
     m_ui->panRecords->show();
     m_ui->cmdTrova->setEnabled(false);
-    m_ui->cmdIndietro->setEnabled(true);
-    m_ui->cmdStampa->setEnabled(true);
-    m_ui->cmdEtichette->setEnabled(true);
+    enableListButtons(true);
     m_ui->txtTrova->clear();
     m_ui->txtTrova->setFocus();
     return true;
@@ -82,12 +78,17 @@ void TfrmTrovaMagazzino::showCriteria()
 {
     m_panel->clear();
     m_ui->lblConta->setText(QStringLiteral("0"));
-    m_ui->cmdIndietro->setEnabled(false);
-    m_ui->cmdStampa->setEnabled(false);
-    m_ui->cmdEtichette->setEnabled(false);
+    enableListButtons(false);
     m_ui->cmdTrova->setEnabled(true);
     m_ui->panRecords->hide();
     m_ui->panIntestazione->show();
+}
+
+void TfrmTrovaMagazzino::enableListButtons(bool enabled)
+{
+    m_ui->cmdIndietro->setEnabled(enabled);
+    m_ui->cmdStampa->setEnabled(enabled);
+    m_ui->cmdEtichette->setEnabled(enabled);
 }
 
 void TfrmTrovaMagazzino::cmdIndietroClick()

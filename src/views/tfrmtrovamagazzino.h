@@ -37,6 +37,8 @@ private:
     CardListPrint printOut() const override;
     // Back to the criteria panel with an empty list; the criteria keep their text.
     void showCriteria();
+    // The buttons that act on the list of cards found: usable only while it is shown.
+    void enableListButtons(bool enabled);
     // Lists the lines on the results panel; false, with the message shown, when the archive
     // cannot be read.
     bool showResults(const std::function<CardLines()>& lines);
