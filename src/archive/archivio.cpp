@@ -128,6 +128,13 @@ void writeAll(int fd, const TSchedaArticolo& card, off_t offset)
 
 } // namespace
 
+QString ArchiveUnreachableText()
+{
+    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
+                          "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
+                          "programma.");
+}
+
 Archivio::Archivio(Archivio&& other) noexcept
     : m_fd(other.m_fd), m_posizione(other.m_posizione), m_locked(other.m_locked),
       m_percorso(std::move(other.m_percorso))

@@ -48,6 +48,9 @@ private:
     QString m_percorso;
 };
 
+// What a window tells the user when an action fails on the archive (an ArchivioError).
+QString ArchiveUnreachableText();
+
 // Program folder + "Schedario_Articoli.edb".
 QString PercorsoArchivio(const QString& programFolder);
 

@@ -170,10 +170,7 @@ void TfrmArticoli::conGuardia(const std::function<void()>& azione)
     try {
         azione();
     } catch (const std::exception&) {
-        m_ctx.messages->warning(this, QStringLiteral("Archivio inaccessibile"),
-                                QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
-                                               "Accertarsi di possedere i privilegi di scrittura nella cartella "
-                                               "di installazione del programma."));
+        m_ctx.messages->warning(this, QStringLiteral("Archivio inaccessibile"), ArchiveUnreachableText());
     }
 }
 

@@ -47,10 +47,7 @@ void TfrmStampaEtichette::StampaPerSchede(AppContext& ctx, QWidget* parent, cons
     try {
         etichette = EtichetteDelleSchede(ctx.programFolder, posizioni);
     } catch (const ArchivioError&) {
-        ctx.messages->warning(parent, QStringLiteral("Archivio inaccessibile"),
-                              QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
-                                             "Accertarsi di possedere i privilegi di scrittura nella cartella di "
-                                             "installazione del programma."));
+        ctx.messages->warning(parent, QStringLiteral("Archivio inaccessibile"), ArchiveUnreachableText());
         return;
     }
     TfrmStampaEtichette dialog(ctx, std::move(etichette), parent);

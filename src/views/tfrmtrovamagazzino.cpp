@@ -58,11 +58,7 @@ bool TfrmTrovaMagazzino::showResults(const std::function<CardLines()>& lines)
     try {
         m_panel->setLines(lines());
     } catch (const ArchivioError&) {
-        m_ctx.messages->warning(
-            this, QStringLiteral("Accesso negato"),
-            QStringLiteral(
-                "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
-                "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
+        m_ctx.messages->warning(this, QStringLiteral("Accesso negato"), ArchiveUnreachableText());
         return false;
     }
     m_ui->panIntestazione->hide();
