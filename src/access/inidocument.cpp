@@ -162,16 +162,18 @@ QByteArray IniDocument::ToBytes() const
     return bytes;
 }
 
-IniFileError LoadIniFile(const QString& path, IniDocument& document)
+IniFileError LoadIniFile(const QString& path, IniDocument& document, qint64 maxBytes)
 {
     document = IniDocument();
     QFile file(path);
     if (!file.exists())
         return IniFileError::None;
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    const bool limited = maxBytes >= 0;
+    if (QFileInfo(path).isDir() || (limited && file.size() > maxBytes) || !file.open(QIODevice::ReadOnly))
         return IniFileError::Unreadable;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // One byte beyond the limit tells a file that grew since its size was taken.
+    const QByteArray bytes = limited ? file.read(maxBytes + 1) : file.readAll();
+    if (file.error() != QFileDevice::NoError || (limited && bytes.size() > maxBytes))
         return IniFileError::Unreadable;
     document = IniDocument::FromBytes(bytes);
     return IniFileError::None;

@@ -42,8 +42,9 @@ enum class IniFileError
     Unwritable
 };
 
-// Reads the whole file; a missing file reads as an empty document.
-IniFileError LoadIniFile(const QString& path, IniDocument& document);
+// Reads the whole file; a missing file reads as an empty document. With maxBytes >= 0, a file
+// larger than that is not ours: Unreadable, and never read into memory.
+IniFileError LoadIniFile(const QString& path, IniDocument& document, qint64 maxBytes = -1);
 // Writes the document to a temporary file beside the target and renames it over the
 // target, so a reader never sees a half-written file.
 IniFileError SaveIniFile(const QString& path, const IniDocument& document);

@@ -5,7 +5,6 @@
 #include "platform/numbers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -22,15 +21,10 @@ constexpr qint64 MassimaDimensione = 1 << 20;
 // ours, no permission), so that a save never drops what it could not read.
 std::optional<IniDocument> LeggiImpostazioni(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return IniDocument();
-    if (file.size() > MassimaDimensione || !file.open(QIODevice::ReadOnly))
+    IniDocument ini;
+    if (LoadIniFile(path, ini, MassimaDimensione) != IniFileError::None)
         return std::nullopt;
-    const QByteArray bytes = file.read(MassimaDimensione + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > MassimaDimensione)
-        return std::nullopt;
-    return IniDocument::FromBytes(bytes);
+    return ini;
 }
 
 double ScostamentoSalvato(const IniDocument& ini, const QByteArray& chiave)
