@@ -9,12 +9,18 @@ namespace {
 constexpr double MillimetresPerInch = 25.4;
 constexpr double UnitsPerMillimetre = ReportUnitsPerInch / MillimetresPerInch;
 
+// A rectangle given in millimetres, in the units of a report page.
+QRectF InUnits(double xMm, double yMm, double widthMm, double heightMm)
+{
+    return QRectF(xMm * UnitsPerMillimetre, yMm * UnitsPerMillimetre, widthMm * UnitsPerMillimetre,
+                  heightMm * UnitsPerMillimetre);
+}
+
 ReportObject Linea(double xMm, double yMm, double widthMm, double heightMm)
 {
     ReportObject line;
     line.kind = ReportObjectKind::Line;
-    line.rect = QRectF(xMm, yMm, widthMm, heightMm);
-    line.rect = QRectF(line.rect.topLeft() * UnitsPerMillimetre, line.rect.size() * UnitsPerMillimetre);
+    line.rect = InUnits(xMm, yMm, widthMm, heightMm);
     line.lineWidth = 1;
     return line;
 }
@@ -24,8 +30,7 @@ ReportObject Testo(double xMm, double yMm, double widthMm, double heightMm, cons
 {
     ReportObject object;
     object.kind = ReportObjectKind::Text;
-    object.rect = QRectF(xMm * UnitsPerMillimetre, yMm * UnitsPerMillimetre, widthMm * UnitsPerMillimetre,
-                         heightMm * UnitsPerMillimetre);
+    object.rect = InUnits(xMm, yMm, widthMm, heightMm);
     object.text = text;
     object.points = points;
     object.bold = bold;
