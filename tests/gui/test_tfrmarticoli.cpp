@@ -5,13 +5,13 @@
 #include "qr/barcodeqr.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
+#include "support/listwindowdriver.h"
 #include "support/testcontext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 #include <unistd.h>
@@ -53,6 +53,12 @@ struct Register
     void click(const char* name) const
     {
         QTest::mouseClick(window->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+    // A scanner's reading: the symbol's text typed into the scan box, then Enter.
+    void scan(const QString& text) const
+    {
+        QTest::keyClicks(box("txtScansione"), text);
+        QTest::keyClick(box("txtScansione"), Qt::Key_Return);
     }
     // Fills the required boxes of a card with the given code.
     void fillRequired(const QString& code) const
@@ -693,8 +699,7 @@ void TestTfrmArticoli::scanOpensTheCardOfTheDescription()
 
     // A scanner types the symbol's text and Enter. The box keeps what it is given: no upper
     // case, no cut, no Enter chain.
-    QTest::keyClicks(scan, QStringLiteral("  Vite M4 inox "));
-    QTest::keyClick(scan, Qt::Key_Return);
+    r.scan(QStringLiteral("  Vite M4 inox "));
     QCOMPARE(r.position(), QStringLiteral("1"));
     QCOMPARE(r.text("txtCodice"), QStringLiteral("A-1"));
     QCOMPARE(r.qrText(), QStringLiteral("Vite M4 inox"));
@@ -709,14 +714,12 @@ void TestTfrmArticoli::scanOpensTheCardOfTheDescription()
         const char* position;
     } cases[] = {{"vite m4 inox", "3"}, {"Vite M4", "2"}};
     for (const auto& c : cases) {
-        QTest::keyClicks(scan, QString::fromUtf8(c.scanned));
-        QTest::keyClick(scan, Qt::Key_Return);
+        r.scan(QString::fromUtf8(c.scanned));
         QCOMPARE(r.position(), QString::fromLatin1(c.position));
     }
 
     // None: the message, and the card shown stays.
-    QTest::keyClicks(scan, QStringLiteral("Vite M5"));
-    QTest::keyClick(scan, Qt::Key_Return);
+    r.scan(QStringLiteral("Vite M5"));
     QCOMPARE(r.position(), QStringLiteral("2"));
     QCOMPARE(r.t.messages.shown.size(), 1);
     QCOMPARE(r.t.messages.last().kind, Kind::Warning);
@@ -726,8 +729,7 @@ void TestTfrmArticoli::scanOpensTheCardOfTheDescription()
     r.box("txtCodice")->setFocus();
     r.click("btnScansione");
     QTRY_VERIFY(scan->hasFocus());
-    QTest::keyClicks(scan, QStringLiteral("   "));
-    QTest::keyClick(scan, Qt::Key_Return);
+    r.scan(QStringLiteral("   "));
     QCOMPARE(r.t.messages.shown.size(), 1);
 }
 
@@ -744,17 +746,11 @@ void TestTfrmArticoli::scanOfSeveralCardsListsThemToChoose()
         QWidget* dialog = QApplication::activeModalWidget();
         if (!dialog)
             return;
-        auto* list = dialog->findChild<QListView*>(QStringLiteral("lstRecords"));
-        for (int row = 0; row < list->model()->rowCount(); ++row)
-            listed << list->model()->index(row, 0).data().toString().left(28).trimmed();
+        listed = listdriver::codes(dialog);
         // The second line is card 1 (lines are sorted by code); a double-click opens it.
-        const QRect line = list->visualRect(list->model()->index(1, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line.center());
+        listdriver::doubleClick(dialog, 1);
     });
-    QLineEdit* scan = r.box("txtScansione");
-    QTest::keyClicks(scan, QStringLiteral("Tassello 8"));
-    QTest::keyClick(scan, Qt::Key_Return);
+    r.scan(QStringLiteral("Tassello 8"));
     QCOMPARE(listed, (QStringList{QStringLiteral("A-3"), QStringLiteral("B-1")}));
     QCOMPARE(r.position(), QStringLiteral("1"));
     QCOMPARE(r.text("txtCodice"), QStringLiteral("B-1"));
