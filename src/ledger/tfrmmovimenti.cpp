@@ -37,9 +37,7 @@ TfrmMovimenti::TfrmMovimenti(AppContext& ctx, int position, QWidget* parent)
     m_ui->setupUi(this);
     UseFixedDialogFrame(this);
 
-    Archivio archive = ApriArchivio(ctx.programFolder);
-    m_card = cardTitle(position, LeggiScheda(archive, position));
-    ChiudiArchivio(archive);
+    m_card = cardTitle(position, ReadOneCard(ctx.programFolder, position));
     m_model = new MovementTableModel(Ledger::openForReading(ctx.programFolder).history(position), this);
 
     m_ui->lblScheda->setText(m_card);
@@ -67,10 +65,7 @@ void TfrmMovimenti::Mostra(AppContext& ctx, int position, QWidget* owner)
         ctx.messages->warning(owner, QStringLiteral("Registro movimenti non disponibile"), LedgerErrorMessage(error));
         return;
     } catch (const std::exception&) {
-        ctx.messages->warning(owner, QStringLiteral("Archivio inaccessibile"),
-                              QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
-                                             "Accertarsi di possedere i privilegi di scrittura nella cartella "
-                                             "di installazione del programma."));
+        ctx.messages->warning(owner, QStringLiteral("Archivio inaccessibile"), ArchiveUnreachableText());
         return;
     }
     window->exec();
