@@ -11,8 +11,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
+
+// Every cell of the file with its length and character count, then the reader's error.
+std::vector<std::string> ReadCells(const QString& csv, std::size_t bufferBytes)
+{
+    std::vector<std::string> cells;
+    CsvReader reader(csv, bufferBytes);
+    if (reader.open()) {
+        CsvRecord record;
+        while (reader.next(record)) {
+            for (int i = 0; i < record.count; ++i) {
+                const CsvField& cell = record.cells[static_cast<std::size_t>(i)];
+                cells.push_back(std::to_string(cell.bytes) + ' ' + std::to_string(cell.characters) + ' ' +
+                                std::string(cell.text));
+            }
+            cells.push_back("row " + std::to_string(record.row) + ' ' + std::to_string(record.extraCells));
+        }
+    }
+    cells.push_back(reader.error().toStdString());
+    return cells;
+}
 
 const QTemporaryDir& Folder()
 {
@@ -33,12 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
 
-    CsvReader reader(csv);
-    if (reader.open()) {
-        CsvRecord record;
-        while (reader.next(record)) {
-        }
-    }
+    // Read whole and again in small pieces (their size from the first byte): cells read in
+    // place and cells copied across a refill must come out the same.
+    const std::vector<std::string> whole = ReadCells(csv, CsvReader::DefaultBufferBytes);
+    if (size > 0 && ReadCells(csv, 1 + data[0] % 32) != whole)
+        __builtin_trap();
 
     // The update choice follows the last byte, so both kinds of import are reached.
     const bool update = size > 0 && (data[size - 1] & 1);

@@ -393,9 +393,10 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
             givenValue = std::string(TrimBlanks(std::string_view(cell.text)));
             break;
         case Campo::CodFisc: {
-            CsvField upper = cell;
-            upper.text = AsciiUpper(cell.text);
-            rules.text(card, *field, upper);
+            const std::string upper = AsciiUpper(cell.text);
+            CsvField upperCell = cell;
+            upperCell.text = upper;
+            rules.text(card, *field, upperCell);
             break;
         }
         default:

@@ -4,9 +4,11 @@
 #include <array>
 #include <cstring>
 
-namespace {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-constexpr qint64 kChunk = 1 << 20;
+namespace {
 
 // Code points of the Windows-1252 bytes 0x80-0x9F; the five unassigned bytes keep their C1
 // code point, as browsers read them.
@@ -93,7 +95,87 @@ bool isControl(unsigned char b)
     return b < 0x20 && b != '\t' && b != '\n' && b != '\r';
 }
 
+#if defined(__SSE2__)
+__m128i Load16(const char* data)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+}
+
+// One bit per byte of `v` equal to `c`.
+int Matches(__m128i v, char c)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+}
+#endif
+
+// The length of the run at `data` that needs no closer look: printable ASCII, tabs and line
+// ends. Sixteen bytes at a time where the processor allows.
+std::size_t PlainTextRun(const char* data, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = Load16(data + i);
+        // Compared as signed bytes, those below a blank are the controls and every byte with
+        // the high bit set.
+        const int below = _mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+        if (below == 0)
+            continue;
+        const int special = below & ~(Matches(v, '\t') | Matches(v, '\n') | Matches(v, '\r'));
+        if (special != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(special)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        if (b >= 0x80 || isControl(b))
+            break;
+    }
+    return i;
+}
+
+bool HasText(const char* data, std::size_t n)
+{
+    return std::any_of(data, data + n, [](char c) { return static_cast<unsigned char>(c) > 0x20; });
+}
+
+bool IsAscii(const char* data, std::size_t n)
+{
+    unsigned char bits = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        bits |= static_cast<unsigned char>(data[i]);
+    return bits < 0x80;
+}
+
+// The first separator or line end from `from` on, or `end`.
+const char* FindCellEnd(const char* from, const char* end, char separator)
+{
+#if defined(__SSE2__)
+    for (; end - from >= 16; from += 16) {
+        const __m128i v = Load16(from);
+        const int found = Matches(v, separator) | Matches(v, '\n') | Matches(v, '\r');
+        if (found != 0)
+            return from + __builtin_ctz(static_cast<unsigned>(found));
+    }
+#endif
+    while (from < end && *from != separator && *from != '\n' && *from != '\r')
+        ++from;
+    return from;
+}
+
 } // namespace
+
+CsvField& CsvField::operator=(const CsvField& other)
+{
+    if (this == &other)
+        return *this;
+    bytes = other.bytes;
+    characters = other.characters;
+    m_owned = other.m_owned;
+    m_own = other.m_own;
+    text = m_owned ? std::string_view(m_own) : other.text;
+    return *this;
+}
 
 bool CsvRecord::blank() const
 {
@@ -108,7 +190,10 @@ bool CsvRecord::blank() const
     return true;
 }
 
-CsvReader::CsvReader(const QString& path) : m_file(path), m_buffer(new char[kChunk]) {}
+CsvReader::CsvReader(const QString& path, std::size_t bufferBytes)
+    : m_file(path), m_buffer(new char[std::max<std::size_t>(1, bufferBytes)]),
+      m_capacity(static_cast<qint64>(std::max<std::size_t>(1, bufferBytes)))
+{}
 
 CsvReader::~CsvReader() = default;
 
@@ -165,7 +250,7 @@ bool CsvReader::scan()
     bool text = false; // anything but blanks and line ends
     char* buffer = m_buffer.get();
     for (;;) {
-        const qint64 n = m_file.read(buffer, kChunk);
+        const qint64 n = m_file.read(buffer, m_capacity);
         if (n < 0) {
             m_error = QStringLiteral("Lettura del file non riuscita: %1").arg(m_file.errorString());
             return false;
@@ -185,19 +270,13 @@ bool CsvReader::scan()
             }
         }
         for (qint64 i = from; i < n; ++i) {
-            // Eight printable ASCII bytes at once: no zero, no control character, no high bit.
-            if (i + 8 <= n && utf8.idle()) {
-                std::uint64_t word;
-                std::memcpy(&word, buffer + i, 8);
-                constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-                constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-                if (((word - 0x20 * kOnes) | word) & kHigh) {
-                    // fall through to the byte-by-byte checks
-                } else {
-                    text = text || word != 0x20 * kOnes;
-                    i += 7;
-                    continue;
-                }
+            if (utf8.idle()) {
+                // Between characters, a run of plain text needs no closer look.
+                const std::size_t run = PlainTextRun(buffer + i, static_cast<std::size_t>(n - i));
+                text = text || HasText(buffer + i, run);
+                i += static_cast<qint64>(run);
+                if (i == n)
+                    break;
             }
             const auto b = static_cast<unsigned char>(buffer[i]);
             if (b == 0) {
@@ -274,16 +353,13 @@ bool CsvReader::findSeparator()
 void CsvReader::setSeparator(char separator)
 {
     m_format.separator = separator;
-    m_endsCell.fill(false);
-    for (const char c : {separator, '\n', '\r'})
-        m_endsCell[static_cast<unsigned char>(c)] = true;
 }
 
 bool CsvReader::fill()
 {
     if (m_atEnd)
         return false;
-    const qint64 n = m_file.read(m_buffer.get(), kChunk);
+    const qint64 n = m_file.read(m_buffer.get(), m_capacity);
     if (n < 0)
         m_error = QStringLiteral("Lettura del file non riuscita: %1").arg(m_file.errorString());
     if (n <= 0) {
@@ -313,47 +389,78 @@ std::size_t Characters(const char* data, std::size_t n)
 
 } // namespace
 
-// Only the first MaxCellBytes of a cell are kept. The character count is taken only once the
-// cell grows past that: a whole cell counts the characters of its text.
+// A run that continues the cell's text in the buffer only widens the cell's view of it; a
+// doubled quote, a Windows-1252 byte to decode or a cell longer than MaxCellBytes copies the
+// cell out of the buffer.
 void CsvReader::append(CsvField& cell, const char* data, std::size_t n)
 {
+    if (!cell.m_owned) {
+        const std::size_t size = cell.text.size();
+        if ((size == 0 || cell.text.data() + size == data) && size + n <= MaxCellBytes &&
+            (!m_format.windows1252 || IsAscii(data, n))) {
+            cell.text = {size == 0 ? data : cell.text.data(), size + n};
+            cell.bytes = size + n;
+            return;
+        }
+        copyOut(cell);
+    }
+    appendCopy(cell, data, n);
+}
+
+void CsvReader::copyOut(CsvField& cell)
+{
+    if (cell.m_owned)
+        return;
+    cell.m_own.assign(cell.text);
+    cell.m_owned = true;
+    cell.text = cell.m_own;
+}
+
+// Only the first MaxCellBytes of a cell are kept. The character count is taken only once the
+// cell grows past that: a whole cell counts the characters of its text.
+void CsvReader::appendCopy(CsvField& cell, const char* data, std::size_t n)
+{
+    std::string& kept = cell.m_own;
     if (m_format.windows1252) {
         for (std::size_t i = 0; i < n; ++i) {
             const auto byte = static_cast<unsigned char>(data[i]);
-            const std::size_t before = cell.text.size();
+            const std::size_t before = kept.size();
             if (cell.bytes == before && before + 3 <= MaxCellBytes) {
                 if (byte < 0x80)
-                    cell.text.push_back(static_cast<char>(byte));
+                    kept.push_back(static_cast<char>(byte));
                 else
-                    AppendWindows1252(cell.text, byte);
-                cell.bytes = cell.text.size();
+                    AppendWindows1252(kept, byte);
+                cell.bytes = kept.size();
                 continue;
             }
             std::string encoded;
             AppendWindows1252(encoded, byte);
             if (cell.bytes == before && before + encoded.size() <= MaxCellBytes) {
-                cell.text += encoded;
-                cell.bytes = cell.text.size();
+                kept += encoded;
+                cell.bytes = kept.size();
                 continue;
             }
-            if (cell.complete())
-                cell.characters = Characters(cell.text.data(), cell.text.size());
+            if (cell.bytes == before)
+                cell.characters = Characters(kept.data(), kept.size());
             cell.bytes += encoded.size();
             ++cell.characters;
         }
+        cell.text = kept;
         return;
     }
-    const std::size_t room = cell.complete() ? MaxCellBytes - cell.text.size() : 0;
+    const bool whole = cell.bytes == kept.size();
+    const std::size_t room = whole ? MaxCellBytes - kept.size() : 0;
     if (n <= room) {
-        cell.text.append(data, n);
+        kept.append(data, n);
         cell.bytes += n;
-        return;
+    } else {
+        if (whole)
+            cell.characters = Characters(kept.data(), kept.size());
+        kept.append(data, room);
+        cell.bytes += n;
+        cell.characters += Characters(data, n);
     }
-    if (cell.complete())
-        cell.characters = Characters(cell.text.data(), cell.text.size());
-    cell.text.append(data, room);
-    cell.bytes += n;
-    cell.characters += Characters(data, n);
+    cell.text = kept;
 }
 
 bool CsvReader::next(CsvRecord& record)
@@ -389,14 +496,26 @@ bool CsvReader::next(CsvRecord& record)
             ++record.extraCells;
             cell = &overflow;
         }
-        cell->text.clear();
+        cell->text = "";
+        cell->m_own.clear();
+        cell->m_owned = false;
         cell->bytes = 0;
         cell->characters = 0;
     };
+    // The buffer is about to be refilled: the cells read in place are copied out of it.
+    const auto keepCells = [&] {
+        for (int i = 0; i < record.count; ++i)
+            copyOut(record.cells[static_cast<std::size_t>(i)]);
+        copyOut(overflow);
+    };
     const int firstRow = m_row + 1;
     for (;;) {
-        if (m_offset == m_length && !fill())
-            break;
+        if (m_offset == m_length) {
+            if (content)
+                keepCells();
+            if (!fill())
+                break;
+        }
         const char* data = m_buffer.get();
         if (!content) {
             content = true;
@@ -421,7 +540,7 @@ bool CsvReader::next(CsvRecord& record)
             // A quote opens a cell at its start; inside quotes a doubled quote is one quote.
             ++m_offset;
             if (state == State::QuoteInQuoted)
-                append(*cell, &b, 1);
+                append(*cell, data + m_offset - 1, 1); // the second quote, where it lies in the buffer
             state = State::Quoted;
             continue;
         }
@@ -437,11 +556,9 @@ bool CsvReader::next(CsvRecord& record)
         } else {
             // The bytes up to the end of the cell, in one go. Text after a closing quote
             // belongs to the cell too, as spreadsheets read it.
-            qint64 to = m_offset + 1;
-            while (to < m_length && !m_endsCell[static_cast<unsigned char>(data[to])])
-                ++to;
-            append(*cell, data + m_offset, static_cast<std::size_t>(to - m_offset));
-            m_offset = to;
+            const char* to = FindCellEnd(data + m_offset + 1, data + m_length, separator);
+            append(*cell, data + m_offset, static_cast<std::size_t>(to - (data + m_offset)));
+            m_offset = to - data;
             state = State::Unquoted;
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How a CSV file is written, as CsvReader::open finds it.
@@ -17,13 +18,23 @@ struct CsvFormat
 
 // One cell of a record, as UTF-8. Only the first MaxCellBytes are kept; the length is that of
 // the whole cell, and so is the character count of a cell longer than that (a complete cell
-// counts the characters of its text).
+// counts the characters of its text). The text is valid until the reader reads the next record:
+// most cells are read in place from the reader's buffer, the others are copied into the cell.
 struct CsvField
 {
-    std::string text;
+    std::string_view text = ""; // never a null pointer, even when empty
     std::size_t bytes = 0;
     std::size_t characters = 0;
     bool complete() const { return text.size() == bytes; }
+
+    CsvField() = default;
+    CsvField(const CsvField& other) { *this = other; }
+    CsvField& operator=(const CsvField& other);
+
+private:
+    friend class CsvReader;
+    std::string m_own; // the text when it is not read in place
+    bool m_owned = false;
 };
 
 // One record. The cells are reused from record to record: only the first `count` belong to it.
@@ -48,7 +59,10 @@ public:
     static constexpr int MaxColumns = 256;
     static constexpr std::size_t MaxTitleRowBytes = 64 * 1024;
 
-    explicit CsvReader(const QString& path);
+    static constexpr std::size_t DefaultBufferBytes = 1 << 20;
+
+    // The file is read `bufferBytes` at a time (small sizes are for tests).
+    explicit CsvReader(const QString& path, std::size_t bufferBytes = DefaultBufferBytes);
     ~CsvReader();
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
@@ -81,6 +95,8 @@ private:
     bool findSeparator();
     bool fill();
     void append(CsvField& cell, const char* data, std::size_t n);
+    void appendCopy(CsvField& cell, const char* data, std::size_t n);
+    static void copyOut(CsvField& cell);
     void setSeparator(char separator);
 
     QFile m_file;
@@ -89,8 +105,8 @@ private:
     std::uint64_t m_fingerprint = 0;
     qint64 m_size = 0;
 
-    std::array<bool, 256> m_endsCell{}; // the separator and the line ends
     std::unique_ptr<char[]> m_buffer;
+    qint64 m_capacity = 0;
     qint64 m_length = 0; // bytes in the buffer
     qint64 m_offset = 0; // next byte to read in the buffer
     bool m_atEnd = false;

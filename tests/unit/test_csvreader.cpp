@@ -32,7 +32,7 @@ Rows ReadAll(const QString& path, CsvFormat* format, QString* error)
     while (reader.next(record)) {
         std::vector<std::string> cells;
         for (int i = 0; i < record.count; ++i)
-            cells.push_back(record.cells[static_cast<std::size_t>(i)].text);
+            cells.emplace_back(record.cells[static_cast<std::size_t>(i)].text);
         rows.push_back(cells);
     }
     *error = reader.error();
@@ -161,6 +161,71 @@ TEST(CsvReader, CountsTheCharactersOfACutCell)
         EXPECT_FALSE(cell.complete());
         EXPECT_EQ(cell.characters, c.name[0] == 'U' ? 3000u : 3002u);
         EXPECT_EQ(record.cells[1].text, "z");
+    }
+}
+
+// Every cell as the reader hands it over: text, length, character count and row.
+std::vector<std::string> ReadCells(const QString& path, std::size_t bufferBytes, QString* error)
+{
+    CsvReader reader(path, bufferBytes);
+    std::vector<std::string> cells;
+    if (reader.open()) {
+        CsvRecord record;
+        while (reader.next(record)) {
+            for (int i = 0; i < record.count; ++i) {
+                const CsvField& cell = record.cells[static_cast<std::size_t>(i)];
+                cells.push_back(std::to_string(record.row) + ":" + std::to_string(cell.bytes) + ":" +
+                                std::to_string(cell.characters) + ":" + std::string(cell.text));
+            }
+            cells.push_back("extra " + std::to_string(record.extraCells));
+        }
+    }
+    *error = reader.error();
+    return cells;
+}
+
+// Cells are read in place from the buffer and copied only when they must be: whatever the
+// buffer's size, every cell reads the same as when the whole file fits in one piece. Each
+// fixture puts a boundary where a refill can fall: inside quotes, inside a doubled quote,
+// between CR and LF, inside a UTF-8 character, next to Windows-1252 bytes, at the cell limit.
+TEST(CsvReader, ReadsTheSameWhereverTheBufferEnds)
+{
+    const std::string limit(CsvReader::MaxCellBytes, 'k');
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"quotes, doubled quotes, CR LF",
+         "a;b\r\n\"di \"\"Rossi\"\"\";\"1\r\n2\"\r\n\"\"\"\";x\"y\"z\r\n\r\nfine;\"\"\r\n"},
+        {"UTF-8 characters", "a;b\nCitt\xC3\xA0 \xE2\x82\xAC;\"\xF0\x9F\x98\x80\xC3\xBC\"\n"},
+        {"Windows-1252 next to ASCII", "a;b\nabc\xE0"
+                                       "def;\x80xy\x93\n\"q\xE8\"\"r\";s\n"},
+        {"cells around the limit",
+         "a;b\n" + limit.substr(1) + ";" + limit + "\n" + limit + "x;\"" + limit.substr(2) + "\"\"\"\"\"\n"},
+        {"cut cells in UTF-8", "a\n" + limit.substr(1) + "\xC3\xA0\xC3\xA0;z\n"},
+        {"cut cells in Windows-1252", "a\n" + limit.substr(2) + "\xE0\xE0x;\x80\n"},
+        {"more cells than columns", "a\n" + std::string(CsvReader::MaxColumns + 3, ';') + "z\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = WriteTemp(dir, c.bytes);
+        QString error;
+        const std::vector<std::string> whole = ReadCells(path, CsvReader::DefaultBufferBytes, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_GT(whole.size(), 2u);
+        std::vector<std::size_t> sizes;
+        for (std::size_t size = 1; size <= 64; ++size)
+            sizes.push_back(size);
+        for (const std::size_t size : {CsvReader::MaxCellBytes - 1, CsvReader::MaxCellBytes,
+                                       CsvReader::MaxCellBytes + 1, CsvReader::MaxCellBytes + 3, c.bytes.size() - 1})
+            sizes.push_back(size);
+        for (const std::size_t size : sizes) {
+            SCOPED_TRACE(size);
+            EXPECT_EQ(ReadCells(path, size, &error), whole);
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        }
     }
 }
 
