@@ -37,6 +37,36 @@ QString Quoted(std::string_view bytes)
     return QLatin1Char('"') % text % QLatin1Char('"');
 }
 
+// A problem that names numbers, or nothing.
+ImportProblem Says(ImportProblemKind kind, qint64 number = 0, int limit = 0)
+{
+    ImportProblem problem;
+    problem.kind = kind;
+    problem.number = number;
+    problem.limit = limit;
+    return problem;
+}
+
+// A problem that quotes a text and may say what became of it. Only the start of the text is
+// kept: enough bytes for the quote's 40 characters and the mark that the text goes on (a
+// character is at most four bytes), so a long cell costs the preview no more than a short one.
+ImportProblem Quotes(ImportProblemKind kind, std::string_view value, std::string other = {}, int limit = 0)
+{
+    ImportProblem problem = Says(kind, 0, limit);
+    problem.value = std::string(value.substr(0, 256));
+    problem.other = std::move(other);
+    return problem;
+}
+
+// The problem placed in its row and field.
+ImportProblem At(int row, std::optional<Campo> field, bool dropsRow, ImportProblem problem)
+{
+    problem.row = row;
+    problem.field = field;
+    problem.dropsRow = dropsRow;
+    return problem;
+}
+
 std::size_t Characters(std::string_view utf8)
 {
     std::size_t n = 0;
@@ -129,6 +159,60 @@ std::optional<QString> SpreadsheetAmount(QString text)
 }
 
 } // namespace
+
+QString ImportProblem::text() const
+{
+    const QString quoted = Quoted(value);
+    const QString after = Text(other);
+    switch (kind) {
+    case ImportProblemKind::TextCut:
+        return QStringLiteral("testo di %1 caratteri, troppo lungo per il campo: tenuti i primi %2")
+            .arg(number)
+            .arg(limit);
+    case ImportProblemKind::NumberTooLong:
+        return QStringLiteral("%1 è troppo lungo per il campo (%2 cifre al massimo): riga non importata")
+            .arg(quoted)
+            .arg(limit);
+    case ImportProblemKind::NotWholeNumber:
+        return quoted + QStringLiteral(" non è un numero intero: riga non importata");
+    case ImportProblemKind::NumberWrittenAs:
+        return quoted + QStringLiteral(" scritto come ") + after;
+    case ImportProblemKind::NotAnAmount:
+        return quoted + QStringLiteral(" non è un importo: riga non importata");
+    case ImportProblemKind::AmountReadAs:
+        return quoted + QStringLiteral(" letto come ") + after;
+    case ImportProblemKind::AmountTooLarge:
+        return QStringLiteral("%1 è troppo grande per il campo: riga non importata").arg(quoted);
+    case ImportProblemKind::AmountCut:
+        return QStringLiteral("%1 scritto come %2 (il campo contiene %3 caratteri)").arg(quoted, after).arg(limit);
+    case ImportProblemKind::EmptyCode:
+        return QStringLiteral("codice articolo vuoto: riga non importata");
+    case ImportProblemKind::EmptyRequired:
+        return QStringLiteral("campo vuoto: il registro lo chiede per salvare la scheda");
+    case ImportProblemKind::InvalidFiscalCode:
+        return QStringLiteral("codice fiscale ") + quoted + QStringLiteral(" non valido: conservato come scritto");
+    case ImportProblemKind::InvalidVatNumber:
+        return QStringLiteral("partita IVA ") + quoted + QStringLiteral(" non valida: conservata come scritta");
+    case ImportProblemKind::ValueNotComputed:
+        return QStringLiteral("costo o giacenza della scheda non leggibili: valore non ricalcolato");
+    case ImportProblemKind::ValueReplaced:
+        return quoted + QStringLiteral(" sostituito da ") + after + QStringLiteral(", costo per giacenza");
+    case ImportProblemKind::CodeOnSeveralCards:
+        return QStringLiteral("il codice %1 è su più schede: riga saltata").arg(quoted);
+    case ImportProblemKind::StockNotWhole:
+        return QStringLiteral("la giacenza della scheda %1 non è un numero intero: riga saltata").arg(number);
+    case ImportProblemKind::ExtraCells:
+        return CountText(static_cast<int>(number), "cella oltre le colonne dei titoli: ignorata",
+                         "celle oltre le colonne dei titoli: ignorate");
+    case ImportProblemKind::SameCodeAs:
+        return QStringLiteral("stesso codice della riga ") + QString::number(number);
+    case ImportProblemKind::CodeInArchive:
+        return number
+                   ? QStringLiteral("il codice è già in archivio (scheda %1): si aggiunge un'altra scheda").arg(number)
+                   : QStringLiteral("il codice è già su più schede dell'archivio: si aggiunge un'altra scheda");
+    }
+    return {};
+}
 
 QString FieldName(Campo field)
 {
@@ -240,19 +324,19 @@ class RowRules
 public:
     RowRules(int row, std::vector<ImportProblem>* problems) : m_row(row), m_problems(problems) {}
 
-    // The texts are made only when they are wanted: the import itself runs the rules again
+    // The problems are made only when they are wanted: the import itself runs the rules again
     // after the preview and needs none of them.
-    template <class Text>
-    void warn(std::optional<Campo> field, Text&& text)
+    template <class Make>
+    void warn(std::optional<Campo> field, Make&& make)
     {
         if (m_problems)
-            m_problems->push_back({m_row, field, false, text()});
+            add(field, false, make());
     }
-    template <class Text>
-    bool drop(std::optional<Campo> field, Text&& text)
+    template <class Make>
+    bool drop(std::optional<Campo> field, Make&& make)
     {
         if (m_problems)
-            m_problems->push_back({m_row, field, true, text()});
+            add(field, true, make());
         m_dropped = true;
         return false;
     }
@@ -267,9 +351,7 @@ public:
         if (kept.size() < value.size() || !cell.complete()) {
             const std::size_t total = cell.complete() ? Characters(value) : cell.characters;
             warn(field, [&] {
-                return QStringLiteral("testo di %1 caratteri, troppo lungo per il campo: tenuti i primi %2")
-                    .arg(total)
-                    .arg(Characters(kept));
+                return Says(ImportProblemKind::TextCut, static_cast<qint64>(total), static_cast<int>(Characters(kept)));
             });
         }
     }
@@ -286,21 +368,17 @@ public:
         if (cell.complete() && IsWholeNumberText(value)) {
             if (value.size() > capacity)
                 return drop(field, [&] {
-                    return QStringLiteral("%1 è troppo lungo per il campo (%2 cifre al massimo): riga non importata")
-                        .arg(Quoted(value))
-                        .arg(capacity);
+                    return Quotes(ImportProblemKind::NumberTooLong, value, {}, static_cast<int>(capacity));
                 });
             card.impostaBytes(field, value);
             return true;
         }
         const auto number = cell.complete() ? TextToNumber(Text(value)) : std::nullopt;
         if (!number || std::floor(*number) != *number || std::fabs(*number) >= 1e9)
-            return drop(field, [&] {
-                return QString(Quoted(value) % QStringLiteral(" non è un numero intero: riga non importata"));
-            });
+            return drop(field, [&] { return Quotes(ImportProblemKind::NotWholeNumber, value); });
         const QByteArray whole = QByteArray::number(static_cast<long long>(*number));
         card.impostaBytes(field, View(whole));
-        warn(field, [&] { return QString(Quoted(value) % QStringLiteral(" scritto come ") % Text(View(whole))); });
+        warn(field, [&] { return Quotes(ImportProblemKind::NumberWrittenAs, value, std::string(View(whole))); });
         return true;
     }
 
@@ -323,11 +401,9 @@ public:
         else if (cell.complete())
             readable = SpreadsheetAmount(typed);
         if (!readable || !TextToNumber(*readable))
-            return drop(field, [&] {
-                return QString(Quoted(value) % QStringLiteral(" non è un importo: riga non importata"));
-            });
+            return drop(field, [&] { return Quotes(ImportProblemKind::NotAnAmount, value); });
         if (*readable != typed)
-            warn(field, [&] { return QString(Quoted(value) % QStringLiteral(" letto come ") % *readable); });
+            warn(field, [&] { return Quotes(ImportProblemKind::AmountReadAs, value, readable->toStdString()); });
         return store(card, field, NormalizzaImporto(*readable), value);
     }
 
@@ -340,13 +416,9 @@ public:
         if (bytes.size() > capacity) {
             const QString cut = QString::fromUtf8(bytes.left(capacity));
             if (TextToNumber(cut) != TextToNumber(amount))
-                return drop(field, [&] {
-                    return QStringLiteral("%1 è troppo grande per il campo: riga non importata").arg(Quoted(typed));
-                });
+                return drop(field, [&] { return Quotes(ImportProblemKind::AmountTooLarge, typed); });
             warn(field, [&] {
-                return QStringLiteral("%1 scritto come %2 (il campo contiene %3 caratteri)")
-                    .arg(Quoted(View(bytes)), cut)
-                    .arg(capacity);
+                return Quotes(ImportProblemKind::AmountCut, View(bytes), cut.toStdString(), static_cast<int>(capacity));
             });
         }
         card.impostaBytes(field, View(bytes.left(capacity)));
@@ -354,6 +426,11 @@ public:
     }
 
 private:
+    void add(std::optional<Campo> field, bool dropsRow, ImportProblem problem)
+    {
+        m_problems->push_back(At(m_row, field, dropsRow, std::move(problem)));
+    }
+
     int m_row;
     std::vector<ImportProblem>* m_problems;
     bool m_dropped = false;
@@ -407,13 +484,12 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
 
     const std::string_view code = card.bytes(Campo::Codice);
     if (code.empty())
-        rules.drop(Campo::Codice, [&] { return QStringLiteral("codice articolo vuoto: riga non importata"); });
+        rules.drop(Campo::Codice, [] { return Says(ImportProblemKind::EmptyCode); });
 
     for (const Campo required : {Campo::Tipologia, Campo::Marca, Campo::Descrizione}) {
         for (int c = 0; c < columns; ++c) {
             if (m_fields[static_cast<std::size_t>(c)] == required && card.bytes(required).empty())
-                rules.warn(required,
-                           [&] { return QStringLiteral("campo vuoto: il registro lo chiede per salvare la scheda"); });
+                rules.warn(required, [] { return Says(ImportProblemKind::EmptyRequired); });
         }
     }
 
@@ -421,17 +497,11 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
     if (!fiscal.empty()) {
         const bool numeric = fiscal.find_first_not_of("0123456789") == std::string_view::npos;
         if (numeric ? !IsValidVatNumber(fiscal) : !IsValidFiscalCode(fiscal))
-            rules.warn(Campo::CodFisc, [&] {
-                return QString(QStringLiteral("codice fiscale ") % Quoted(fiscal) %
-                               QStringLiteral(" non valido: conservato come scritto"));
-            });
+            rules.warn(Campo::CodFisc, [&] { return Quotes(ImportProblemKind::InvalidFiscalCode, fiscal); });
     }
     const std::string_view vat = card.bytes(Campo::Iva);
     if (!vat.empty() && !IsValidVatNumber(vat))
-        rules.warn(Campo::Iva, [&] {
-            return QString(QStringLiteral("partita IVA ") % Quoted(vat) %
-                           QStringLiteral(" non valida: conservata come scritta"));
-        });
+        rules.warn(Campo::Iva, [&] { return Quotes(ImportProblemKind::InvalidVatNumber, vat); });
 
     if (rules.dropped())
         return false;
@@ -444,9 +514,7 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
         const QString cost = card.testo(Campo::Costo);
         const QString stock = card.testo(Campo::Giacenza);
         if (!TextToNumber(cost) || !TextToNumber(stock)) {
-            rules.warn(Campo::Valore, [&] {
-                return QStringLiteral("costo o giacenza della scheda non leggibili: valore non ricalcolato");
-            });
+            rules.warn(Campo::Valore, [] { return Says(ImportProblemKind::ValueNotComputed); });
             return true;
         }
         value = CalcolaValore(cost, stock, QString()).valore.toStdString();
@@ -454,10 +522,7 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
     if (givenValue && !givenValue->empty() && *givenValue != value) {
         const auto readable = SpreadsheetAmount(Text(*givenValue));
         if (!readable || NormalizzaImporto(*readable) != Text(value))
-            rules.warn(Campo::Valore, [&] {
-                return QString(Quoted(*givenValue) % QStringLiteral(" sostituito da ") % Text(value) %
-                               QStringLiteral(", costo per giacenza"));
-            });
+            rules.warn(Campo::Valore, [&] { return Quotes(ImportProblemKind::ValueReplaced, *givenValue, value); });
     }
     return rules.store(card, Campo::Valore, Text(value), value);
 }
@@ -496,7 +561,8 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
     FirstRows fileCodes;
     auto report = [&] {
         if (problems)
-            problems->insert(problems->end(), rowProblems.begin(), rowProblems.end());
+            problems->insert(problems->end(), std::make_move_iterator(rowProblems.begin()),
+                             std::make_move_iterator(rowProblems.end()));
     };
     int records = 0;
     while (reader.next(record)) {
@@ -511,8 +577,8 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
         const auto known = code.empty() ? m_index.end() : m_index.find(code);
         if (m_update && known != m_index.end()) {
             if (known->second == 0) {
-                rowProblems.push_back({record.row, Campo::Codice, true,
-                                       QStringLiteral("il codice %1 è su più schede: riga saltata").arg(Quoted(code))});
+                rowProblems.push_back(
+                    At(record.row, Campo::Codice, true, Quotes(ImportProblemKind::CodeOnSeveralCards, code)));
                 ++dropped;
                 report();
                 continue;
@@ -529,8 +595,7 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
         // stored stock is not one (a damaged or foreign card) is left as it is.
         if (target && !WholeStock(card.testo(Campo::Giacenza))) {
             rowProblems.push_back(
-                {record.row, Campo::Giacenza, true,
-                 QStringLiteral("la giacenza della scheda %1 non è un numero intero: riga saltata").arg(target)});
+                At(record.row, Campo::Giacenza, true, Says(ImportProblemKind::StockNotWhole, target)));
             ++dropped;
             report();
             continue;
@@ -541,9 +606,7 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
             for (int c = static_cast<int>(m_rows.columnCount()); c < record.count; ++c)
                 blank = blank && TrimBlanks(std::string_view(record.cells[static_cast<std::size_t>(c)].text)).empty();
             if (!blank || record.extraCells > 0)
-                rowProblems.push_back({record.row, std::nullopt, false,
-                                       CountText(extra, "cella oltre le colonne dei titoli: ignorata",
-                                                 "celle oltre le colonne dei titoli: ignorate")});
+                rowProblems.push_back(At(record.row, std::nullopt, false, Says(ImportProblemKind::ExtraCells, extra)));
         }
         if (problems) {
             // Room for every code of the file at once, from the length of the rows read so
@@ -553,16 +616,11 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
                     static_cast<std::size_t>(reader.size() / std::max<qint64>(1, reader.position() / rows)));
             const int first = fileCodes.firstOf(std::hash<std::string>()(code), record.row);
             if (first != record.row)
-                rowProblems.push_back({record.row, Campo::Codice, false,
-                                       QString(QStringLiteral("stesso codice della riga ") % QString::number(first))});
+                rowProblems.push_back(At(record.row, Campo::Codice, false, Says(ImportProblemKind::SameCodeAs, first)));
         }
         if (!m_update && known != m_index.end() && problems) {
             rowProblems.push_back(
-                {record.row, Campo::Codice, false,
-                 known->second
-                     ? QStringLiteral("il codice è già in archivio (scheda %1): si aggiunge un'altra scheda")
-                           .arg(known->second)
-                     : QStringLiteral("il codice è già su più schede dell'archivio: si aggiunge un'altra scheda")});
+                At(record.row, Campo::Codice, false, Says(ImportProblemKind::CodeInArchive, known->second)));
         }
         if (target) {
             ++updated;
@@ -698,7 +756,7 @@ QString ImportProblemLine(const ImportProblem& problem)
     QString line = QStringLiteral("  riga %1").arg(problem.row);
     if (problem.field)
         line += QStringLiteral(", %1").arg(FieldName(*problem.field));
-    return line + QStringLiteral(": %1\n").arg(problem.text);
+    return line + QStringLiteral(": %1\n").arg(problem.text());
 }
 
 QString ImportReport(const ImportPlan& plan)

@@ -32,10 +32,10 @@ QVariant ImportProblemModel::data(const QModelIndex& index, int role) const
         case 1:
             return problem.field ? FieldName(*problem.field) : QString();
         default:
-            return problem.text;
+            return problem.text();
         }
     case Qt::ToolTipRole:
-        return index.column() == 2 ? QVariant(problem.text) : QVariant();
+        return index.column() == 2 ? QVariant(problem.text()) : QVariant();
     case Qt::BackgroundRole:
         return problem.dropsRow ? QColor(0xFD, 0xE2, 0xE2) : QColor(0xFF, 0xF6, 0xD5);
     case Qt::TextAlignmentRole:

@@ -37,9 +37,19 @@ void TestItemModels::importProblems()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const int columns = model.columnCount();
     QVERIFY(columns > 0);
-    model.setProblems({{2, Campo::Codice, true, QStringLiteral("codice mancante")},
-                       {5, std::nullopt, false, QStringLiteral("riga vuota")}});
+    ImportProblem empty;
+    empty.row = 2;
+    empty.field = Campo::Codice;
+    empty.dropsRow = true;
+    empty.kind = ImportProblemKind::EmptyCode;
+    ImportProblem same;
+    same.row = 5;
+    same.kind = ImportProblemKind::SameCodeAs;
+    same.number = 3;
+    model.setProblems({empty, same});
     QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("codice articolo vuoto: riga non importata"));
+    QCOMPARE(model.index(1, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("stesso codice della riga 3"));
     QCOMPARE(model.columnCount(), columns);
     for (int column = 0; column < columns; ++column)
         QVERIFY(model.headerData(column, Qt::Horizontal).isValid());

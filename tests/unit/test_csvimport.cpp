@@ -168,7 +168,7 @@ TEST(CsvImport, ReportsEveryProblemRowByRow)
         EXPECT_EQ(plan.problems[i].row, expected[i].row);
         EXPECT_EQ(plan.problems[i].field, expected[i].field);
         EXPECT_EQ(plan.problems[i].dropsRow, expected[i].drops);
-        EXPECT_EQ(plan.problems[i].text.toStdString(), expected[i].text);
+        EXPECT_EQ(plan.problems[i].text().toStdString(), expected[i].text);
     }
 
     ImportResult result;
@@ -185,6 +185,54 @@ TEST(CsvImport, ReportsEveryProblemRowByRow)
 }
 
 // Amounts and values go into the cards exactly as the register's own rules make them.
+// The problems the fixture files do not show, as the report prints them: the preview keeps each
+// problem's values and makes its text when it is shown, so every kind is read back here.
+TEST(CsvImport, SaysEveryOtherProblemInWords)
+{
+    QTemporaryDir dir;
+    const QString folder = Folder(dir);
+    ArchiveBuilder()
+        .add({{Campo::Codice, QStringLiteral("A")}})
+        .add({{Campo::Codice, QStringLiteral("B")}})
+        .add({{Campo::Codice, QStringLiteral("B")}})
+        .write(folder);
+    std::string accents;
+    for (int i = 0; i < 200; ++i)
+        accents += "\xC3\xBC"; // ü
+    const QString csv = dir.filePath(QStringLiteral("altri.csv"));
+    WriteBytes(csv, QByteArray::fromStdString("Codice;Tipologia;Giacenza;Costo;Valore;Avviso\n"
+                                              "A;T;3,0;1234567890123,001;;1e1\n"
+                                              "B;;1;1,00;;\n"
+                                              "C;T;2;1,00;9,99;;x;y\n"
+                                              "D;T;1;abc" +
+                                              accents +
+                                              ";;\n"
+                                              "E;T;1;123456789012345678;;\n"));
+    ImportPlan plan;
+    QString error;
+    ASSERT_TRUE(PlanImport(csv, folder, false, plan, &error)) << error.toStdString();
+    std::string lines;
+    for (const ImportProblem& problem : plan.problems)
+        lines += ImportProblemLine(problem).toStdString();
+    EXPECT_EQ(lines, "  riga 2, Giacenza: \"3,0\" scritto come 3\n"
+                     "  riga 2, Costo unitario: \"1234567890123,00\" scritto come 1234567890123,0 (il campo contiene "
+                     "15 caratteri)\n"
+                     "  riga 2, Avviso sottoscorta: \"1e1\" scritto come 10\n"
+                     "  riga 2, Valore: \"3703703670369,00\" scritto come 3703703670369,0 (il campo contiene 15 "
+                     "caratteri)\n"
+                     "  riga 2, Codice articolo: il codice è già in archivio (scheda 1): si aggiunge un'altra scheda\n"
+                     "  riga 3, Tipologia: campo vuoto: il registro lo chiede per salvare la scheda\n"
+                     "  riga 3, Codice articolo: il codice è già su più schede dell'archivio: si aggiunge un'altra "
+                     "scheda\n"
+                     "  riga 4, Valore: \"9,99\" sostituito da 2,00, costo per giacenza\n"
+                     "  riga 4: 2 celle oltre le colonne dei titoli: ignorate\n"
+                     "  riga 5, Costo unitario: \"abc" +
+                         accents.substr(0, 72) +
+                         "\xE2\x80\xA6\" non è un importo: riga non importata\n"
+                         "  riga 6, Costo unitario: \"123456789012345678\" è troppo grande per il campo: riga non "
+                         "importata\n");
+}
+
 TEST(CsvImport, AmountsAndValuesFollowTheRegistersRules)
 {
     std::vector<std::pair<std::string, std::string>> cases = {
@@ -340,7 +388,7 @@ TEST(CsvImport, UpdatesCardsWithTheSameCodeAndSkipsAmbiguousOnes)
     EXPECT_EQ(plan.toAppend, 1);
     EXPECT_EQ(plan.dropped, 1);
     ASSERT_FALSE(plan.problems.empty());
-    EXPECT_EQ(plan.problems[0].text.toStdString(), "il codice \"B\" è su più schede: riga saltata");
+    EXPECT_EQ(plan.problems[0].text().toStdString(), "il codice \"B\" è su più schede: riga saltata");
 
     ImportResult result;
     ASSERT_TRUE(ApplyImport(plan, folder, result));
@@ -361,10 +409,10 @@ TEST(CsvImport, UpdatesCardsWithTheSameCodeAndSkipsAmbiguousOnes)
     ArchiveBuilder().add({{Campo::Codice, QStringLiteral("A")}}).write(Folder(again));
     ASSERT_TRUE(PlanImport(csv, Folder(again), false, plan, &error));
     EXPECT_EQ(plan.toAppend, 4);
-    EXPECT_EQ(plan.problems.at(0).text.toStdString(),
+    EXPECT_EQ(plan.problems.at(0).text().toStdString(),
               "il codice è già in archivio (scheda 1): si aggiunge un'altra scheda");
     EXPECT_EQ(plan.problems.at(1).row, 5);
-    EXPECT_EQ(plan.problems.at(1).text.toStdString(), "stesso codice della riga 4");
+    EXPECT_EQ(plan.problems.at(1).text().toStdString(), "stesso codice della riga 4");
 }
 
 // Every change of stock the import makes is a movement: a new card's stock, and the difference
@@ -450,7 +498,7 @@ TEST(CsvImport, SkipsAnUpdateOfACardWhoseStockIsNotWhole)
     QString error;
     ASSERT_TRUE(PlanImport(csv, folder, true, plan, &error)) << error.toStdString();
     ASSERT_EQ(plan.problems.size(), 1u);
-    EXPECT_EQ(plan.problems[0].text.toStdString(), "la giacenza della scheda 1 non è un numero intero: riga saltata");
+    EXPECT_EQ(plan.problems[0].text().toStdString(), "la giacenza della scheda 1 non è un numero intero: riga saltata");
     EXPECT_TRUE(plan.problems[0].dropsRow);
     ImportResult result;
     ASSERT_TRUE(ApplyImport(plan, folder, result)) << result.error.toStdString();
@@ -639,7 +687,7 @@ TEST(CsvImport, DiskFullPartWayLeavesTheArchiveAsItWas)
     ASSERT_EQ(t.plan.toUpdate, 4);
     ASSERT_FALSE(t.plan.problems.empty()); // the last row repeats a code of the file
     EXPECT_EQ(t.plan.problems.back().row, 10005);
-    EXPECT_EQ(t.plan.problems.back().text.toStdString(), "stesso codice della riga 10");
+    EXPECT_EQ(t.plan.problems.back().text().toStdString(), "stesso codice della riga 10");
 
     // Room for a few thousand cards: the updates and the first chunks go through, then EFBIG.
     const rlim_t limit = static_cast<rlim_t>(t.before.size()) + 7000 * TSchedaArticolo::Dimensione;
