@@ -304,10 +304,16 @@ TSchedaArticolo ArchiveBatch::read(int p)
     return card;
 }
 
+void ArchiveBatch::readFrom(int first, const std::function<bool(int, const TSchedaArticolo&)>& visit)
+{
+    ReadCardsFrom(m_archivio, first, visit);
+}
+
 int ArchiveBatch::append(const TSchedaArticolo* cards, int n)
 {
     const int first = m_count + 1;
     m_dirty = true;
+    m_synced = false;
     const off_t offset = static_cast<off_t>(m_count) * kRecord;
     const auto size = static_cast<std::size_t>(n) * kRecord;
     writeBytes(m_archivio.m_fd, cards->dati().data(), size, offset);
@@ -325,13 +331,21 @@ void ArchiveBatch::overwrite(int p, const TSchedaArticolo& card)
     else if (p > m_count)
         throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(p));
     m_dirty = true;
+    m_synced = false;
     writeBytes(m_archivio.m_fd, card.dati().data(), static_cast<std::size_t>(kRecord),
                static_cast<off_t>(p - 1) * kRecord);
 }
 
-void ArchiveBatch::commit()
+void ArchiveBatch::sync()
 {
     syncData(m_archivio.m_fd);
+    m_synced = true;
+}
+
+void ArchiveBatch::commit()
+{
+    if (!m_synced)
+        syncData(m_archivio.m_fd);
     m_committed = true;
     m_lock.reset();
 }
@@ -366,4 +380,12 @@ bool ArchiveBatch::rollback(QString* error)
     }
     m_lock.reset();
     return true;
+}
+
+void ReadCardsFrom(Archivio& a, int first, const std::function<bool(int, const TSchedaArticolo&)>& visit)
+{
+    if (first < 1)
+        throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(first));
+    a.m_posizione = first - 1;
+    LeggiTutteLeSchede(a, visit);
 }

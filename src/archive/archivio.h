@@ -40,6 +40,7 @@ private:
     friend void ChiudiArchivio(Archivio&);
     friend class ArchiveBatch;
     friend void LeggiTutteLeSchede(Archivio&, const std::function<bool(int, const TSchedaArticolo&)>&);
+    friend void ReadCardsFrom(Archivio&, int, const std::function<bool(int, const TSchedaArticolo&)>&);
 
     int m_fd = -1;
     int m_posizione = 0;
@@ -84,6 +85,8 @@ TSchedaArticolo ReadOneCard(const QString& programFolder, int p);
 // Reads every card in order from the current position with one buffered sequential read,
 // calling visit(position, card) for each; visit returns false to stop early.
 void LeggiTutteLeSchede(Archivio& archivio, const std::function<bool(int, const TSchedaArticolo&)>& visit);
+// The same from card first (1-based) on, wherever the last read was.
+void ReadCardsFrom(Archivio& archivio, int first, const std::function<bool(int, const TSchedaArticolo&)>& visit);
 
 // Many writes under one hold of the archive's write lock, synced once at the end: an import
 // appends and updates its cards in one pass. Until commit() the batch can be undone:
@@ -103,13 +106,18 @@ public:
     int count() const { return m_count; }
 
     TSchedaArticolo read(int p);
+    // Reads the cards from first on (see ReadCardsFrom).
+    void readFrom(int first, const std::function<bool(int, const TSchedaArticolo&)>& visit);
     // Appends n cards after the last one; returns the position of the first.
     int append(const TSchedaArticolo* cards, int n);
     // Overwrites card p, keeping its old bytes for rollback().
     void overwrite(int p, const TSchedaArticolo& card);
 
-    // Waits for the disk and releases the lock; throws ArchivioError (the batch can then
-    // still be rolled back).
+    // Waits for the disk and keeps the lock: what is written so far survives a crash, and the
+    // batch can still be rolled back. Throws ArchivioError.
+    void sync();
+    // Waits for the disk (unless sync() already did) and releases the lock; throws ArchivioError
+    // (the batch can then still be rolled back).
     void commit();
     // Puts the archive back as it was before the batch. False, with the reason in *error,
     // when that fails too.
@@ -125,5 +133,6 @@ private:
     std::vector<unsigned char> m_tail;
     std::vector<std::pair<int, TSchedaArticolo>> m_undo;
     bool m_dirty = false;
+    bool m_synced = false; // nothing written since the last sync()
     bool m_committed = false;
 };

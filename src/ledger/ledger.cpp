@@ -254,24 +254,32 @@ SavedCard Ledger::saveCard(const CardSave& save)
 
 std::vector<SavedCard> Ledger::saveCards(const std::vector<CardSave>& saves)
 {
-    LedgerBatch batch = beginBatch();
+    const auto firstNew = std::find_if(saves.begin(), saves.end(), [](const CardSave& s) { return s.position == 0; });
+    LedgerBatch batch = beginBatch(firstNew == saves.end() ? QString() : firstNew->change.note);
     std::vector<std::vector<Movement>> movements;
     std::vector<int> positions;
+    int before = 0;
     Archivio archive = ApriArchivio(m_state->folder);
     {
         ArchiveBatch cards(archive); // rolled back, when anything fails, before the batch is abandoned
+        before = cards.countBefore();
         positions = batch.write(saves, cards, &movements);
-        cards.commit();
+        batch.confirm(cards);
     }
     ChiudiArchivio(archive);
-    batch.confirm();
     std::vector<SavedCard> saved(saves.size());
+    std::map<int, std::size_t> lastSaveOfNewCard;
     for (std::size_t i = 0; i < saves.size(); ++i) {
         saved[i].position = positions[i];
         saved[i].movements = std::move(movements[i]);
         for (Movement& m : saved[i].movements)
             m.position = positions[i];
+        if (positions[i] > before)
+            lastSaveOfNewCard[positions[i]] = i;
     }
+    // A new card's movement is made from the card as the batch left it: it goes with its last save.
+    for (const auto& [position, i] : lastSaveOfNewCard)
+        saved[i].movements = history(position);
     return saved;
 }
 
@@ -301,9 +309,12 @@ SavedCard Ledger::moveStock(int position, std::int64_t quantity, const QString& 
 // movements first.
 SavedCard Ledger::State::saveLocked(const CardSave& save)
 {
-    const std::vector<Decision> decisions = decidePending();
-    SavedCard saved;
+    // The new cards of a batch that died get their movements before any card is added after them.
+    if (FindAppendMarker(*db))
+        reconcile();
     Archivio archive = ApriArchivio(folder);
+    const std::vector<Decision> decisions = decidePending(archive);
+    SavedCard saved;
     const int count = NumeroSchede(archive);
     const std::int64_t before = save.position > 0 ? StoredStock(LeggiScheda(archive, save.position)) : 0;
     saved.movements = planMovements(save, before, now());
@@ -351,9 +362,7 @@ std::vector<Movement> Ledger::State::planMovements(const CardSave& save, std::in
     base.when = when;
     base.user = user;
     base.computer = computer;
-    base.code = TrimBlanks(save.card.testo(Campo::Codice));
-    base.description = TrimBlanks(save.card.testo(Campo::Descrizione));
-    base.unitCost = TextToNumber(save.card.testo(Campo::Costo));
+    CopyCardDetails(save.card, base);
     std::vector<Movement> movements;
     std::int64_t stock = before;
     for (const StockStep& step : steps) {

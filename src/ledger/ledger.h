@@ -24,9 +24,10 @@
 //     Ledger ledger = Ledger::openForWriting(programFolder);
 //     ledger.saveCard({card, position, change});   // position 0 appends a new card
 //
-// An import writes many cards in one pass of its own through a LedgerBatch (see below): each
-// chunk of cards has its movements stored pending before a byte of it is written, so a kill at
-// any moment leaves no written card without its movements.
+// An import writes many cards in one pass of its own through a LedgerBatch (see below): its
+// changes of stored cards are stored pending before a byte of them is written, and a mark
+// before its first new card, so a kill at any moment leaves no written card without its
+// movements.
 //
 // Every failure throws LedgerError (the ledger) or ArchivioError (the archive).
 
@@ -123,7 +124,8 @@ public:
     std::vector<SavedCard> saveCards(const std::vector<CardSave>& saves);
 
     // Takes the ledger's lock for a batch of saves (see LedgerBatch); the ledger must outlive it.
-    LedgerBatch beginBatch();
+    // The new cards the batch appends have their stock recorded with this note.
+    LedgerBatch beginBatch(const QString& note = {});
 
     // Adds quantity (signed) to the stored card's stock, recomputes its value and records the
     // movement. The card is read under the lock, so movements of several copies add up.
@@ -155,25 +157,25 @@ private:
 };
 
 // Many cards written in one pass of the archive (an import), each with the movements that
-// explain its change of stock: a new card's stock is "Giacenza iniziale", a stored card's
-// change "Rettifica inventariale" (unless the save gives its own reason), with the save's note.
-// The stock before each save is the card's as stored when the batch began, or as an earlier
-// save of the same batch left it, so a card may be saved more than once. Always lock the
-// ledger before the archive:
+// explain its change of stock. A stored card's change is "Rettifica inventariale" (unless the
+// save gives its own reason) with the save's note; the stock before each save is the card's as
+// stored when the batch began, or as an earlier save of the same batch left it, so a card may be
+// saved more than once. A card the batch appends gets one movement from the state the batch
+// leaves it in: its stock as "Giacenza iniziale" with the batch's note (its saves' own changes
+// are not used). Always lock the ledger before the archive:
 //
 //     Ledger ledger = Ledger::openForWriting(folder);
-//     LedgerBatch movements = ledger.beginBatch();   // the ledger's lock, first
+//     LedgerBatch movements = ledger.beginBatch(note); // the ledger's lock, first
 //     Archivio archive = ApriArchivio(folder);
-//     ArchiveBatch cards(archive);                   // then the archive's
+//     ArchiveBatch cards(archive);                     // then the archive's
 //     for (each chunk of saves, in the order the cards are to be written)
-//         positions = movements.write(chunk, cards); // movements pending, then the cards
-//     cards.commit();
-//     movements.confirm();
+//         positions = movements.write(chunk, cards);   // what a crash needs first, then the cards
+//     movements.confirm(cards);                        // the cards on the disk, then the movements
 //
 // On a failure: cards.rollback() (or its destructor), then movements.abandon() (or its
 // destructor, which runs after the ArchiveBatch's when declared before it): the movements of
-// the cards the archive holds as written are kept, the others dropped. A copy of the program
-// killed part-way leaves the same decision to the next opening of the ledger.
+// the cards the archive holds as written are kept or made, the others dropped. A copy of the
+// program killed part-way leaves the same work to the next copy that takes the ledger's lock.
 class LedgerBatch
 {
 public:
@@ -184,13 +186,20 @@ public:
     LedgerBatch& operator=(LedgerBatch&&) = delete;
     ~LedgerBatch();
 
-    // Stores the movements of saves pending in one synced commit, then writes the cards
-    // through cards (position 0 appends); returns their positions. Throws LedgerError,
+    // Stores, in one synced commit, the movements of the saves of stored cards pending and,
+    // before the batch's first new card, the mark of its new cards; then writes the cards
+    // through cards (position 0 appends) and returns their positions. Throws LedgerError,
     // ArchivioError, or std::invalid_argument for a stock that is not whole or an unknown
     // reason (nothing of this chunk is written then).
     std::vector<int> write(const std::vector<CardSave>& saves, ArchiveBatch& cards);
-    // After cards.commit(): every movement of the batch becomes final. Returns their number.
-    std::size_t confirm();
+    // After the last write: syncs the cards keeping the archive's lock, makes every movement of
+    // the batch final in one commit (the new cards' derived from the cards as written), then
+    // commits the cards. Returns the number of movements. Throws ArchivioError or LedgerError
+    // with nothing of the batch kept by the ledger: the caller rolls the cards back. Only when
+    // the ledger cannot even tell whether its commit happened are the cards committed all the
+    // same, their movements left to the ledger's next use: the error goes to *unsettled, or is
+    // thrown when unsettled is null.
+    std::size_t confirm(ArchiveBatch& cards, std::optional<LedgerError>* unsettled = nullptr);
     // After the cards were rolled back or left part-way: reconciles against the archive.
     void abandon() noexcept;
 

@@ -1,5 +1,6 @@
-// Many cards saved in one pass of the archive, each chunk's movements stored pending before
-// its cards are written.
+// Many cards saved in one pass of the archive: the changes of stored cards pending before they
+// are written, the new cards marked before the first of them, every movement final in one
+// commit at the end.
 #include "archive/archivio.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerlock.h"
@@ -9,20 +10,20 @@
 
 struct LedgerBatch::Plan
 {
-    explicit Plan(const QString& folder) : lock(folder) {}
+    Plan(const QString& folder, const QString& batchNote) : lock(folder), note(batchNote) {}
 
     LedgerLock lock;
+    QString note; // of the new cards' movements
     std::int64_t saves = 0;
-    // The cards saved so far by the batch, by position: their stock and key.
+    // The stored cards saved so far by the batch, by position: their stock and key.
     struct Known
     {
         std::int64_t stock;
         std::int64_t key;
-        bool isNew;
     };
     std::unordered_map<int, Known> known;
-    // The saves that recorded movements: their rows (consecutive ids), the card's position and
-    // its key (stored in the rows).
+    // The saves of stored cards that recorded movements: their rows (consecutive ids), the
+    // card's position and its key (stored in the rows).
     struct Rows
     {
         std::int64_t firstId;
@@ -31,15 +32,37 @@ struct LedgerBatch::Plan
         std::int64_t key;
     };
     std::vector<Rows> rows;
+    // Stored once the batch writes its first new card.
+    std::optional<AppendMarker> marker;
     // New cards on their way to the archive, kept from chunk to chunk so that their room is
     // not asked of the system again each time.
     std::vector<TSchedaArticolo> run;
+
+    // Whether the ledger holds the end of the batch: its mark gone, its pending rows confirmed;
+    // nullopt when the ledger cannot be read to tell.
+    std::optional<bool> ended(SqliteDb& db) const;
 };
 
-LedgerBatch Ledger::beginBatch()
+std::optional<bool> LedgerBatch::Plan::ended(SqliteDb& db) const
 {
-    auto plan = std::make_unique<LedgerBatch::Plan>(m_state->folder);
-    // Left pending by a copy that died: settled before this batch adds its own.
+    try {
+        if (marker) {
+            SqliteStatement query(db, "SELECT 1 FROM accodamenti WHERE id = ?1");
+            query.bind(1, marker->id);
+            return !query.step();
+        }
+        SqliteStatement query(db, "SELECT in_sospeso FROM movimenti WHERE id = ?1");
+        query.bind(1, rows.front().firstId);
+        return !query.step() || query.integer(0) == 0;
+    } catch (const LedgerError&) {
+        return std::nullopt;
+    }
+}
+
+LedgerBatch Ledger::beginBatch(const QString& note)
+{
+    auto plan = std::make_unique<LedgerBatch::Plan>(m_state->folder, note);
+    // Left by a copy that died: settled before this batch adds its own.
     m_state->reconcile();
     return LedgerBatch(*m_state, std::move(plan));
 }
@@ -75,35 +98,45 @@ std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveB
             return &it->second;
         return nullptr;
     };
-    // New cards go after the last card, in order.
-    int last = cards.count();
+    // Cards from here on are the batch's own.
+    const int firstOwn = cards.countBefore() + 1;
+    bool appends = false;
     std::vector<std::vector<Movement>> planned(saves.size());
     std::vector<PendingRows::Save> stored;
-    stored.reserve(saves.size());
     std::vector<Plan::Rows> places(saves.size()); // each save's card: position and key
     for (std::size_t i = 0; i < saves.size(); ++i) {
         const CardSave& save = saves[i];
-        const std::int64_t index = plan.saves + static_cast<std::int64_t>(i);
-        int position = save.position;
-        Plan::Known card{0, index, true};
-        if (position == 0) {
-            position = ++last;
-        } else if (const Plan::Known* earlier = knownAt(position)) {
-            card = *earlier;
-        } else {
-            card = {StoredStock(cards.read(position)), index, false};
+        const int position = save.position;
+        if (position == 0 || position >= firstOwn) {
+            // Its movement comes from its final state, once every card is written.
+            if (!WholeStock(save.card.testo(Campo::Giacenza)))
+                throw std::invalid_argument("la giacenza non è un numero intero");
+            appends = appends || position == 0;
+            continue;
         }
+        const std::int64_t index = plan.saves + static_cast<std::int64_t>(i);
+        Plan::Known card{0, index};
+        if (const Plan::Known* earlier = knownAt(position))
+            card = *earlier;
+        else
+            card = {StoredStock(cards.read(position)), index};
         planned[i] = m_state->planMovements(save, card.stock, when);
-        stored.push_back({&planned[i], card.isNew ? 0 : position, card.key, cards.countBefore(), &save.card});
+        stored.push_back({&planned[i], position, card.key, cards.countBefore(), &save.card});
         if (!planned[i].empty())
             card.stock = planned[i].back().stockAfter;
         known[position] = card;
         places[i] = {0, 0, position, card.key};
     }
-    {
+    const bool mark = appends && !plan.marker;
+    if (mark || !stored.empty()) {
         SqliteTransaction transaction(*m_state->db);
+        std::optional<AppendMarker> marker;
+        if (mark)
+            marker = StoreAppendMarker(*m_state->db, cards.count(), when, m_state->user, m_state->computer, plan.note);
         PendingRows(*m_state->db).add(stored);
         transaction.commit();
+        if (marker)
+            plan.marker = std::move(marker);
     }
     std::vector<Plan::Rows> rows;
     for (std::size_t i = 0; i < saves.size(); ++i) {
@@ -143,19 +176,27 @@ std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveB
     return positions;
 }
 
-std::size_t LedgerBatch::confirm()
+std::size_t LedgerBatch::confirm(ArchiveBatch& cards, std::optional<LedgerError>* unsettled)
 {
     if (!m_plan)
         throw std::logic_error("the ledger batch is over");
+    const Plan& plan = *m_plan;
+    if (!plan.marker && plan.rows.empty()) {
+        cards.commit();
+        m_plan.reset();
+        return 0;
+    }
+    // The movements follow the cards to the disk.
+    cards.sync();
     std::size_t count = 0;
-    {
+    try {
         SqliteTransaction transaction(*m_state->db);
         // A row's position is its card's key plus an offset that stays the same along a run of
-        // new cards appended one after another: each such run of rows is one statement.
+        // saves of consecutive cards: each such run of rows is one statement.
         SqliteStatement update(*m_state->db,
                                "UPDATE movimenti SET in_sospeso = 0, posizione = scheda_n + ?3, scheda_n = NULL, "
                                "schede_prima = NULL, impronta = NULL WHERE id BETWEEN ?1 AND ?2");
-        const std::vector<Plan::Rows>& rows = m_plan->rows;
+        const std::vector<Plan::Rows>& rows = plan.rows;
         for (std::size_t i = 0; i < rows.size();) {
             const std::int64_t offset = rows[i].position - rows[i].key;
             std::size_t end = i + 1;
@@ -166,8 +207,26 @@ std::size_t LedgerBatch::confirm()
             count += static_cast<std::size_t>(rows[end - 1].lastId - rows[i].firstId + 1);
             i = end;
         }
+        if (plan.marker)
+            count += StoreAppendedMovements(*m_state->db, *plan.marker, cards);
         transaction.commit();
+    } catch (const LedgerError& error) {
+        const std::optional<bool> ended = plan.ended(*m_state->db);
+        if (ended == false)
+            throw; // nothing kept: the cards are rolled back by the caller
+        if (!ended) {
+            // Whether or not the commit happened, card and ledger agree once the next use of
+            // the ledger has settled what is left; cutting the cards could leave movements of
+            // cards that are gone.
+            cards.commit();
+            if (!unsettled)
+                throw;
+            *unsettled = error;
+            return 0;
+        }
+        // The commit went through after all.
     }
+    cards.commit();
     m_plan.reset();
     return count;
 }
@@ -177,10 +236,10 @@ void LedgerBatch::abandon() noexcept
     if (!m_plan)
         return;
     try {
-        if (!m_plan->rows.empty())
+        if (m_plan->marker || !m_plan->rows.empty())
             m_state->reconcile();
     } catch (...) {
-        // Left pending: the next opening of the ledger decides again.
+        // Left for the next copy that takes the ledger's lock.
     }
     m_plan.reset();
 }

@@ -1,6 +1,6 @@
 // Settling pending movements: a save stores its movements pending, writes its cards, then
 // confirms them; what a save that never ended left pending is decided here, against the
-// archive, under the ledger's lock.
+// archive, under the ledger's lock, together with the new cards of a batch that died.
 #include "archive/archivio.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerlock.h"
@@ -20,8 +20,9 @@ void Ledger::State::reconcileIfPending(LedgerLock::Patience patience)
 
 bool Ledger::State::hasPending()
 {
-    SqliteStatement query(*db, "SELECT 1 FROM movimenti WHERE in_sospeso = 1 LIMIT 1");
-    return query.step();
+    SqliteStatement query(*db, "SELECT EXISTS (SELECT 1 FROM movimenti WHERE in_sospeso = 1) "
+                               "OR EXISTS (SELECT 1 FROM accodamenti)");
+    return query.step() && query.integer(0) != 0;
 }
 
 namespace {
@@ -65,7 +66,7 @@ std::size_t versionsHeld(const std::vector<Version>& versions, const TSchedaArti
 // the program that died between storing it and writing the card. A card's movements are kept
 // up to the latest version of it that the archive holds (a new card: anywhere after the cards
 // there were), the others dropped.
-std::vector<Ledger::State::Decision> Ledger::State::decidePending()
+std::vector<Ledger::State::Decision> Ledger::State::decidePending(Archivio& archive)
 {
     std::map<std::int64_t, PendingCard> cards; // by the card's key in its save
     {
@@ -85,7 +86,6 @@ std::vector<Ledger::State::Decision> Ledger::State::decidePending()
     if (cards.empty())
         return {};
 
-    Archivio archive = ApriArchivio(folder);
     const int count = NumeroSchede(archive);
     int firstNew = count;
     for (const auto& [key, card] : cards) {
@@ -95,9 +95,7 @@ std::vector<Ledger::State::Decision> Ledger::State::decidePending()
     // Where each fingerprint appears among the cards appended since.
     std::unordered_map<std::int64_t, std::deque<int>> appended;
     if (firstNew < count) {
-        if (firstNew > 0)
-            LeggiScheda(archive, firstNew);
-        LeggiTutteLeSchede(archive, [&](int position, const TSchedaArticolo& card) {
+        ReadCardsFrom(archive, firstNew + 1, [&](int position, const TSchedaArticolo& card) {
             appended[CardFingerprint(card)].push_back(position);
             return true;
         });
@@ -129,7 +127,6 @@ std::vector<Ledger::State::Decision> Ledger::State::decidePending()
                 decisions.push_back({id, v < held ? position : 0});
         }
     }
-    ChiudiArchivio(archive);
     return decisions;
 }
 
@@ -148,10 +145,23 @@ void Ledger::State::applyDecisions(const std::vector<Decision>& decisions)
 
 void Ledger::State::reconcile()
 {
-    const std::vector<Decision> decisions = decidePending();
-    if (decisions.empty())
+    const std::optional<AppendMarker> marker = FindAppendMarker(*db);
+    Archivio archive = ApriArchivio(folder);
+    // The cards of a batch that died are read under the archive's lock, and are on the disk
+    // before the movements that follow them are.
+    std::optional<ArchiveBatch> appended;
+    if (marker) {
+        appended.emplace(archive);
+        appended->sync();
+    }
+    const std::vector<Decision> decisions = decidePending(archive);
+    if (decisions.empty() && !marker)
         return;
     SqliteTransaction transaction(*db);
     applyDecisions(decisions);
+    if (marker)
+        StoreAppendedMovements(*db, *marker, *appended);
     transaction.commit();
+    if (appended)
+        appended->commit();
 }

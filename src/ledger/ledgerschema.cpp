@@ -49,9 +49,26 @@ void upgradeToVersion2(SqliteDb& db)
             "CREATE INDEX movimenti_sospesi ON movimenti(id) WHERE in_sospeso = 1;");
 }
 
+// Version 3: batches appending new cards. A batch marks where its new cards begin before it
+// writes the first of them; their movements are derived from the cards once they are all
+// written, and the mark deleted in the same commit. A mark found under the ledger's lock
+// belongs to a batch that died: its movements are derived from the cards the archive holds.
+void upgradeToVersion3(SqliteDb& db)
+{
+    db.exec("CREATE TABLE accodamenti ("
+            "  id INTEGER PRIMARY KEY,"
+            "  dopo_scheda INTEGER NOT NULL," // cards in the archive before the batch
+            "  data INTEGER NOT NULL,"
+            "  utente TEXT NOT NULL,"
+            "  computer TEXT NOT NULL,"
+            "  causale TEXT NOT NULL REFERENCES causali(nome),"
+            "  nota TEXT NOT NULL"
+            ");");
+}
+
 using Step = void (*)(SqliteDb&);
 // steps[v] brings version v to version v + 1.
-constexpr Step kSteps[] = {createVersion1, upgradeToVersion2};
+constexpr Step kSteps[] = {createVersion1, upgradeToVersion2, upgradeToVersion3};
 static_assert(std::size(kSteps) == LedgerSchemaVersion);
 
 // PRAGMA takes no bound parameter; the value is a number of the program, never outside text.
@@ -119,11 +136,12 @@ void PrepareLedger(SqliteDb& db, bool upgrade)
     }
 }
 
-void CreateLedgerVersion1(SqliteDb& db)
+void CreateLedgerVersion(SqliteDb& db, int version)
 {
     SqliteTransaction transaction(db);
     setPragma(db, "application_id", LedgerApplicationId);
-    createVersion1(db);
-    setPragma(db, "user_version", 1);
+    for (int step = 0; step < version && step < LedgerSchemaVersion; ++step)
+        kSteps[step](db);
+    setPragma(db, "user_version", version);
     transaction.commit();
 }

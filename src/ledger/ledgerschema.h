@@ -3,7 +3,7 @@
 class SqliteDb;
 
 // The ledger's layout version (PRAGMA user_version) and its mark (PRAGMA application_id).
-inline constexpr int LedgerSchemaVersion = 2;
+inline constexpr int LedgerSchemaVersion = 3;
 inline constexpr int LedgerApplicationId = 0x564C4D56; // "VLMV"
 
 // Checks that the file is a movement ledger this program can use and sets the connection up:
@@ -12,6 +12,6 @@ inline constexpr int LedgerApplicationId = 0x564C4D56; // "VLMV"
 // Damaged, Inaccessible); a file that is not a ledger is never written.
 void PrepareLedger(SqliteDb& db, bool upgrade);
 
-// Writes the layout of version 1 into an empty database (the first version ever stored), so
-// the tests can prove the step from it.
-void CreateLedgerVersion1(SqliteDb& db);
+// Writes the layout of an older version into an empty database, as that version stored it, so
+// the tests can prove the steps from it.
+void CreateLedgerVersion(SqliteDb& db, int version);

@@ -5,6 +5,21 @@
 
 #include <optional>
 
+class Archivio;
+
+// A batch appending new cards: stored before the first of them is written, deleted in the commit
+// that stores their movements.
+struct AppendMarker
+{
+    std::int64_t id = 0;
+    int after = 0;            // the cards in the archive before the batch
+    std::int64_t seconds = 0; // when, as the movements' data
+    QString user;
+    QString computer;
+    QString reason;
+    QString note;
+};
+
 struct Ledger::State
 {
     QString folder;
@@ -15,6 +30,7 @@ struct Ledger::State
 
     bool hasLayout();
     int visiblePending() const;
+    // Movements left pending, or new cards of a batch still without theirs.
     bool hasPending();
     void reconcileIfPending(LedgerLock::Patience patience = LedgerLock::Patience::Wait);
     // A pending movement kept at a card's position, or dropped (position 0).
@@ -23,8 +39,10 @@ struct Ledger::State
         std::int64_t id;
         int position;
     };
-    std::vector<Decision> decidePending();
+    std::vector<Decision> decidePending(Archivio& archive);
     void applyDecisions(const std::vector<Decision>& decisions);
+    // Under the lock: settles pending movements and gives the new cards of a batch that died
+    // their movements, in one commit.
     void reconcile();
     SavedCard saveLocked(const CardSave& save);
     std::vector<Movement> planMovements(const CardSave& save, std::int64_t before, const QDateTime& when) const;
@@ -75,6 +93,20 @@ private:
     std::int64_t m_seconds = 0;
     Shared m_user, m_computer, m_reason, m_note;
 };
+
+// Under the caller's transaction: marks that a batch appends new cards after the first `after`
+// cards, with the time, author and note their movements will carry.
+AppendMarker StoreAppendMarker(SqliteDb& db, int after, const QDateTime& when, const QString& user,
+                               const QString& computer, const QString& note);
+// The mark of a batch whose new cards have no movements yet (the earliest, should there be more).
+std::optional<AppendMarker> FindAppendMarker(SqliteDb& db);
+// Under the caller's transaction: a "Giacenza iniziale" movement for every card after
+// marker.after that cards holds with a stock, derived from the card as written, as a save of a
+// new card records it; then deletes every mark. Returns the number of movements.
+std::size_t StoreAppendedMovements(SqliteDb& db, const AppendMarker& marker, ArchiveBatch& cards);
+
+// What a movement copies of its card: code, description and unit cost.
+void CopyCardDetails(const TSchedaArticolo& card, Movement& movement);
 
 // A hash of the card's bytes as they will be stored, to recognise it in the archive after a crash.
 std::int64_t CardFingerprint(const TSchedaArticolo& card);

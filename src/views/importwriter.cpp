@@ -62,14 +62,14 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
     std::optional<ArchiveBatch> batch;
     try {
         ledger = Ledger::openForWriting(folder);
-        movements.emplace(ledger->beginBatch());
+        movements.emplace(ledger->beginBatch(LedgerBatch::ImportNote));
         archivio = ApriArchivio(folder);
         batch.emplace(*archivio);
         // Read under the lock: the codes cannot change until the import ends.
         CodeIndex index = plan.update ? ReadCodeIndex(*archivio) : CodeIndex();
         const int before = batch->countBefore();
-        // Each chunk's movements are stored before its cards are written: a kill at any
-        // moment leaves no imported card without its movement.
+        // What a crash needs to explain each chunk's cards is stored before they are written: a
+        // kill at any moment leaves no imported card without its movement.
         const auto flush = [&] {
             if (pending.empty())
                 return;
@@ -109,15 +109,11 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
         result.appended = pass.appended;
         result.updated = pass.updated;
         result.dropped = pass.dropped;
-        batch->commit();
+        std::optional<LedgerError> unsettled;
+        movements->confirm(*batch, &unsettled);
         batch.reset();
-        try {
-            movements->confirm();
-        } catch (const LedgerError& e) {
-            // The cards are written and their movements stored: the next use of the ledger
-            // confirms them against the cards.
-            result.ledgerError = LedgerErrorMessage(e);
-        }
+        if (unsettled)
+            result.ledgerError = LedgerErrorMessage(*unsettled);
         return true;
     } catch (const ArchivioError& e) {
         result.error = QString::fromStdString(e.what());

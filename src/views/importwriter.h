@@ -18,8 +18,8 @@ struct ImportResult
     bool undone = false;
     bool cancelled = false; // the user stopped it
     std::vector<int> writtenRows;
-    // After a successful import: why the ledger could not confirm the movements of the cards
-    // at once (they are stored, and confirmed at the ledger's next use); empty when it could.
+    // After a successful import: why the ledger could not tell whether it stored the movements
+    // of the cards (what is missing is settled at the ledger's next use); empty when it could.
     QString ledgerError;
 };
 
@@ -27,8 +27,8 @@ struct ImportResult
 // order and rows whose code is on exactly one card update it (with plan.update), all in one
 // pass under the ledger's and the archive's locks. Every change of stock is a movement of the
 // ledger: a new card's stock "Giacenza iniziale", an updated card's difference "Rettifica
-// inventariale", both noted as an import; each chunk's movements are stored before its cards
-// are written. The file must not have changed since the plan. On any failure, or when progress
+// inventariale", both noted as an import; a kill at any moment leaves every card the archive
+// holds with its movements. The file must not have changed since the plan. On any failure, or when progress
 // returns false, the archive is put back as it was and the movements dropped; if even that
 // fails, the result names the rows written. Returns true on success.
 bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& result,

@@ -17,6 +17,8 @@ QStringList LedgerDisagreements(const QString& folder, const std::vector<std::in
     if (const QString pending = SqliteText(path, "SELECT count(*) FROM movimenti WHERE in_sospeso = 1");
         pending != QStringLiteral("0"))
         problems << QStringLiteral("pending movements: %1").arg(pending);
+    if (const QString marks = SqliteText(path, "SELECT count(*) FROM accodamenti"); marks != QStringLiteral("0"))
+        problems << QStringLiteral("batches of new cards left unsettled: %1").arg(marks);
     // Every movement at once, oldest first, by card: a query per card would be slow on a large archive.
     std::map<int, std::vector<Movement>> byCard;
     for (Movement& m : ledger.movements({}))

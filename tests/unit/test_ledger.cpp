@@ -363,7 +363,7 @@ TEST_F(LedgerTest, AFirstVersionLedgerIsBroughtUpToDateKeepingItsMovements)
     writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
     {
         auto db = SqliteDb::open(Ledger::path(folder()), SqliteDb::Mode::Create);
-        CreateLedgerVersion1(*db);
+        CreateLedgerVersion(*db, 1);
         SqliteStatement insert(*db, "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, "
                                     "quantita, giacenza_prima, giacenza_dopo, costo_unitario, causale, nota) "
                                     "VALUES (1767225600, 'anna', 'PC', 1, 'A-1', 'vite', 10, 0, 10, 2.5, "
@@ -380,6 +380,50 @@ TEST_F(LedgerTest, AFirstVersionLedgerIsBroughtUpToDateKeepingItsMovements)
     EXPECT_EQ(history[0].stockBefore, 10);
     EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA integrity_check"), QStringLiteral("ok"));
     EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA journal_mode"), QStringLiteral("delete"));
+}
+
+// A ledger of the second version that a copy left with pending movements (it died after
+// writing a changed card and a new one): the step to the current version keeps every movement,
+// and the pending ones are settled against the cards as before.
+TEST_F(LedgerTest, ASecondVersionLedgerWithPendingMovementsKeepsEveryMovement)
+{
+    const TSchedaArticolo changed = card(QStringLiteral("A-1"), QStringLiteral("12"));
+    const TSchedaArticolo added = card(QStringLiteral("N-1"), QStringLiteral("4"));
+    writeCards({changed, added});
+    {
+        auto db = SqliteDb::open(Ledger::path(folder()), SqliteDb::Mode::Create);
+        CreateLedgerVersion(*db, 2);
+        SqliteStatement insert(*db, "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, "
+                                    "quantita, giacenza_prima, giacenza_dopo, costo_unitario, causale, nota, "
+                                    "in_sospeso, scheda_n, schede_prima, impronta) "
+                                    "VALUES (1767225600, 'anna', 'PC', ?1, ?2, '', ?3, ?4, ?5, 2.5, ?6, '', "
+                                    "?7, ?8, ?9, ?10)");
+        const auto row = [&](int position, const char* code, int quantity, int before, const QString& reason,
+                             bool pending, int key, const TSchedaArticolo* card) {
+            insert.bind(1, position).bind(2, QString::fromLatin1(code)).bind(3, quantity).bind(4, before);
+            insert.bind(5, before + quantity).bind(6, reason).bind(7, pending ? 1 : 0);
+            if (pending)
+                insert.bind(8, key).bind(9, 1).bind(10, CardFingerprint(*card));
+            insert.run();
+        };
+        row(1, "A-1", 10, 0, ReasonInitialStock, false, 0, nullptr);
+        row(1, "A-1", 2, 10, ReasonInventoryAdjustment, true, 0, &changed);
+        row(0, "N-1", 4, 0, ReasonInitialStock, true, 1, &added);
+    }
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA user_version"), QStringLiteral("2"));
+    Ledger ledger = open();
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA user_version"), QString::number(LedgerSchemaVersion));
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti WHERE in_sospeso = 1"),
+              QStringLiteral("0"));
+    const auto first = ledger.history(1);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].stockBefore, 10);
+    EXPECT_EQ(first[0].stockAfter, 12);
+    const auto second = ledger.history(2);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].code, QStringLiteral("N-1"));
+    EXPECT_EQ(second[0].stockAfter, 4);
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA integrity_check"), QStringLiteral("ok"));
 }
 
 // Many new cards in one call, one sync: each with a stock gets its "Giacenza iniziale".
@@ -400,7 +444,8 @@ TEST_F(LedgerTest, ImportedCardsGetTheirInitialStock)
 }
 
 // A batch writes its cards through the archive's batch; the stock before each save is the card's
-// as stored, or as an earlier save of the same batch left it.
+// as stored, or as an earlier save of the same batch left it; a card the batch adds has its
+// stock as it leaves it.
 TEST_F(LedgerTest, ABatchExplainsEveryCardItWritesEvenTwice)
 {
     writeCards({card(QStringLiteral("A-1"), QStringLiteral("10")), card(QStringLiteral("B-2"), QStringLiteral("4"))});
@@ -412,13 +457,12 @@ TEST_F(LedgerTest, ABatchExplainsEveryCardItWritesEvenTwice)
     std::vector<int> first;
     std::vector<int> second;
     {
-        LedgerBatch movements = ledger.beginBatch();
+        LedgerBatch movements = ledger.beginBatch(note);
         Archivio archive = ApriArchivio(folder());
         ArchiveBatch cards(archive);
         first = movements.write({save("A-1", "15", 1), save("N-1", "7", 0), save("N-2", "0", 0)}, cards);
         second = movements.write({save("A-1", "12", 1), save("N-1", "9", 3), save("B-2", "4", 2)}, cards);
-        cards.commit();
-        EXPECT_EQ(movements.confirm(), 4u);
+        EXPECT_EQ(movements.confirm(cards), 3u);
     }
     EXPECT_EQ(first, (std::vector<int>{1, 3, 4}));
     EXPECT_EQ(second, (std::vector<int>{1, 3, 2}));
@@ -431,7 +475,7 @@ TEST_F(LedgerTest, ABatchExplainsEveryCardItWritesEvenTwice)
     } rows[] = {
         {1, "12", {{5, 10, 15, "Rettifica inventariale", ""}, {-3, 15, 12, "Rettifica inventariale", ""}}},
         {2, "4", {}},
-        {3, "9", {{7, 0, 7, "Giacenza iniziale", ""}, {2, 7, 9, "Rettifica inventariale", ""}}},
+        {3, "9", {{9, 0, 9, "Giacenza iniziale", ""}}}, // one movement, from the card the batch left
         {4, "0", {}},
     };
     for (const auto& row : rows) {
@@ -461,7 +505,9 @@ TEST_F(LedgerTest, TheStartUpDoesNotWaitForACopyThatIsSaving)
     LedgerBatch movements = ledger.beginBatch();
     Archivio archive = ApriArchivio(folder());
     ArchiveBatch cards(archive);
-    movements.write({CardSave{card(QStringLiteral("N-1"), QStringLiteral("7")), 0, {}}}, cards);
+    movements.write({CardSave{card(QStringLiteral("A-1"), QStringLiteral("12")), 1, {}},
+                     CardSave{card(QStringLiteral("N-1"), QStringLiteral("7")), 0, {}}},
+                    cards);
 
     const auto started = std::chrono::steady_clock::now();
     SettlePendingMovements(folder());
@@ -469,9 +515,10 @@ TEST_F(LedgerTest, TheStartUpDoesNotWaitForACopyThatIsSaving)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti WHERE in_sospeso = 1"),
               QStringLiteral("1"));
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM accodamenti"), QStringLiteral("1"));
 
-    cards.commit();
-    EXPECT_EQ(movements.confirm(), 1u);
+    EXPECT_EQ(movements.confirm(cards), 2u);
+    EXPECT_EQ(ledger.history(1).size(), 1u);
     EXPECT_EQ(ledger.history(2).size(), 1u);
 }
 
@@ -545,8 +592,7 @@ TEST_F(LedgerTest, ABatchChunkWithABadStockWritesNothing)
                                      cards),
                      std::invalid_argument);
         EXPECT_EQ(cards.count(), 2);
-        cards.commit();
-        EXPECT_EQ(movements.confirm(), 1u);
+        EXPECT_EQ(movements.confirm(cards), 1u);
     }
     EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("10"));
     EXPECT_EQ(ledger.movements({}).size(), 1u);

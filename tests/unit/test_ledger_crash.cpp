@@ -67,6 +67,7 @@ protected:
         EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA integrity_check"), QStringLiteral("ok"));
         EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti WHERE in_sospeso = 1"),
                   QStringLiteral("0"));
+        EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM accodamenti"), QStringLiteral("0"));
         Archivio archive = ApriArchivio(folder());
         LeggiTutteLeSchede(archive, [&](int position, const TSchedaArticolo& card) {
             const std::int64_t start =
@@ -104,8 +105,7 @@ void saveBatch(const QString& folder, std::mt19937& random)
         }
         movements.write(saves, cards);
     }
-    cards.commit();
-    movements.confirm();
+    movements.confirm(cards);
 }
 
 // A copy that saves without pause: stock movements, typed stocks, new cards and batches, at random.
@@ -221,12 +221,95 @@ TEST_F(LedgerFaults, ABatchStoppedPartWayKeepsOnlyTheMovementsOfWrittenCards)
     }
 }
 
+// A batch killed after the mark of its new cards: before any card was written (the archive
+// cannot grow) nothing stays; after its cards were written but before their movements, each new
+// card gets its "Giacenza iniziale" from the card as written, and nothing else, at the next use
+// of the ledger. That use may be another copy saving a new card of its own: the dead batch's
+// cards are settled first, so its card is not taken for one of them.
+TEST_F(LedgerFaults, ABatchKilledBeforeItsMovementsAreFinalIsSettledFromTheArchive)
+{
+    const QString note = QStringLiteral("Importazione da file CSV");
+    for (const bool cardsWritten : {false, true}) {
+        SCOPED_TRACE(cardsWritten ? "killed after its cards were written" : "killed before any card was written");
+        QFile::remove(Ledger::path(folder()));
+        m_startStock.clear();
+        writeCards(100);
+        Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad, {});
+        Ledger running = Ledger::openForWriting(folder()); // another copy, open all along
+        const qint64 sizeBefore = QFileInfo(PercorsoArchivio(folder())).size();
+        const pid_t pid = child([&] {
+            if (!cardsWritten) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit fileSize{static_cast<rlim_t>(sizeBefore), static_cast<rlim_t>(sizeBefore)};
+                setrlimit(RLIMIT_FSIZE, &fileSize);
+            }
+            Ledger ledger = Ledger::openForWriting(folder());
+            LedgerBatch movements = ledger.beginBatch(note);
+            Archivio archive = ApriArchivio(folder());
+            ArchiveBatch cards(archive);
+            std::vector<CardSave> chunk;
+            for (int i = 1; i <= 5; ++i) {
+                TSchedaArticolo card = ArchiveBuilder::sampleCard(200 + i);
+                card.impostaTesto(Campo::Giacenza, QString::number(i == 3 ? 0 : i));
+                chunk.push_back({card, 0, {}});
+            }
+            TSchedaArticolo updated = cards.read(2);
+            updated.impostaTesto(Campo::Giacenza, QStringLiteral("77"));
+            chunk.push_back({updated, 2, {}});
+            try {
+                movements.write(chunk, cards);
+                TSchedaArticolo again = cards.read(104); // a card of the batch, written again
+                again.impostaTesto(Campo::Giacenza, QStringLiteral("40"));
+                movements.write({{again, 104, {}}}, cards);
+            } catch (const ArchivioError&) {
+            }
+            raise(SIGKILL);
+        });
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        ASSERT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM accodamenti"), QStringLiteral("1"));
+
+        // The other copy saves a new card of its own.
+        TSchedaArticolo own = ArchiveBuilder::sampleCard(300);
+        own.impostaTesto(Campo::Giacenza, QStringLiteral("9"));
+        running.saveCard({own, 0, {}});
+
+        Ledger ledger = Ledger::openForReading(folder());
+        Archivio archive = ApriArchivio(folder());
+        const int count = NumeroSchede(archive);
+        ASSERT_EQ(count, cardsWritten ? 106 : 101);
+        EXPECT_EQ(ledger.history(2).size(), cardsWritten ? 1u : 0u);
+        const std::int64_t stocks[] = {1, 2, 0, 40, 5};
+        for (int p = 101; p < count; ++p) {
+            SCOPED_TRACE("card " + std::to_string(p));
+            const std::vector<Movement> history = ledger.history(p);
+            const std::int64_t stock = stocks[p - 101];
+            ASSERT_EQ(history.size(), stock == 0 ? 0u : 1u);
+            if (stock == 0)
+                continue;
+            EXPECT_EQ(history[0].reason, ReasonInitialStock);
+            EXPECT_EQ(history[0].note, note);
+            EXPECT_EQ(history[0].stockBefore, 0);
+            EXPECT_EQ(history[0].quantity, stock);
+            EXPECT_EQ(history[0].code, LeggiScheda(archive, p).testo(Campo::Codice));
+        }
+        const std::vector<Movement> ownHistory = ledger.history(count);
+        ASSERT_EQ(ownHistory.size(), 1u);
+        EXPECT_EQ(ownHistory[0].quantity, 9);
+        EXPECT_EQ(ownHistory[0].note, QString());
+        expectCardsAndLedgerAgree();
+    }
+}
+
 // A ledger that cannot grow (a file-size limit, as a full disk): the save is refused with the
-// system's reason in Italian, no card is written and the database stays sound.
+// system's reason in Italian, no card is written and the database stays sound. The ledger's
+// first movement has a long note, so that the ledger is larger than the archive will be: the
+// limit stops the ledger, not the cards, which are written before their movements are final.
 TEST_F(LedgerFaults, ALedgerThatCannotGrowRefusesTheSaveAndSaysWhy)
 {
     writeCards(4);
-    Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad, {});
+    Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad, QString(600000, QLatin1Char('n')));
     const auto cardsBefore = [&] {
         QFile file(PercorsoArchivio(folder()));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -248,7 +331,8 @@ TEST_F(LedgerFaults, ALedgerThatCannotGrowRefusesTheSaveAndSaysWhy)
     });
     ASSERT_TRUE(outcome.ran);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("spazio insufficiente sul disco"))) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("spazio insufficiente sul disco")))
+        << outcome.message.toStdString();
     QFile file(PercorsoArchivio(folder()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), cardsBefore);
