@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 #include <QStringBuilder>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -112,13 +114,20 @@ std::optional<std::int64_t> CanonicalCents(std::string_view text)
 std::string CentsText(std::int64_t cents)
 {
     const bool negative = cents < 0;
-    const std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-    std::string text = std::to_string(magnitude / 100);
-    text += ',';
-    text += static_cast<char>('0' + magnitude % 100 / 10);
-    text += static_cast<char>('0' + magnitude % 10);
-    return negative ? '-' + text : text;
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    char digits[24];
+    char* at = std::end(digits);
+    *--at = static_cast<char>('0' + magnitude % 10);
+    *--at = static_cast<char>('0' + magnitude / 10 % 10);
+    *--at = ',';
+    magnitude /= 100;
+    do {
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--at = '-';
+    return std::string(at, static_cast<std::size_t>(std::end(digits) - at));
 }
 
 // Cost x stock as "Calcola valore" writes it, computed on whole cents where that gives the
@@ -129,7 +138,11 @@ std::optional<std::string> QuickValue(std::string_view cost, std::string_view st
     const auto cents = CanonicalCents(cost);
     if (!cents || *cents == 0 || !IsWholeNumberText(stock) || stock.size() > 11)
         return std::nullopt;
-    const std::int64_t quantity = std::stoll(std::string(stock));
+    std::int64_t quantity = 0;
+    for (const char c : stock.substr(stock[0] == '-' ? 1 : 0))
+        quantity = quantity * 10 + (c - '0');
+    if (stock[0] == '-')
+        quantity = -quantity;
     constexpr std::int64_t kLimit = 1'000'000'000'000'000; // 10^15 cents
     if (quantity != 0 && *cents > kLimit / (quantity < 0 ? -quantity : quantity))
         return std::nullopt;
@@ -228,7 +241,18 @@ QString DescribeFormat(const CsvFormat& format)
     return QStringLiteral("%1, separatore %2").arg(encoding, separator);
 }
 
+namespace {
+
+bool FiscalCodeFieldIsValid(std::string_view text)
+{
+    const bool numeric = text.find_first_not_of("0123456789") == std::string_view::npos;
+    return numeric ? IsValidVatNumber(text) : IsValidFiscalCode(text);
+}
+
+} // namespace
+
 ImportRows::ImportRows(const std::vector<ImportColumn>& columns)
+    : m_fiscalCheck(&FiscalCodeFieldIsValid), m_vatCheck(&IsValidVatNumber)
 {
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const ImportColumn& column = columns[c];
@@ -236,6 +260,20 @@ ImportRows::ImportRows(const std::vector<ImportColumn>& columns)
         if (!column.duplicate && column.field == Campo::Codice)
             m_codeColumn = static_cast<int>(c);
     }
+    for (const Campo required : {Campo::Tipologia, Campo::Marca, Campo::Descrizione}) {
+        if (std::find(m_fields.begin(), m_fields.end(), required) != m_fields.end())
+            m_required.push_back(required);
+    }
+}
+
+bool ImportRows::RepeatedCheck::valid(std::string_view text)
+{
+    if (!m_checked || text != m_text) {
+        m_text.assign(text);
+        m_valid = m_check(text);
+        m_checked = true;
+    }
+    return m_valid;
 }
 
 TSchedaArticolo ImportRows::EmptyCard()
@@ -308,12 +346,28 @@ private:
     std::size_t m_used = 0;
 };
 
+// The capacity of each field, read on every cell of a row: a table of our own, without a call.
+const std::array<std::size_t, NumeroCampi> kCapacity = [] {
+    std::array<std::size_t, NumeroCampi> capacity{};
+    for (std::size_t f = 0; f < capacity.size(); ++f)
+        capacity[f] = static_cast<std::size_t>(CampiScheda()[f].capacita);
+    return capacity;
+}();
+
+std::size_t Capacity(Campo field)
+{
+    return kCapacity[static_cast<std::size_t>(field)];
+}
+
 // A cell's text as it is stored: blanks trimmed at both ends as the register does, except in
 // a cell that fills its field exactly, which may end in a blank where an earlier cut fell.
 std::string_view Stored(const CsvField& cell, Campo field)
 {
     const std::string_view text(cell.text);
-    if (cell.complete() && text.size() == static_cast<std::size_t>(InfoCampo(field).capacita))
+    if (cell.complete() && text.size() == Capacity(field))
+        return text;
+    if (!text.empty() && static_cast<unsigned char>(text.front()) > 0x20 &&
+        static_cast<unsigned char>(text.back()) > 0x20)
         return text;
     return TrimBlanks(text);
 }
@@ -347,6 +401,8 @@ public:
     {
         const std::string_view value = Stored(cell, field);
         card.impostaBytes(field, value);
+        if (cell.complete() && value.size() <= Capacity(field))
+            return;
         const std::string_view kept = card.bytes(field);
         if (kept.size() < value.size() || !cell.complete()) {
             const std::size_t total = cell.complete() ? Characters(value) : cell.characters;
@@ -447,12 +503,12 @@ std::string ImportRows::code(const CsvRecord& record) const
         CutUtf8(Stored(cell, Campo::Codice), static_cast<std::size_t>(InfoCampo(Campo::Codice).capacita)));
 }
 
-bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::vector<ImportProblem>* problems) const
+bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::vector<ImportProblem>* problems)
 {
     RowRules rules(record.row, problems);
     static const CsvField kEmpty;
     const int columns = static_cast<int>(m_fields.size());
-    std::optional<std::string> givenValue;
+    std::optional<std::string_view> givenValue;
     for (int c = 0; c < columns; ++c) {
         const std::optional<Campo> field = m_fields[static_cast<std::size_t>(c)];
         if (!field)
@@ -467,13 +523,17 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
             rules.amount(card, *field, cell);
             break;
         case Campo::Valore:
-            givenValue = std::string(TrimBlanks(std::string_view(cell.text)));
+            givenValue = TrimBlanks(std::string_view(cell.text));
             break;
         case Campo::CodFisc: {
-            const std::string upper = AsciiUpper(cell.text);
-            CsvField upperCell = cell;
-            upperCell.text = upper;
-            rules.text(card, *field, upperCell);
+            // Upper case changes no length and no character boundary: the stored text is
+            // turned, not the cell.
+            rules.text(card, *field, cell);
+            std::array<char, 256> upper{};
+            const std::string_view kept = card.bytes(*field);
+            std::transform(kept.begin(), kept.end(), upper.begin(),
+                           [](char b) { return b >= 'a' && b <= 'z' ? static_cast<char>(b - ('a' - 'A')) : b; });
+            card.impostaBytes(*field, std::string_view(upper.data(), kept.size()));
             break;
         }
         default:
@@ -486,21 +546,18 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
     if (code.empty())
         rules.drop(Campo::Codice, [] { return Says(ImportProblemKind::EmptyCode); });
 
-    for (const Campo required : {Campo::Tipologia, Campo::Marca, Campo::Descrizione}) {
-        for (int c = 0; c < columns; ++c) {
-            if (m_fields[static_cast<std::size_t>(c)] == required && card.bytes(required).empty())
-                rules.warn(required, [] { return Says(ImportProblemKind::EmptyRequired); });
-        }
+    for (const Campo required : m_required) {
+        if (card.bytes(required).empty())
+            rules.warn(required, [] { return Says(ImportProblemKind::EmptyRequired); });
     }
 
     const std::string_view fiscal = card.bytes(Campo::CodFisc);
     if (!fiscal.empty()) {
-        const bool numeric = fiscal.find_first_not_of("0123456789") == std::string_view::npos;
-        if (numeric ? !IsValidVatNumber(fiscal) : !IsValidFiscalCode(fiscal))
+        if (!m_fiscalCheck.valid(fiscal))
             rules.warn(Campo::CodFisc, [&] { return Quotes(ImportProblemKind::InvalidFiscalCode, fiscal); });
     }
     const std::string_view vat = card.bytes(Campo::Iva);
-    if (!vat.empty() && !IsValidVatNumber(vat))
+    if (!vat.empty() && !m_vatCheck.valid(vat))
         rules.warn(Campo::Iva, [&] { return Quotes(ImportProblemKind::InvalidVatNumber, vat); });
 
     if (rules.dropped())
@@ -523,6 +580,10 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
         const auto readable = SpreadsheetAmount(Text(*givenValue));
         if (!readable || NormalizzaImporto(*readable) != Text(value))
             rules.warn(Campo::Valore, [&] { return Quotes(ImportProblemKind::ValueReplaced, *givenValue, value); });
+    }
+    if (value.size() <= Capacity(Campo::Valore)) {
+        card.impostaBytes(Campo::Valore, value);
+        return true;
     }
     return rules.store(card, Campo::Valore, Text(value), value);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -96,7 +97,7 @@ public:
     // Fills `card` (a new card, or the card being updated) from the row: every mapped field,
     // amounts normalised, the value recomputed. Appends the row's problems (when problems is
     // not null); false when the row cannot be imported.
-    bool convert(const CsvRecord& record, TSchedaArticolo& card, std::vector<ImportProblem>* problems) const;
+    bool convert(const CsvRecord& record, TSchedaArticolo& card, std::vector<ImportProblem>* problems);
 
     // A new card before its row is applied: empty texts, "0" quantities, "0,00" amounts.
     static TSchedaArticolo EmptyCard();
@@ -104,8 +105,25 @@ public:
     std::size_t columnCount() const { return m_fields.size(); }
 
 private:
+    // A check of a text that remembers its last answer: rows of one supplier repeat its codes.
+    class RepeatedCheck
+    {
+    public:
+        explicit RepeatedCheck(bool (*check)(std::string_view)) : m_check(check) {}
+        bool valid(std::string_view text);
+
+    private:
+        bool (*m_check)(std::string_view);
+        std::string m_text;
+        bool m_valid = false;
+        bool m_checked = false;
+    };
+
     std::vector<std::optional<Campo>> m_fields; // per file column
     int m_codeColumn = -1;
+    std::vector<Campo> m_required; // the mapped fields the register wants filled
+    RepeatedCheck m_fiscalCheck;   // the fiscal code field: a fiscal code, or a VAT number of digits
+    RepeatedCheck m_vatCheck;
 };
 
 // Reads the file and checks every row against the archive of `folder`, without writing

@@ -200,37 +200,52 @@ TEST(CsvImport, SaysEveryOtherProblemInWords)
     for (int i = 0; i < 200; ++i)
         accents += "\xC3\xBC"; // ü
     const QString csv = dir.filePath(QStringLiteral("altri.csv"));
-    WriteBytes(csv, QByteArray::fromStdString("Codice;Tipologia;Giacenza;Costo;Valore;Avviso\n"
+    WriteBytes(csv, QByteArray::fromStdString("Codice;Tipologia;Giacenza;Costo;Valore;Avviso;Codice fiscale\n"
                                               "A;T;3,0;1234567890123,001;;1e1\n"
                                               "B;;1;1,00;;\n"
-                                              "C;T;2;1,00;9,99;;x;y\n"
+                                              "C;T;2;1,00;9,99;; rssmra80a01h501u ;x;y\n"
                                               "D;T;1;abc" +
                                               accents +
                                               ";;\n"
-                                              "E;T;1;123456789012345678;;\n"));
+                                              "E;T;1;123456789012345678;;\n"
+                                              "F;T;1;1,00;;;x\xC3\xA0"
+                                              "bcdefghijklmnopqr\n"));
     ImportPlan plan;
     QString error;
     ASSERT_TRUE(PlanImport(csv, folder, false, plan, &error)) << error.toStdString();
     std::string lines;
     for (const ImportProblem& problem : plan.problems)
         lines += ImportProblemLine(problem).toStdString();
-    EXPECT_EQ(lines, "  riga 2, Giacenza: \"3,0\" scritto come 3\n"
-                     "  riga 2, Costo unitario: \"1234567890123,00\" scritto come 1234567890123,0 (il campo contiene "
-                     "15 caratteri)\n"
-                     "  riga 2, Avviso sottoscorta: \"1e1\" scritto come 10\n"
-                     "  riga 2, Valore: \"3703703670369,00\" scritto come 3703703670369,0 (il campo contiene 15 "
-                     "caratteri)\n"
-                     "  riga 2, Codice articolo: il codice è già in archivio (scheda 1): si aggiunge un'altra scheda\n"
-                     "  riga 3, Tipologia: campo vuoto: il registro lo chiede per salvare la scheda\n"
-                     "  riga 3, Codice articolo: il codice è già su più schede dell'archivio: si aggiunge un'altra "
-                     "scheda\n"
-                     "  riga 4, Valore: \"9,99\" sostituito da 2,00, costo per giacenza\n"
-                     "  riga 4: 2 celle oltre le colonne dei titoli: ignorate\n"
-                     "  riga 5, Costo unitario: \"abc" +
-                         accents.substr(0, 72) +
-                         "\xE2\x80\xA6\" non è un importo: riga non importata\n"
-                         "  riga 6, Costo unitario: \"123456789012345678\" è troppo grande per il campo: riga non "
-                         "importata\n");
+    EXPECT_EQ(lines,
+              "  riga 2, Giacenza: \"3,0\" scritto come 3\n"
+              "  riga 2, Costo unitario: \"1234567890123,00\" scritto come 1234567890123,0 (il campo contiene "
+              "15 caratteri)\n"
+              "  riga 2, Avviso sottoscorta: \"1e1\" scritto come 10\n"
+              "  riga 2, Valore: \"3703703670369,00\" scritto come 3703703670369,0 (il campo contiene 15 "
+              "caratteri)\n"
+              "  riga 2, Codice articolo: il codice è già in archivio (scheda 1): si aggiunge un'altra scheda\n"
+              "  riga 3, Tipologia: campo vuoto: il registro lo chiede per salvare la scheda\n"
+              "  riga 3, Codice articolo: il codice è già su più schede dell'archivio: si aggiunge un'altra "
+              "scheda\n"
+              "  riga 4, Valore: \"9,99\" sostituito da 2,00, costo per giacenza\n"
+              "  riga 4: 2 celle oltre le colonne dei titoli: ignorate\n"
+              "  riga 5, Costo unitario: \"abc" +
+                  accents.substr(0, 72) +
+                  "\xE2\x80\xA6\" non è un importo: riga non importata\n"
+                  "  riga 6, Costo unitario: \"123456789012345678\" è troppo grande per il campo: riga non "
+                  "importata\n"
+                  "  riga 7, Codice fiscale: testo di 19 caratteri, troppo lungo per il campo: tenuti i primi 15\n"
+                  "  riga 7, Codice fiscale: codice fiscale \"X\xC3\xA0"
+                  "BCDEFGHIJKLMN\" non valido: conservato come scritto\n");
+
+    // The fiscal code is stored in capitals, trimmed and cut like any text.
+    ImportResult result;
+    ASSERT_TRUE(ApplyImport(plan, folder, result)) << result.error.toStdString();
+    const auto cards = Cards(folder);
+    ASSERT_EQ(cards.size(), 7u);
+    EXPECT_EQ(Field(cards[5], Campo::CodFisc), "RSSMRA80A01H501U");
+    EXPECT_EQ(Field(cards[6], Campo::CodFisc), "X\xC3\xA0"
+                                               "BCDEFGHIJKLMN");
 }
 
 TEST(CsvImport, AmountsAndValuesFollowTheRegistersRules)
