@@ -362,7 +362,9 @@ std::vector<Movement> Ledger::State::planMovements(const CardSave& save, std::in
     base.when = when;
     base.user = user;
     base.computer = computer;
-    CopyCardDetails(save.card, base);
+    base.code = TrimBlanks(save.card.testo(Campo::Codice));
+    base.description = TrimBlanks(save.card.testo(Campo::Descrizione));
+    base.unitCost = TextToNumber(save.card.testo(Campo::Costo));
     std::vector<Movement> movements;
     std::int64_t stock = before;
     for (const StockStep& step : steps) {

@@ -6,7 +6,10 @@
 #include "platform/numbers.h"
 #include "platform/textrules.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
+#include <string>
 
 AppendMarker StoreAppendMarker(SqliteDb& db, int after, const QDateTime& when, const QString& user,
                                const QString& computer, const QString& note)
@@ -32,48 +35,118 @@ std::optional<AppendMarker> FindAppendMarker(SqliteDb& db)
                         query.text(6)};
 }
 
-void CopyCardDetails(const TSchedaArticolo& card, Movement& movement)
+std::string_view TrimmedUtf8(const TSchedaArticolo& card, Campo field, QByteArray& converted)
 {
-    movement.code = TrimBlanks(card.testo(Campo::Codice));
-    movement.description = TrimBlanks(card.testo(Campo::Descrizione));
-    movement.unitCost = TextToNumber(card.testo(Campo::Costo));
+    const std::string_view bytes = card.bytes(field);
+    // QString::fromUtf8 drops a byte order mark at the start.
+    if (IsValidUtf8(bytes) && !bytes.starts_with("\xEF\xBB\xBF"))
+        return TrimBlanks(bytes);
+    converted = TrimBlanks(card.testo(field)).toUtf8();
+    return {converted.constData(), static_cast<std::size_t>(converted.size())};
 }
+
+namespace {
+
+constexpr int kRowsPerInsert = 32;
+constexpr int kSharedValues = 5; // ?1-?5: time, user, computer, reason and note, the same in every row
+constexpr int kValuesPerRow = 5; // position, code, description, quantity (also the stock after), cost
+
+// The insert of `rows` movements of new cards.
+std::string AppendedInsertSql(int rows)
+{
+    std::string sql = "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, quantita, "
+                      "giacenza_prima, giacenza_dopo, costo_unitario, causale, nota) VALUES ";
+    for (int row = 0; row < rows; ++row) {
+        const int v = kSharedValues + 1 + row * kValuesPerRow;
+        const auto value = [&](int offset, const char* after) {
+            sql += '?';
+            sql += std::to_string(v + offset);
+            sql += after;
+        };
+        sql += row == 0 ? "(?1,?2,?3," : ",(?1,?2,?3,";
+        value(0, ",");
+        value(1, ",");
+        value(2, ",");
+        value(3, ",0,");
+        value(3, ",");
+        value(4, ",?4,?5)");
+    }
+    return sql;
+}
+
+// A new card's movement waiting for its statement.
+struct AppendedRow
+{
+    int position = 0;
+    std::string code;
+    std::string description;
+    std::int64_t stock = 0;
+    std::optional<double> cost;
+};
+
+} // namespace
 
 std::size_t StoreAppendedMovements(SqliteDb& db, const AppendMarker& marker, ArchiveBatch& cards)
 {
-    std::int64_t lastId = 0;
+    // SQLite numbers the rows after the largest id, in order, while there is room above it: only
+    // a damaged or edited file leaves too little.
     {
         SqliteStatement last(db, "SELECT coalesce(max(id), 0) FROM movimenti");
-        lastId = last.step() ? last.integer(0) : 0;
+        const std::int64_t lastId = last.step() ? last.integer(0) : 0;
+        if (lastId > std::numeric_limits<std::int64_t>::max() - std::max(cards.count() - marker.after, 0))
+            throw LedgerError(LedgerError::Kind::Damaged,
+                              QStringLiteral("la numerazione dei movimenti è arrivata al limite"));
     }
-    SqliteStatement insert(db, "INSERT INTO movimenti (id, data, utente, computer, posizione, codice, descrizione, "
-                               "quantita, giacenza_prima, giacenza_dopo, costo_unitario, causale, nota) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, ?8, ?9, ?10, ?11)");
     const QByteArray user = marker.user.toUtf8();
     const QByteArray computer = marker.computer.toUtf8();
     const QByteArray reason = marker.reason.toUtf8();
     const QByteArray note = marker.note.toUtf8();
+    std::array<AppendedRow, kRowsPerInsert> rows;
+    int waiting = 0;
     std::size_t count = 0;
-    Movement m;
+    const auto insert = [&](SqliteStatement& statement) {
+        statement.bind(1, marker.seconds).bindUtf8(2, user).bindUtf8(3, computer);
+        statement.bindUtf8(4, reason).bindUtf8(5, note);
+        for (int r = 0; r < waiting; ++r) {
+            const AppendedRow& row = rows[static_cast<std::size_t>(r)];
+            const int v = kSharedValues + 1 + r * kValuesPerRow;
+            statement.bind(v, row.position);
+            statement.bindUtf8(v + 1, QByteArrayView(row.code.data(), static_cast<qsizetype>(row.code.size())));
+            statement.bindUtf8(v + 2,
+                               QByteArrayView(row.description.data(), static_cast<qsizetype>(row.description.size())));
+            statement.bind(v + 3, row.stock);
+            if (row.cost)
+                statement.bind(v + 4, *row.cost);
+            else
+                statement.bindNull(v + 4);
+        }
+        statement.run();
+        count += static_cast<std::size_t>(waiting);
+        waiting = 0;
+    };
+    std::optional<SqliteStatement> full; // prepared once there are rows enough
+    QByteArray converted;
     cards.readFrom(marker.after + 1, [&](int position, const TSchedaArticolo& card) {
         const std::int64_t stock = StoredStock(card);
         if (stock == 0)
             return true;
-        // Only a damaged or edited file reaches the top of the numbering.
-        if (lastId == std::numeric_limits<std::int64_t>::max())
-            throw LedgerError(LedgerError::Kind::Damaged,
-                              QStringLiteral("la numerazione dei movimenti è arrivata al limite"));
-        CopyCardDetails(card, m);
-        insert.bind(1, ++lastId).bind(2, marker.seconds).bindUtf8(3, user).bindUtf8(4, computer);
-        insert.bind(5, position).bind(6, m.code).bind(7, m.description).bind(8, stock);
-        if (m.unitCost)
-            insert.bind(9, *m.unitCost);
-        else
-            insert.bindNull(9);
-        insert.bindUtf8(10, reason).bindUtf8(11, note).run();
-        ++count;
+        AppendedRow& row = rows[static_cast<std::size_t>(waiting++)];
+        row.position = position;
+        row.code = TrimmedUtf8(card, Campo::Codice, converted);
+        row.description = TrimmedUtf8(card, Campo::Descrizione, converted);
+        row.stock = stock;
+        row.cost = TextToNumber(card.testo(Campo::Costo));
+        if (waiting == kRowsPerInsert) {
+            if (!full)
+                full.emplace(db, AppendedInsertSql(kRowsPerInsert).c_str());
+            insert(*full);
+        }
         return true;
     });
+    if (waiting > 0) {
+        SqliteStatement rest(db, AppendedInsertSql(waiting).c_str());
+        insert(rest);
+    }
     db.exec("DELETE FROM accodamenti");
     return count;
 }

@@ -105,8 +105,10 @@ std::optional<AppendMarker> FindAppendMarker(SqliteDb& db);
 // new card records it; then deletes every mark. Returns the number of movements.
 std::size_t StoreAppendedMovements(SqliteDb& db, const AppendMarker& marker, ArchiveBatch& cards);
 
-// What a movement copies of its card: code, description and unit cost.
-void CopyCardDetails(const TSchedaArticolo& card, Movement& movement);
+// The field's text without the blanks around it, as UTF-8: what a movement stores of a card's
+// code and description, TrimBlanks(card.testo(field)).toUtf8(), without the trip through a
+// QString where the bytes are well-formed already (else through converted).
+std::string_view TrimmedUtf8(const TSchedaArticolo& card, Campo field, QByteArray& converted);
 
 // A hash of the card's bytes as they will be stored, to recognise it in the archive after a crash.
 std::int64_t CardFingerprint(const TSchedaArticolo& card);

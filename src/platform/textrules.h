@@ -16,5 +16,9 @@ QString TrimUnicode(QStringView text);
 QString AsciiUpper(const QString& text);
 std::string AsciiUpper(std::string_view bytes);
 
+// Whether the bytes are well-formed UTF-8 (no overlong form, surrogate or code point beyond
+// U+10FFFF, no sequence cut short): what QString::fromUtf8 takes without a replacement character.
+bool IsValidUtf8(std::string_view bytes);
+
 // Cuts UTF-8 bytes to at most maxBytes without splitting a multi-byte character.
 std::string_view CutUtf8(std::string_view bytes, std::size_t maxBytes);

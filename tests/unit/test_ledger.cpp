@@ -3,6 +3,7 @@
 #include "ledger/ledgercsv.h"
 #include "ledger/ledgerschema.h"
 #include "ledger/ledgerstate.h"
+#include "platform/textrules.h"
 #include "support/archivebuilder.h"
 #include "support/sqlitetext.h"
 
@@ -597,6 +598,47 @@ TEST_F(LedgerTest, ABatchChunkWithABadStockWritesNothing)
     EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("10"));
     EXPECT_EQ(ledger.movements({}).size(), 1u);
     EXPECT_EQ(ledger.history(2).size(), 1u);
+}
+
+// What a movement keeps of a card's code and description: the text as the card reads it, without
+// the blanks around it, taken straight from the bytes when they are well-formed UTF-8.
+TEST(LedgerCardText, TrimmedUtf8IsTheCardsTextWithoutBlanks)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool wellFormed;
+    } cases[] = {
+        {"plain", " ART-1  ", true},
+        {"accents and a dash", "più leggero \xE2\x80\x94", true},
+        {"four bytes", "a\xF0\x9F\x98\x80", true},
+        {"a zero byte inside", std::string("a\0b", 3), true},
+        {"only blanks", "  \t ", true},
+        {"byte order mark at the start",
+         "\xEF\xBB\xBF"
+         "abc ",
+         true},
+        {"byte order mark after a blank",
+         " \xEF\xBB\xBF"
+         "abc",
+         true},
+        {"overlong form", "a\xC0\x80z", false},
+        {"surrogate", "a\xED\xA0\x80z", false},
+        {"beyond U+10FFFF", "a\xF4\x90\x80\x80z", false},
+        {"sequence cut short", "abc\xE2\x80", false},
+        {"Windows-1252", "caff\xE8 ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.wellFormed);
+        TSchedaArticolo card;
+        card.impostaBytes(Campo::Descrizione, c.bytes);
+        QByteArray converted;
+        const std::string_view text = TrimmedUtf8(card, Campo::Descrizione, converted);
+        EXPECT_EQ(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
+                  TrimBlanks(card.testo(Campo::Descrizione)).toUtf8());
+    }
 }
 
 // Pending rows keep the fingerprint of the card they wait for; a row stored by an earlier copy
