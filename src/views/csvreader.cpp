@@ -75,9 +75,21 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t word)
     return h ^ (h >> 29);
 }
 
+// Four words at a time in four independent lanes, so the multiplications overlap instead of
+// waiting for each other; the lanes are folded into one value at the end of each piece.
 std::uint64_t hashChunk(std::uint64_t hash, const char* data, qint64 n)
 {
+    std::array<std::uint64_t, 4> lanes{hash, ~hash, hash ^ 0x5555555555555555ULL, hash ^ 0xAAAAAAAAAAAAAAAAULL};
     qint64 i = 0;
+    for (; i + 32 <= n; i += 32) {
+        for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i + 8 * static_cast<qint64>(lane), 8);
+            lanes[lane] = mix(lanes[lane], word);
+        }
+    }
+    if (i > 0)
+        hash = mix(mix(mix(mix(hash, lanes[0]), lanes[1]), lanes[2]), lanes[3]);
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, data + i, 8);
@@ -509,6 +521,7 @@ bool CsvReader::next(CsvRecord& record)
         copyOut(overflow);
     };
     const int firstRow = m_row + 1;
+    const bool decode = m_format.windows1252;
     for (;;) {
         if (m_offset == m_length) {
             if (content)
@@ -516,51 +529,64 @@ bool CsvReader::next(CsvRecord& record)
             if (!fill())
                 break;
         }
-        const char* data = m_buffer.get();
         if (!content) {
             content = true;
             startCell();
         }
-        if (state == State::Quoted) {
-            // Everything up to the next quote, line breaks included.
-            const char* from = data + m_offset;
-            const auto* quote =
-                static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(m_length - m_offset)));
-            const qint64 n = (quote ? quote : data + m_length) - from;
-            append(*cell, from, static_cast<std::size_t>(n));
-            m_offset += n;
-            if (quote) {
-                ++m_offset;
-                state = State::QuoteInQuoted;
+        // The bytes of this piece of the file, walked with a local pointer.
+        const char* const data = m_buffer.get();
+        const char* const end = data + m_length;
+        const char* p = data + m_offset;
+        while (p < end) {
+            if (state == State::Quoted) {
+                // Everything up to the next quote, line breaks included.
+                const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+                const char* to = quote ? quote : end;
+                append(*cell, p, static_cast<std::size_t>(to - p));
+                p = to;
+                if (quote) {
+                    ++p;
+                    state = State::QuoteInQuoted;
+                }
+                continue;
             }
-            continue;
-        }
-        const char b = data[m_offset];
-        if (b == '"' && state != State::Unquoted) {
-            // A quote opens a cell at its start; inside quotes a doubled quote is one quote.
-            ++m_offset;
-            if (state == State::QuoteInQuoted)
-                append(*cell, data + m_offset - 1, 1); // the second quote, where it lies in the buffer
-            state = State::Quoted;
-            continue;
-        }
-        if (b == separator) {
-            ++m_offset;
-            startCell();
-            state = State::FieldStart;
-        } else if (b == '\n' || b == '\r') {
-            ++m_offset;
-            m_skipLineFeed = b == '\r';
-            record.row = ++m_row;
-            return true;
-        } else {
+            const char b = *p;
+            if (b == '"' && state != State::Unquoted) {
+                // A quote opens a cell at its start; inside quotes a doubled quote is one quote.
+                ++p;
+                if (state == State::QuoteInQuoted)
+                    append(*cell, p - 1, 1); // the second quote, where it lies in the buffer
+                state = State::Quoted;
+                continue;
+            }
+            if (b == separator) {
+                ++p;
+                startCell();
+                state = State::FieldStart;
+                continue;
+            }
+            if (b == '\n' || b == '\r') {
+                m_offset = p + 1 - data;
+                m_skipLineFeed = b == '\r';
+                record.row = ++m_row;
+                return true;
+            }
             // The bytes up to the end of the cell, in one go. Text after a closing quote
-            // belongs to the cell too, as spreadsheets read it.
-            const char* to = FindCellEnd(data + m_offset + 1, data + m_length, separator);
-            append(*cell, data + m_offset, static_cast<std::size_t>(to - (data + m_offset)));
-            m_offset = to - data;
+            // belongs to the cell too, as spreadsheets read it. A plain cell read whole at
+            // its start is its own view of the buffer.
+            const char* to = FindCellEnd(p + 1, end, separator);
+            const auto n = static_cast<std::size_t>(to - p);
+            if (state == State::FieldStart && n <= MaxCellBytes && (!decode || IsAscii(p, n))) {
+                cell->text = {p, n};
+                cell->bytes = n;
+                cell->m_owned = false; // it may have been copied out empty at a refill
+            } else {
+                append(*cell, p, n);
+            }
+            p = to;
             state = State::Unquoted;
         }
+        m_offset = m_length;
     }
     if (!m_error.isEmpty())
         return false;

@@ -59,7 +59,7 @@ public:
     static constexpr int MaxColumns = 256;
     static constexpr std::size_t MaxTitleRowBytes = 64 * 1024;
 
-    static constexpr std::size_t DefaultBufferBytes = 1 << 20;
+    static constexpr std::size_t DefaultBufferBytes = 1 << 18;
 
     // The file is read `bufferBytes` at a time (small sizes are for tests).
     explicit CsvReader(const QString& path, std::size_t bufferBytes = DefaultBufferBytes);
