@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -291,72 +292,107 @@ TSchedaArticolo ImportRows::EmptyCard()
 
 namespace {
 
-// The first row of each code's hash, in one flat table: a large file costs one memory access
-// a row, where a map of nodes costs two and a node each.
-class FirstRows
+// The rows whose code an earlier row of the file has too. Each row's code is kept by hash, not
+// by text, in file order: a large file costs little memory and the table is written straight
+// through. Once the file is read, a sort by hash brings equal codes together; a table looked up
+// at random on every row cost far more on a large file, one cache miss a row.
+class RepeatedCodes
 {
 public:
-    // The first row recorded with this hash; records `row` when there is none.
-    int firstOf(std::size_t hash, int row)
+    // The code of a row, and the place in the problem list where the row's problem would go.
+    void add(std::size_t hash, int row, std::size_t at) { m_seen.push_back({hash, row, at}); }
+
+    // Puts "stesso codice della riga N" where it belongs for every row whose code an earlier
+    // row has.
+    void report(std::vector<ImportProblem>& problems)
     {
-        if ((m_used + 1) * 2 > m_slots.size())
-            resize(std::max<std::size_t>(64, m_slots.size() * 2));
-        Slot& slot = find(hash);
-        if (slot.row == 0) {
-            slot = {hash, row};
-            ++m_used;
+        SortByHash();
+        struct Repeat
+        {
+            std::size_t at;
+            int row;
+            int first;
+        };
+        std::vector<Repeat> repeated;
+        for (std::size_t i = 1, first = 0; i < m_seen.size(); ++i) {
+            if (m_seen[i].hash != m_seen[first].hash)
+                first = i;
+            else
+                repeated.push_back({m_seen[i].at, m_seen[i].row, m_seen[first].row});
         }
-        return slot.row;
-    }
-    // Room for `codes` hashes without growing.
-    void reserve(std::size_t codes)
-    {
-        std::size_t size = 64;
-        while (size < codes * 2)
-            size *= 2;
-        if (size > m_slots.size())
-            resize(size);
+        m_seen = {};
+        if (repeated.empty())
+            return;
+        std::sort(repeated.begin(), repeated.end(),
+                  [](const Repeat& a, const Repeat& b) { return a.at != b.at ? a.at < b.at : a.row < b.row; });
+        std::vector<ImportProblem> merged;
+        merged.reserve(problems.size() + repeated.size());
+        std::size_t next = 0;
+        for (const Repeat& r : repeated) {
+            for (; next < r.at; ++next)
+                merged.push_back(std::move(problems[next]));
+            merged.push_back(At(r.row, Campo::Codice, false, Says(ImportProblemKind::SameCodeAs, r.first)));
+        }
+        for (; next < problems.size(); ++next)
+            merged.push_back(std::move(problems[next]));
+        problems.swap(merged);
     }
 
 private:
-    struct Slot
+    struct Seen
     {
         std::size_t hash = 0;
-        int row = 0; // 0: free (rows start at 2)
+        int row = 0;
+        std::size_t at = 0;
     };
-    Slot& find(std::size_t hash)
+
+    // A stable radix sort, a byte at a time: rows with the same hash stay in file order.
+    void SortByHash()
     {
-        const std::size_t mask = m_slots.size() - 1;
-        std::size_t i = hash & mask;
-        while (m_slots[i].row != 0 && m_slots[i].hash != hash)
-            i = (i + 1) & mask;
-        return m_slots[i];
-    }
-    void resize(std::size_t size)
-    {
-        std::vector<Slot> old(size);
-        old.swap(m_slots);
-        for (const Slot& slot : old) {
-            if (slot.row != 0)
-                find(slot.hash) = slot;
+        std::vector<Seen> other(m_seen.size());
+        for (int shift = 0; shift < 64; shift += 8) {
+            std::array<std::size_t, 257> start{};
+            for (const Seen& s : m_seen)
+                ++start[((s.hash >> shift) & 0xFF) + 1];
+            for (std::size_t b = 1; b < start.size(); ++b)
+                start[b] += start[b - 1];
+            for (const Seen& s : m_seen)
+                other[start[(s.hash >> shift) & 0xFF]++] = s;
+            m_seen.swap(other);
         }
     }
 
-    std::vector<Slot> m_slots;
-    std::size_t m_used = 0;
+    std::vector<Seen> m_seen;
 };
 
-// The capacity of each field, read on every cell of a row: a table of our own, without a call.
-const std::array<std::size_t, NumeroCampi> kCapacity = [] {
-    std::array<std::size_t, NumeroCampi> capacity{};
-    for (std::size_t f = 0; f < capacity.size(); ++f)
-        capacity[f] = static_cast<std::size_t>(CampiScheda()[f].capacita);
-    return capacity;
+// Where each field lies in the card, read on every cell of a row: a table of our own.
+struct FieldPlace
+{
+    std::size_t offset = 0; // of the length byte
+    std::size_t capacity = 0;
+};
+const std::array<FieldPlace, NumeroCampi> kPlaces = [] {
+    std::array<FieldPlace, NumeroCampi> places{};
+    for (std::size_t f = 0; f < places.size(); ++f)
+        places[f] = {static_cast<std::size_t>(CampiScheda()[f].offset),
+                     static_cast<std::size_t>(CampiScheda()[f].capacita)};
+    return places;
 }();
 
 std::size_t Capacity(Campo field)
 {
-    return kCapacity[static_cast<std::size_t>(field)];
+    return kPlaces[static_cast<std::size_t>(field)].capacity;
+}
+
+// TSchedaArticolo::impostaBytes for a text known to fit its field, so with nothing to cut:
+// the length, the bytes, zeros after them. It stores nearly every cell of a file.
+void StoreFitting(TSchedaArticolo& card, Campo field, std::string_view text)
+{
+    const FieldPlace& place = kPlaces[static_cast<std::size_t>(field)];
+    unsigned char* at = card.dati().data() + place.offset;
+    at[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(at + 1, text.data(), text.size());
+    std::memset(at + 1 + text.size(), 0, place.capacity - text.size());
 }
 
 // A cell's text as it is stored: blanks trimmed at both ends as the register does, except in
@@ -400,9 +436,11 @@ public:
     void text(TSchedaArticolo& card, Campo field, const CsvField& cell)
     {
         const std::string_view value = Stored(cell, field);
-        card.impostaBytes(field, value);
-        if (cell.complete() && value.size() <= Capacity(field))
+        if (cell.complete() && value.size() <= Capacity(field)) {
+            StoreFitting(card, field, value);
             return;
+        }
+        card.impostaBytes(field, value);
         const std::string_view kept = card.bytes(field);
         if (kept.size() < value.size() || !cell.complete()) {
             const std::size_t total = cell.complete() ? Characters(value) : cell.characters;
@@ -426,7 +464,7 @@ public:
                 return drop(field, [&] {
                     return Quotes(ImportProblemKind::NumberTooLong, value, {}, static_cast<int>(capacity));
                 });
-            card.impostaBytes(field, value);
+            StoreFitting(card, field, value);
             return true;
         }
         const auto number = cell.complete() ? TextToNumber(Text(value)) : std::nullopt;
@@ -582,7 +620,7 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
             rules.warn(Campo::Valore, [&] { return Quotes(ImportProblemKind::ValueReplaced, *givenValue, value); });
     }
     if (value.size() <= Capacity(Campo::Valore)) {
-        card.impostaBytes(Campo::Valore, value);
+        StoreFitting(card, Campo::Valore, value);
         return true;
     }
     return rules.store(card, Campo::Valore, Text(value), value);
@@ -616,14 +654,12 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
                      std::vector<ImportProblem>* problems, const Step& step)
 {
     CsvRecord record;
-    std::vector<ImportProblem> rowProblems;
-    // The first row of the file that gave each code, kept by hash, not by text, so that a
-    // large file costs little memory; it only names repeated codes in the preview.
-    FirstRows fileCodes;
-    auto report = [&] {
+    // Only the preview names repeated codes.
+    RepeatedCodes fileCodes;
+    // A row's problems go straight to the list, in the order they are found.
+    const auto note = [&](ImportProblem problem) {
         if (problems)
-            problems->insert(problems->end(), std::make_move_iterator(rowProblems.begin()),
-                             std::make_move_iterator(rowProblems.end()));
+            problems->push_back(std::move(problem));
     };
     int records = 0;
     while (reader.next(record)) {
@@ -632,33 +668,27 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
         if (record.blank())
             continue;
         ++rows;
-        rowProblems.clear();
         const std::string code = m_rows.code(record);
         int target = 0;
         const auto known = code.empty() ? m_index.end() : m_index.find(code);
         if (m_update && known != m_index.end()) {
             if (known->second == 0) {
-                rowProblems.push_back(
-                    At(record.row, Campo::Codice, true, Quotes(ImportProblemKind::CodeOnSeveralCards, code)));
+                note(At(record.row, Campo::Codice, true, Quotes(ImportProblemKind::CodeOnSeveralCards, code)));
                 ++dropped;
-                report();
                 continue;
             }
             target = known->second;
         }
         TSchedaArticolo card = target ? base(target) : ImportRows::EmptyCard();
-        if (!m_rows.convert(record, card, problems ? &rowProblems : nullptr)) {
+        if (!m_rows.convert(record, card, problems)) {
             ++dropped;
-            report();
             continue;
         }
         // A stock changes only with its movement, which needs a whole number: a card whose
         // stored stock is not one (a damaged or foreign card) is left as it is.
         if (target && !WholeStock(card.testo(Campo::Giacenza))) {
-            rowProblems.push_back(
-                At(record.row, Campo::Giacenza, true, Says(ImportProblemKind::StockNotWhole, target)));
+            note(At(record.row, Campo::Giacenza, true, Says(ImportProblemKind::StockNotWhole, target)));
             ++dropped;
-            report();
             continue;
         }
         if (problems && (record.extraCells > 0 || record.count > static_cast<int>(m_rows.columnCount()))) {
@@ -667,21 +697,12 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
             for (int c = static_cast<int>(m_rows.columnCount()); c < record.count; ++c)
                 blank = blank && TrimBlanks(std::string_view(record.cells[static_cast<std::size_t>(c)].text)).empty();
             if (!blank || record.extraCells > 0)
-                rowProblems.push_back(At(record.row, std::nullopt, false, Says(ImportProblemKind::ExtraCells, extra)));
+                note(At(record.row, std::nullopt, false, Says(ImportProblemKind::ExtraCells, extra)));
         }
-        if (problems) {
-            // Room for every code of the file at once, from the length of the rows read so
-            // far: a map grown step by step is rehashed again and again.
-            if (rows == 1024 && reader.size() > 0)
-                fileCodes.reserve(
-                    static_cast<std::size_t>(reader.size() / std::max<qint64>(1, reader.position() / rows)));
-            const int first = fileCodes.firstOf(std::hash<std::string>()(code), record.row);
-            if (first != record.row)
-                rowProblems.push_back(At(record.row, Campo::Codice, false, Says(ImportProblemKind::SameCodeAs, first)));
-        }
+        if (problems)
+            fileCodes.add(std::hash<std::string>()(code), record.row, problems->size());
         if (!m_update && known != m_index.end() && problems) {
-            rowProblems.push_back(
-                At(record.row, Campo::Codice, false, Says(ImportProblemKind::CodeInArchive, known->second)));
+            note(At(record.row, Campo::Codice, false, Says(ImportProblemKind::CodeInArchive, known->second)));
         }
         if (target) {
             ++updated;
@@ -691,9 +712,10 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
             if (m_update)
                 m_index.emplace(code, m_cards + appended);
         }
-        report();
         accept(record, target, card);
     }
+    if (problems)
+        fileCodes.report(*problems);
     return reader.error().isEmpty();
 }
 

@@ -209,7 +209,10 @@ TEST(CsvImport, SaysEveryOtherProblemInWords)
                                               ";;\n"
                                               "E;T;1;123456789012345678;;\n"
                                               "F;T;1;1,00;;;x\xC3\xA0"
-                                              "bcdefghijklmnopqr\n"));
+                                              "bcdefghijklmnopqr\n"
+                                              "C;T;1;1,00;;\n"
+                                              "C;T;1;1,00;;\n"
+                                              "A;T;1;1,00;;;;x\n"));
     ImportPlan plan;
     QString error;
     ASSERT_TRUE(PlanImport(csv, folder, false, plan, &error)) << error.toStdString();
@@ -236,13 +239,19 @@ TEST(CsvImport, SaysEveryOtherProblemInWords)
                   "importata\n"
                   "  riga 7, Codice fiscale: testo di 19 caratteri, troppo lungo per il campo: tenuti i primi 15\n"
                   "  riga 7, Codice fiscale: codice fiscale \"X\xC3\xA0"
-                  "BCDEFGHIJKLMN\" non valido: conservato come scritto\n");
+                  "BCDEFGHIJKLMN\" non valido: conservato come scritto\n"
+                  "  riga 8, Codice articolo: stesso codice della riga 4\n"
+                  "  riga 9, Codice articolo: stesso codice della riga 4\n"
+                  "  riga 10: 1 cella oltre le colonne dei titoli: ignorata\n"
+                  "  riga 10, Codice articolo: stesso codice della riga 2\n"
+                  "  riga 10, Codice articolo: il codice è già in archivio (scheda 1): si aggiunge un'altra "
+                  "scheda\n");
 
     // The fiscal code is stored in capitals, trimmed and cut like any text.
     ImportResult result;
     ASSERT_TRUE(ApplyImport(plan, folder, result)) << result.error.toStdString();
     const auto cards = Cards(folder);
-    ASSERT_EQ(cards.size(), 7u);
+    ASSERT_EQ(cards.size(), 10u);
     EXPECT_EQ(Field(cards[5], Campo::CodFisc), "RSSMRA80A01H501U");
     EXPECT_EQ(Field(cards[6], Campo::CodFisc), "X\xC3\xA0"
                                                "BCDEFGHIJKLMN");
