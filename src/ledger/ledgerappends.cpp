@@ -47,7 +47,6 @@ std::string_view TrimmedUtf8(const TSchedaArticolo& card, Campo field, QByteArra
 
 namespace {
 
-constexpr int kRowsPerInsert = 32;
 constexpr int kSharedValues = 5; // ?1-?5: time, user, computer, reason and note, the same in every row
 constexpr int kValuesPerRow = 5; // position, code, description, quantity (also the stock after), cost
 
@@ -74,79 +73,79 @@ std::string AppendedInsertSql(int rows)
     return sql;
 }
 
-// A new card's movement waiting for its statement.
-struct AppendedRow
-{
-    int position = 0;
-    std::string code;
-    std::string description;
-    std::int64_t stock = 0;
-    std::optional<double> cost;
-};
-
 } // namespace
 
-std::size_t StoreAppendedMovements(SqliteDb& db, const AppendMarker& marker, ArchiveBatch& cards)
+AppendedMovements::AppendedMovements(SqliteDb& db, const AppendMarker& marker)
+    : m_db(db), m_marker(marker), m_user(marker.user.toUtf8()), m_computer(marker.computer.toUtf8()),
+      m_reason(marker.reason.toUtf8()), m_note(marker.note.toUtf8())
 {
     // SQLite numbers the rows after the largest id, in order, while there is room above it: only
     // a damaged or edited file leaves too little.
-    {
-        SqliteStatement last(db, "SELECT coalesce(max(id), 0) FROM movimenti");
-        const std::int64_t lastId = last.step() ? last.integer(0) : 0;
-        if (lastId > std::numeric_limits<std::int64_t>::max() - std::max(cards.count() - marker.after, 0))
-            throw LedgerError(LedgerError::Kind::Damaged,
-                              QStringLiteral("la numerazione dei movimenti è arrivata al limite"));
+    SqliteStatement last(db, "SELECT coalesce(max(id), 0) FROM movimenti");
+    m_room = std::numeric_limits<std::int64_t>::max() - (last.step() ? last.integer(0) : 0);
+}
+
+AppendedMovements::~AppendedMovements() = default;
+
+void AppendedMovements::add(int position, const TSchedaArticolo& card)
+{
+    const std::int64_t stock = StoredStock(card);
+    if (stock == 0)
+        return;
+    if (m_room-- <= 0)
+        throw LedgerError(LedgerError::Kind::Damaged,
+                          QStringLiteral("la numerazione dei movimenti è arrivata al limite"));
+    Row& row = m_rows[static_cast<std::size_t>(m_waiting++)];
+    row.position = position;
+    row.code = TrimmedUtf8(card, Campo::Codice, m_converted);
+    row.description = TrimmedUtf8(card, Campo::Descrizione, m_converted);
+    row.stock = stock;
+    row.cost = TextToNumber(card.testo(Campo::Costo));
+    if (m_waiting == kRowsPerInsert) {
+        if (!m_full)
+            m_full.emplace(m_db, AppendedInsertSql(kRowsPerInsert).c_str());
+        insert(*m_full);
     }
-    const QByteArray user = marker.user.toUtf8();
-    const QByteArray computer = marker.computer.toUtf8();
-    const QByteArray reason = marker.reason.toUtf8();
-    const QByteArray note = marker.note.toUtf8();
-    std::array<AppendedRow, kRowsPerInsert> rows;
-    int waiting = 0;
-    std::size_t count = 0;
-    const auto insert = [&](SqliteStatement& statement) {
-        statement.bind(1, marker.seconds).bindUtf8(2, user).bindUtf8(3, computer);
-        statement.bindUtf8(4, reason).bindUtf8(5, note);
-        for (int r = 0; r < waiting; ++r) {
-            const AppendedRow& row = rows[static_cast<std::size_t>(r)];
-            const int v = kSharedValues + 1 + r * kValuesPerRow;
-            statement.bind(v, row.position);
-            statement.bindUtf8(v + 1, QByteArrayView(row.code.data(), static_cast<qsizetype>(row.code.size())));
-            statement.bindUtf8(v + 2,
-                               QByteArrayView(row.description.data(), static_cast<qsizetype>(row.description.size())));
-            statement.bind(v + 3, row.stock);
-            if (row.cost)
-                statement.bind(v + 4, *row.cost);
-            else
-                statement.bindNull(v + 4);
-        }
-        statement.run();
-        count += static_cast<std::size_t>(waiting);
-        waiting = 0;
-    };
-    std::optional<SqliteStatement> full; // prepared once there are rows enough
-    QByteArray converted;
-    cards.readFrom(marker.after + 1, [&](int position, const TSchedaArticolo& card) {
-        const std::int64_t stock = StoredStock(card);
-        if (stock == 0)
-            return true;
-        AppendedRow& row = rows[static_cast<std::size_t>(waiting++)];
-        row.position = position;
-        row.code = TrimmedUtf8(card, Campo::Codice, converted);
-        row.description = TrimmedUtf8(card, Campo::Descrizione, converted);
-        row.stock = stock;
-        row.cost = TextToNumber(card.testo(Campo::Costo));
-        if (waiting == kRowsPerInsert) {
-            if (!full)
-                full.emplace(db, AppendedInsertSql(kRowsPerInsert).c_str());
-            insert(*full);
-        }
-        return true;
-    });
-    if (waiting > 0) {
-        SqliteStatement rest(db, AppendedInsertSql(waiting).c_str());
+}
+
+std::size_t AppendedMovements::finish()
+{
+    if (m_waiting > 0) {
+        SqliteStatement rest(m_db, AppendedInsertSql(m_waiting).c_str());
         insert(rest);
     }
-    db.exec("DELETE FROM accodamenti");
-    return count;
+    m_db.exec("DELETE FROM accodamenti");
+    return m_count;
+}
+
+void AppendedMovements::insert(SqliteStatement& statement)
+{
+    statement.bind(1, m_marker.seconds).bindUtf8(2, m_user).bindUtf8(3, m_computer);
+    statement.bindUtf8(4, m_reason).bindUtf8(5, m_note);
+    for (int r = 0; r < m_waiting; ++r) {
+        const Row& row = m_rows[static_cast<std::size_t>(r)];
+        const int v = kSharedValues + 1 + r * kValuesPerRow;
+        statement.bind(v, row.position);
+        statement.bindUtf8(v + 1, QByteArrayView(row.code.data(), static_cast<qsizetype>(row.code.size())));
+        statement.bindUtf8(v + 2,
+                           QByteArrayView(row.description.data(), static_cast<qsizetype>(row.description.size())));
+        statement.bind(v + 3, row.stock);
+        if (row.cost)
+            statement.bind(v + 4, *row.cost);
+        else
+            statement.bindNull(v + 4);
+    }
+    statement.run();
+    m_count += static_cast<std::size_t>(m_waiting);
+    m_waiting = 0;
+}
+
+std::size_t StoreAppendedMovements(SqliteDb& db, const AppendMarker& marker, ArchiveBatch& cards)
+{
+    AppendedMovements rows(db, marker);
+    cards.readFrom(marker.after + 1, [&](int position, const TSchedaArticolo& card) {
+        rows.add(position, card);
+        return true;
+    });
+    return rows.finish();
 }

@@ -2,10 +2,12 @@
 // are written, the new cards marked before the first of them, every movement final in one
 // commit at the end.
 #include "archive/archivio.h"
+#include "ledger/appendworker.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerlock.h"
 #include "ledger/ledgerstate.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 struct LedgerBatch::Plan
@@ -34,10 +36,18 @@ struct LedgerBatch::Plan
     std::vector<Rows> rows;
     // Stored once the batch writes its first new card.
     std::optional<AppendMarker> marker;
+    // While the batch only appends: stores the new cards' movements as they are written. Once
+    // it writes a card again (a stored card's pending rows need the connection, a new card's
+    // movement may be made already) the worker's rows are dropped, and derived from the
+    // archive at the end.
+    std::unique_ptr<AppendWorker> worker;
+    bool overwrites = false;
     // New cards on their way to the archive, kept from chunk to chunk so that their room is
     // not asked of the system again each time.
     std::vector<TSchedaArticolo> run;
 
+    // Makes the pending rows of the saves of stored cards final; returns their number.
+    std::size_t confirmPending(SqliteDb& db) const;
     // Whether the ledger holds the end of the batch: its mark gone, its pending rows confirmed;
     // nullopt when the ledger cannot be read to tell.
     std::optional<bool> ended(SqliteDb& db) const;
@@ -57,6 +67,26 @@ std::optional<bool> LedgerBatch::Plan::ended(SqliteDb& db) const
     } catch (const LedgerError&) {
         return std::nullopt;
     }
+}
+
+std::size_t LedgerBatch::Plan::confirmPending(SqliteDb& db) const
+{
+    // A row's position is its card's key plus an offset that stays the same along a run of
+    // saves of consecutive cards: each such run of rows is one statement.
+    SqliteStatement update(db, "UPDATE movimenti SET in_sospeso = 0, posizione = scheda_n + ?3, scheda_n = NULL, "
+                               "schede_prima = NULL, impronta = NULL WHERE id BETWEEN ?1 AND ?2");
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < rows.size();) {
+        const std::int64_t offset = rows[i].position - rows[i].key;
+        std::size_t end = i + 1;
+        while (end < rows.size() && rows[end].firstId == rows[end - 1].lastId + 1 &&
+               rows[end].position - rows[end].key == offset)
+            ++end;
+        update.bind(1, rows[i].firstId).bind(2, rows[end - 1].lastId).bind(3, offset).run();
+        count += static_cast<std::size_t>(rows[end - 1].lastId - rows[i].firstId + 1);
+        i = end;
+    }
+    return count;
 }
 
 LedgerBatch Ledger::beginBatch(const QString& note)
@@ -100,6 +130,11 @@ std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveB
     };
     // Cards from here on are the batch's own.
     const int firstOwn = cards.countBefore() + 1;
+    // A card written again may be one whose movement the worker has made already.
+    if (std::any_of(saves.begin(), saves.end(), [](const CardSave& save) { return save.position > 0; })) {
+        plan.worker.reset();
+        plan.overwrites = true;
+    }
     bool appends = false;
     std::vector<std::vector<Movement>> planned(saves.size());
     std::vector<PendingRows::Save> stored;
@@ -138,6 +173,8 @@ std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveB
         if (marker)
             plan.marker = std::move(marker);
     }
+    if (plan.marker && !plan.worker && !plan.overwrites)
+        plan.worker = std::make_unique<AppendWorker>(*m_state->db, *plan.marker);
     std::vector<Plan::Rows> rows;
     for (std::size_t i = 0; i < saves.size(); ++i) {
         if (!planned[i].empty())
@@ -161,7 +198,10 @@ std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveB
         const int first = cards.append(run.data(), static_cast<int>(run.size()));
         for (int k = 0; k < static_cast<int>(run.size()); ++k)
             positions.push_back(first + k);
-        run.clear();
+        if (plan.worker)
+            plan.worker->add(first, run);
+        else
+            run.clear();
     };
     for (const CardSave& save : saves) {
         if (save.position == 0) {
@@ -186,31 +226,23 @@ std::size_t LedgerBatch::confirm(ArchiveBatch& cards, std::optional<LedgerError>
         m_plan.reset();
         return 0;
     }
-    // The movements follow the cards to the disk.
-    cards.sync();
     std::size_t count = 0;
     try {
-        SqliteTransaction transaction(*m_state->db);
-        // A row's position is its card's key plus an offset that stays the same along a run of
-        // saves of consecutive cards: each such run of rows is one statement.
-        SqliteStatement update(*m_state->db,
-                               "UPDATE movimenti SET in_sospeso = 0, posizione = scheda_n + ?3, scheda_n = NULL, "
-                               "schede_prima = NULL, impronta = NULL WHERE id BETWEEN ?1 AND ?2");
-        const std::vector<Plan::Rows>& rows = plan.rows;
-        for (std::size_t i = 0; i < rows.size();) {
-            const std::int64_t offset = rows[i].position - rows[i].key;
-            std::size_t end = i + 1;
-            while (end < rows.size() && rows[end].firstId == rows[end - 1].lastId + 1 &&
-                   rows[end].position - rows[end].key == offset)
-                ++end;
-            update.bind(1, rows[i].firstId).bind(2, rows[end - 1].lastId).bind(3, offset).run();
-            count += static_cast<std::size_t>(rows[end - 1].lastId - rows[i].firstId + 1);
-            i = end;
+        if (m_plan->worker) {
+            // The new cards' movements are stored already, in the worker's open transaction.
+            count = m_plan->worker->finish();
+            cards.sync(); // the movements follow the cards to the disk
+            m_plan->worker->commit();
+        } else {
+            cards.sync();
+            SqliteTransaction transaction(*m_state->db);
+            count = plan.confirmPending(*m_state->db);
+            if (plan.marker)
+                count += StoreAppendedMovements(*m_state->db, *plan.marker, cards);
+            transaction.commit();
         }
-        if (plan.marker)
-            count += StoreAppendedMovements(*m_state->db, *plan.marker, cards);
-        transaction.commit();
     } catch (const LedgerError& error) {
+        m_plan->worker.reset(); // its transaction rolled back, so the ledger reads as it stands
         const std::optional<bool> ended = plan.ended(*m_state->db);
         if (ended == false)
             throw; // nothing kept: the cards are rolled back by the caller
@@ -235,6 +267,7 @@ void LedgerBatch::abandon() noexcept
 {
     if (!m_plan)
         return;
+    m_plan->worker.reset();
     try {
         if (m_plan->marker || !m_plan->rows.empty())
             m_state->reconcile();

@@ -3,7 +3,9 @@
 #include "ledger/ledger.h"
 #include "ledger/ledgerlock.h"
 
+#include <array>
 #include <optional>
+#include <string>
 
 class Archivio;
 
@@ -100,9 +102,48 @@ AppendMarker StoreAppendMarker(SqliteDb& db, int after, const QDateTime& when, c
                                const QString& computer, const QString& note);
 // The mark of a batch whose new cards have no movements yet (the earliest, should there be more).
 std::optional<AppendMarker> FindAppendMarker(SqliteDb& db);
-// Under the caller's transaction: a "Giacenza iniziale" movement for every card after
-// marker.after that cards holds with a stock, derived from the card as written, as a save of a
-// new card records it; then deletes every mark. Returns the number of movements.
+// Under the caller's transaction: the "Giacenza iniziale" movements of a batch's new cards,
+// derived from each card as written (its stock, when not 0, as a save of a new card records it),
+// stored 32 a statement. Used by one thread at a time.
+class AppendedMovements
+{
+public:
+    static constexpr int kRowsPerInsert = 32;
+
+    AppendedMovements(SqliteDb& db, const AppendMarker& marker);
+    ~AppendedMovements();
+    AppendedMovements(const AppendedMovements&) = delete;
+    AppendedMovements& operator=(const AppendedMovements&) = delete;
+
+    // The new card at position, as written.
+    void add(int position, const TSchedaArticolo& card);
+    // Stores the movements still waiting and deletes every mark; returns the number of movements.
+    std::size_t finish();
+
+private:
+    struct Row
+    {
+        int position = 0;
+        std::string code;
+        std::string description;
+        std::int64_t stock = 0;
+        std::optional<double> cost;
+    };
+    void insert(SqliteStatement& statement);
+
+    SqliteDb& m_db;
+    AppendMarker m_marker;
+    QByteArray m_user, m_computer, m_reason, m_note;
+    std::int64_t m_room = 0; // ids left above the largest
+    std::array<Row, kRowsPerInsert> m_rows;
+    int m_waiting = 0;
+    std::size_t m_count = 0;
+    std::optional<SqliteStatement> m_full; // prepared once there are rows enough
+    QByteArray m_converted;
+};
+
+// The movements of every card after marker.after that cards holds, read from the archive, then
+// every mark deleted (see AppendedMovements): the end of a batch and the settling of one that died.
 std::size_t StoreAppendedMovements(SqliteDb& db, const AppendMarker& marker, ArchiveBatch& cards);
 
 // The field's text without the blanks around it, as UTF-8: what a movement stores of a card's

@@ -663,19 +663,23 @@ QByteArray ManyRows(int count)
 }
 
 // The sample archive of three cards and a file of `rows` new cards that also updates them,
-// previewed with the update choice.
+// previewed with the update choice; without it every row of the file is a new card.
 struct ManyRowsImport
 {
-    explicit ManyRowsImport(int rows, const QByteArray& tail = {})
+    explicit ManyRowsImport(int rows, const QByteArray& tail = {}, bool updates = true) : update(updates)
     {
         ArchiveBuilder().addSamples(3).tail(tail).write(folder);
         before = Bytes(PercorsoArchivio(folder));
         WriteBytes(csv, ManyRows(rows));
     }
-    bool preview(const ImportProgress& progress = {}) { return PlanImport(csv, folder, true, plan, &error, progress); }
+    bool preview(const ImportProgress& progress = {})
+    {
+        return PlanImport(csv, folder, update, plan, &error, progress);
+    }
     // Opens the ledger as the next start does and lists what disagrees with the archive.
     QStringList disagreements() const { return LedgerDisagreements(folder, SampleStocks(3)); }
 
+    bool update;
     QTemporaryDir dir;
     QString folder = Folder(dir);
     QString csv = dir.filePath(QStringLiteral("molte.csv"));
@@ -683,6 +687,15 @@ struct ManyRowsImport
     ImportPlan plan;
     QString error;
 };
+
+// The ways an import writes: new and updated cards, or new cards only (their movements stored
+// while the cards are written).
+constexpr bool kWithUpdates[] = {true, false};
+
+std::string Kind(bool updates)
+{
+    return updates ? "new and updated cards" : "new cards only";
+}
 
 // Runs an import in a child process whose files may not grow beyond `limit` bytes; returns
 // the child's exit status: 0 imported, 1 failed and undone, 2 failed and not undone.
@@ -706,110 +719,123 @@ int ImportUnderFileSizeLimit(const ImportPlan& plan, const QString& folder, rlim
 // ledger without a movement of the import; with room, the same import goes through.
 TEST(CsvImport, DiskFullPartWayLeavesTheArchiveAsItWas)
 {
-    ManyRowsImport t(10000, QByteArray(100, '\x7F')); // a partial record the appends write over
-    ASSERT_TRUE(t.preview()) << t.error.toStdString();
-    ASSERT_EQ(t.plan.toUpdate, 4);
-    ASSERT_FALSE(t.plan.problems.empty()); // the last row repeats a code of the file
-    EXPECT_EQ(t.plan.problems.back().row, 10005);
-    EXPECT_EQ(t.plan.problems.back().text().toStdString(), "stesso codice della riga 10");
+    for (const bool updates : kWithUpdates) {
+        SCOPED_TRACE(Kind(updates));
+        ManyRowsImport t(10000, QByteArray(100, '\x7F'), updates); // a partial record the appends write over
+        ASSERT_TRUE(t.preview()) << t.error.toStdString();
+        ASSERT_EQ(t.plan.toUpdate, updates ? 4 : 0);
+        ASSERT_FALSE(t.plan.problems.empty()); // the last row repeats a code of the file
+        EXPECT_EQ(t.plan.problems.back().row, 10005);
+        if (updates) {
+            EXPECT_EQ(t.plan.problems.back().text().toStdString(), "stesso codice della riga 10");
+        }
 
-    // Room for a few thousand cards: the updates and the first chunks go through, then EFBIG.
-    const rlim_t limit = static_cast<rlim_t>(t.before.size()) + 7000 * TSchedaArticolo::Dimensione;
-    EXPECT_EQ(ImportUnderFileSizeLimit(t.plan, t.folder, limit), 1);
-    EXPECT_EQ(Bytes(PercorsoArchivio(t.folder)), t.before);
-    EXPECT_EQ(t.disagreements(), QStringList());
-    EXPECT_TRUE(Ledger::openForReading(t.folder).movements({}).empty());
+        // Room for a few thousand cards: the updates and the first chunks go through, then EFBIG.
+        const rlim_t limit = static_cast<rlim_t>(t.before.size()) + 7000 * TSchedaArticolo::Dimensione;
+        EXPECT_EQ(ImportUnderFileSizeLimit(t.plan, t.folder, limit), 1);
+        EXPECT_EQ(Bytes(PercorsoArchivio(t.folder)), t.before);
+        EXPECT_EQ(t.disagreements(), QStringList());
+        EXPECT_TRUE(Ledger::openForReading(t.folder).movements({}).empty());
 
-    // With room enough the same import goes through, every stock with its movement.
-    EXPECT_EQ(ImportUnderFileSizeLimit(t.plan, t.folder, RLIM_INFINITY), 0);
-    const auto cards = Cards(t.folder);
-    EXPECT_EQ(cards.size(), 3u + 10000u);
-    EXPECT_EQ(Field(cards[1], Campo::Giacenza), "99");
-    EXPECT_EQ(Field(cards[3 + 5], Campo::Giacenza), "40");
-    EXPECT_EQ(t.disagreements(), QStringList());
+        // With room enough the same import goes through, every stock with its movement.
+        EXPECT_EQ(ImportUnderFileSizeLimit(t.plan, t.folder, RLIM_INFINITY), 0);
+        const auto cards = Cards(t.folder);
+        EXPECT_EQ(cards.size(), 3u + 10000u + (updates ? 0u : 4u));
+        if (updates) {
+            EXPECT_EQ(Field(cards[1], Campo::Giacenza), "99");
+            EXPECT_EQ(Field(cards[3 + 5], Campo::Giacenza), "40");
+        }
+        EXPECT_EQ(t.disagreements(), QStringList());
+    }
 }
 
 // The user's cancel while the cards are written undoes the import: the archive as it was, no
 // movement; a cancelled preview says so and writes nothing.
 TEST(CsvImport, CancelUndoesTheImport)
 {
-    ManyRowsImport t(10000);
-    int calls = 0;
-    const auto cancelLater = [&](qint64 done, qint64 total) {
-        EXPECT_LE(done, total);
-        return ++calls < 12;
-    };
-    EXPECT_FALSE(t.preview(cancelLater));
-    EXPECT_TRUE(t.plan.cancelled);
-    EXPECT_EQ(t.error.toStdString(), "Anteprima annullata.");
+    for (const bool updates : kWithUpdates) {
+        SCOPED_TRACE(Kind(updates));
+        ManyRowsImport t(10000, {}, updates);
+        int calls = 0;
+        const auto cancelLater = [&](qint64 done, qint64 total) {
+            EXPECT_LE(done, total);
+            return ++calls < 12;
+        };
+        EXPECT_FALSE(t.preview(cancelLater));
+        EXPECT_TRUE(t.plan.cancelled);
+        EXPECT_EQ(t.error.toStdString(), "Anteprima annullata.");
 
-    ASSERT_TRUE(t.preview());
-    calls = 0;
-    ImportResult result;
-    EXPECT_FALSE(ApplyImport(t.plan, t.folder, result, cancelLater));
-    EXPECT_EQ(calls, 12); // after the first chunks were written
-    EXPECT_TRUE(result.cancelled);
-    EXPECT_TRUE(result.undone);
-    EXPECT_EQ(ImportSummary(result).toStdString(),
-              "Importazione annullata: l'archivio è rimasto com'era prima dell'importazione.");
-    EXPECT_EQ(Bytes(PercorsoArchivio(t.folder)), t.before);
-    EXPECT_TRUE(Ledger::openForReading(t.folder).movements({}).empty());
-    EXPECT_EQ(t.disagreements(), QStringList());
+        ASSERT_TRUE(t.preview());
+        calls = 0;
+        ImportResult result;
+        EXPECT_FALSE(ApplyImport(t.plan, t.folder, result, cancelLater));
+        EXPECT_EQ(calls, 12); // after the first chunks were written
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_TRUE(result.undone);
+        EXPECT_EQ(ImportSummary(result).toStdString(),
+                  "Importazione annullata: l'archivio è rimasto com'era prima dell'importazione.");
+        EXPECT_EQ(Bytes(PercorsoArchivio(t.folder)), t.before);
+        EXPECT_TRUE(Ledger::openForReading(t.folder).movements({}).empty());
+        EXPECT_EQ(t.disagreements(), QStringList());
+    }
 }
 
 // A copy of the program killed at random moments of a large import: at the next start card
 // and ledger agree, whatever part of the import the archive holds.
 TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
 {
-    ManyRowsImport t(12000);
-    ASSERT_TRUE(t.preview()) << t.error.toStdString();
-    const ImportPlan& plan = t.plan;
-    const QString& folder = t.folder;
-    const QByteArray& before = t.before;
+    for (const bool updates : kWithUpdates) {
+        SCOPED_TRACE(Kind(updates));
+        ManyRowsImport t(12000, {}, updates);
+        ASSERT_TRUE(t.preview()) << t.error.toStdString();
+        const ImportPlan& plan = t.plan;
+        const QString& folder = t.folder;
+        const QByteArray& before = t.before;
 
-    const auto start = [&] {
-        const pid_t child = fork();
-        if (child == 0) {
-            ImportResult result;
-            _exit(ApplyImport(plan, folder, result) ? 0 : 1);
+        const auto start = [&] {
+            const pid_t child = fork();
+            if (child == 0) {
+                ImportResult result;
+                _exit(ApplyImport(plan, folder, result) ? 0 : 1);
+            }
+            return child;
+        };
+        const auto restore = [&] {
+            WriteBytes(PercorsoArchivio(folder), before);
+            QFile::remove(Ledger::path(folder));
+        };
+        // How long a whole import takes here (the shorter of two, the first may find cold caches):
+        // the kills fall in its first three quarters.
+        std::chrono::microseconds whole = std::chrono::hours(1);
+        for (int run = 0; run < 2; ++run) {
+            restore();
+            const auto began = std::chrono::steady_clock::now();
+            int status = 0;
+            waitpid(start(), &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            whole = std::min(
+                whole, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began));
+            ASSERT_EQ(Cards(folder).size(), 3u + 12000u + (updates ? 0u : 4u));
         }
-        return child;
-    };
-    const auto restore = [&] {
-        WriteBytes(PercorsoArchivio(folder), before);
-        QFile::remove(Ledger::path(folder));
-    };
-    // How long a whole import takes here (the shorter of two, the first may find cold caches):
-    // the kills fall in its first three quarters.
-    std::chrono::microseconds whole = std::chrono::hours(1);
-    for (int run = 0; run < 2; ++run) {
-        restore();
-        const auto began = std::chrono::steady_clock::now();
-        int status = 0;
-        waitpid(start(), &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        whole = std::min(
-            whole, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began));
-        ASSERT_EQ(Cards(folder).size(), 3u + 12000u);
-    }
-    const auto window = static_cast<unsigned>(whole.count() * 3 / 4);
+        const auto window = static_cast<unsigned>(whole.count() * 3 / 4);
 
-    std::mt19937 random(20261215);
-    int killed = 0;
-    int status = 0;
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE("kill " + std::to_string(round));
-        restore();
-        const pid_t child = start();
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        killed += WIFSIGNALED(status);
-        EXPECT_EQ(t.disagreements(), QStringList());
-        if (HasFailure())
-            return;
+        std::mt19937 random(20261215);
+        int killed = 0;
+        int status = 0;
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE("kill " + std::to_string(round));
+            restore();
+            const pid_t child = start();
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            killed += WIFSIGNALED(status);
+            EXPECT_EQ(t.disagreements(), QStringList());
+            if (HasFailure())
+                return;
+        }
+        EXPECT_GE(killed, 5); // most kills fell inside the import
     }
-    EXPECT_GE(killed, 5); // most kills fell inside the import
 }
 
 } // namespace

@@ -497,6 +497,50 @@ TEST_F(LedgerTest, ABatchExplainsEveryCardItWritesEvenTwice)
               QStringLiteral("0"));
 }
 
+// A batch that only appends has its new cards' movements stored while it writes them; when it
+// then writes a card again, a stored one or one of its own, every movement is still right.
+TEST_F(LedgerTest, ABatchThatWritesACardAgainAfterAppendingKeepsEveryMovementRight)
+{
+    const struct
+    {
+        const char* name;
+        int position;
+        const char* code;
+        const char* stock;
+        std::vector<std::int64_t> movements; // cards 1-4, the quantity of each card's one movement or 0
+    } rows[] = {
+        {"a stored card", 1, "A-1", "4", {-6, 5, 0, 2}},
+        {"one of its new cards", 2, "N-1", "9", {0, 9, 0, 2}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(Ledger::path(folder()));
+        writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+        Ledger ledger = open();
+        {
+            LedgerBatch movements = ledger.beginBatch();
+            Archivio archive = ApriArchivio(folder());
+            ArchiveBatch cards(archive);
+            movements.write({{card(QStringLiteral("N-1"), QStringLiteral("5")), 0, {}},
+                             {card(QStringLiteral("N-2"), QStringLiteral("0")), 0, {}},
+                             {card(QStringLiteral("N-3"), QStringLiteral("2")), 0, {}}},
+                            cards);
+            movements.write({{card(QString::fromLatin1(row.code), QString::fromLatin1(row.stock)), row.position, {}}},
+                            cards);
+            movements.confirm(cards);
+        }
+        for (int position = 1; position <= 4; ++position) {
+            SCOPED_TRACE("card " + std::to_string(position));
+            const std::int64_t quantity = row.movements[static_cast<std::size_t>(position - 1)];
+            const std::vector<Movement> history = ledger.history(position);
+            ASSERT_EQ(history.size(), quantity == 0 ? 0u : 1u);
+            if (quantity != 0) {
+                EXPECT_EQ(history[0].quantity, quantity);
+            }
+        }
+    }
+}
+
 // The start-up settles what a copy that died left pending, but never waits for a copy that is
 // saving: those pending movements are its own, and it may hold the ledger for a whole import.
 TEST_F(LedgerTest, TheStartUpDoesNotWaitForACopyThatIsSaving)
