@@ -75,21 +75,26 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t word)
     return h ^ (h >> 29);
 }
 
-// Four words at a time in four independent lanes, so the multiplications overlap instead of
+// Eight words at a time in eight independent lanes, so the multiplications overlap instead of
 // waiting for each other; the lanes are folded into one value at the end of each piece.
 std::uint64_t hashChunk(std::uint64_t hash, const char* data, qint64 n)
 {
-    std::array<std::uint64_t, 4> lanes{hash, ~hash, hash ^ 0x5555555555555555ULL, hash ^ 0xAAAAAAAAAAAAAAAAULL};
+    std::array<std::uint64_t, 8> lanes{};
+    for (std::size_t lane = 0; lane < lanes.size(); ++lane)
+        lanes[lane] = hash ^ (0x9E3779B97F4A7C15ULL * (lane + 1));
+    constexpr auto kStep = static_cast<qint64>(8 * lanes.size());
     qint64 i = 0;
-    for (; i + 32 <= n; i += 32) {
+    for (; i + kStep <= n; i += kStep) {
         for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
             std::uint64_t word;
             std::memcpy(&word, data + i + 8 * static_cast<qint64>(lane), 8);
             lanes[lane] = mix(lanes[lane], word);
         }
     }
-    if (i > 0)
-        hash = mix(mix(mix(mix(hash, lanes[0]), lanes[1]), lanes[2]), lanes[3]);
+    if (i > 0) {
+        for (const std::uint64_t lane : lanes)
+            hash = mix(hash, lane);
+    }
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, data + i, 8);
@@ -585,6 +590,12 @@ bool CsvReader::next(CsvRecord& record)
             }
             p = to;
             state = State::Unquoted;
+            // The separator after the cell, taken here rather than on the next turn.
+            if (p < end && *p == separator) {
+                ++p;
+                startCell();
+                state = State::FieldStart;
+            }
         }
         m_offset = m_length;
     }
