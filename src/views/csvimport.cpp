@@ -346,20 +346,41 @@ private:
         std::size_t at = 0;
     };
 
-    // A stable radix sort, a byte at a time: rows with the same hash stay in file order.
+    // Sorts by hash, keeping file order among equal hashes. One pass spreads the codes by the
+    // top bits of their hash over about as many buckets as there are codes; each bucket then
+    // holds a few codes, put in order where they are.
     void SortByHash()
     {
-        std::vector<Seen> other(m_seen.size());
-        for (int shift = 0; shift < 64; shift += 8) {
-            std::array<std::size_t, 257> start{};
-            for (const Seen& s : m_seen)
-                ++start[((s.hash >> shift) & 0xFF) + 1];
-            for (std::size_t b = 1; b < start.size(); ++b)
-                start[b] += start[b - 1];
-            for (const Seen& s : m_seen)
-                other[start[(s.hash >> shift) & 0xFF]++] = s;
-            m_seen.swap(other);
+        int bits = 8;
+        while (bits < 22 && (std::size_t{1} << bits) < m_seen.size())
+            ++bits;
+        const int shift = 64 - bits;
+        std::vector<std::uint32_t> start((std::size_t{1} << bits) + 1, 0);
+        for (const Seen& s : m_seen)
+            ++start[(s.hash >> shift) + 1];
+        for (std::size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        std::vector<Seen> sorted(m_seen.size());
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (const Seen& s : m_seen)
+            sorted[next[s.hash >> shift]++] = s;
+        const auto byHash = [](const Seen& a, const Seen& b) { return a.hash < b.hash; };
+        for (std::size_t b = 0; b + 1 < start.size(); ++b) {
+            const auto from = sorted.begin() + start[b];
+            const auto to = sorted.begin() + start[b + 1];
+            if (to - from > 16) {
+                std::stable_sort(from, to, byHash);
+                continue;
+            }
+            for (auto i = from + 1; i < to; ++i) {
+                const Seen s = *i;
+                auto j = i;
+                for (; j > from && byHash(s, *(j - 1)); --j)
+                    *j = *(j - 1);
+                *j = s;
+            }
         }
+        m_seen.swap(sorted);
     }
 
     std::vector<Seen> m_seen;
@@ -668,6 +689,13 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
         if (record.blank())
             continue;
         ++rows;
+        if (rows == 1024 && problems && reader.position() > 0) {
+            // Room for the whole file's problems at once, reckoned from the rows read so far: a
+            // large list grown step by step is copied again and again.
+            const double share = static_cast<double>(reader.size()) / static_cast<double>(reader.position());
+            const auto expected = static_cast<std::size_t>(static_cast<double>(problems->size()) * share);
+            problems->reserve(expected + expected / 8);
+        }
         const std::string code = m_rows.code(record);
         int target = 0;
         const auto known = code.empty() ? m_index.end() : m_index.find(code);
