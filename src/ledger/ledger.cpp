@@ -39,9 +39,27 @@ QString systemUser()
 
 } // namespace
 
+std::optional<std::int64_t> CardStock(const TSchedaArticolo& card)
+{
+    // A plain whole number of up to 15 digits, as nearly every card holds, is read from the
+    // bytes; anything else as the card's text (a byte order mark at the start is not part of it).
+    const std::string_view bytes = card.bytes(Campo::Giacenza);
+    const std::string_view text = TrimBlanks(bytes);
+    const bool sign = !text.empty() && (text[0] == '-' || text[0] == '+');
+    const std::string_view digits = text.substr(sign ? 1 : 0);
+    if (!bytes.starts_with("\xEF\xBB\xBF") && !digits.empty() && digits.size() <= 15 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int64_t value = 0;
+        for (const char c : digits)
+            value = value * 10 + (c - '0');
+        return text[0] == '-' ? -value : value;
+    }
+    return WholeStock(card.testo(Campo::Giacenza));
+}
+
 std::int64_t StoredStock(const TSchedaArticolo& card)
 {
-    return WholeStock(card.testo(Campo::Giacenza)).value_or(0);
+    return CardStock(card).value_or(0);
 }
 
 namespace {
@@ -149,7 +167,7 @@ SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& sa
             throw;
         Archivio archive = ApriArchivio(programFolder);
         const std::int64_t stored = save.position > 0 ? StoredStock(LeggiScheda(archive, save.position)) : 0;
-        if (WholeStock(save.card.testo(Campo::Giacenza)) != stored)
+        if (CardStock(save.card) != stored)
             throw;
         const int position = save.position > 0 ? (ScriviScheda(archive, save.position, save.card), save.position)
                                                : AccodaScheda(archive, save.card);
@@ -224,6 +242,9 @@ Ledger Ledger::openForReading(const QString& programFolder, Settle settle)
         state->db = SqliteDb::open(path(programFolder), SqliteDb::Mode::ReadOnly);
     }
     if (state->db) {
+        // An import holds the database while it stores its movements: not waited for either.
+        if (settle == Settle::OnlyIfFree)
+            state->db->setBusyTimeout(0);
         PrepareLedger(*state->db, false);
         if (!state->hasLayout())
             state->db.reset();
@@ -337,7 +358,7 @@ SavedCard Ledger::State::saveLocked(const CardSave& save)
 std::vector<Movement> Ledger::State::planMovements(const CardSave& save, std::int64_t before,
                                                    const QDateTime& when) const
 {
-    const auto after = WholeStock(save.card.testo(Campo::Giacenza));
+    const auto after = CardStock(save.card);
     if (!after)
         throw std::invalid_argument("la giacenza non è un numero intero");
     const std::int64_t difference = *after - before;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -191,7 +192,11 @@ public:
     // through cards (position 0 appends) and returns their positions. Throws LedgerError,
     // ArchivioError, or std::invalid_argument for a stock that is not whole or an unknown
     // reason (nothing of this chunk is written then).
-    std::vector<int> write(const std::vector<CardSave>& saves, ArchiveBatch& cards);
+    std::vector<int> write(std::span<const CardSave> saves, ArchiveBatch& cards);
+    std::vector<int> write(const std::vector<CardSave>& saves, ArchiveBatch& cards)
+    {
+        return write(std::span<const CardSave>(saves), cards);
+    }
     // After the last write: syncs the cards keeping the archive's lock, makes every movement of
     // the batch final in one commit (the new cards' derived from the cards as written), then
     // commits the cards. Returns the number of movements. Throws ArchivioError or LedgerError
@@ -207,7 +212,7 @@ private:
     friend class Ledger;
     struct Plan;
     LedgerBatch(Ledger::State& state, std::unique_ptr<Plan> plan);
-    std::vector<int> write(const std::vector<CardSave>& saves, ArchiveBatch& cards,
+    std::vector<int> write(std::span<const CardSave> saves, ArchiveBatch& cards,
                            std::vector<std::vector<Movement>>* movements);
     Ledger::State* m_state;
     std::unique_ptr<Plan> m_plan;

@@ -106,12 +106,12 @@ LedgerBatch::~LedgerBatch()
     abandon();
 }
 
-std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveBatch& cards)
+std::vector<int> LedgerBatch::write(std::span<const CardSave> saves, ArchiveBatch& cards)
 {
     return write(saves, cards, nullptr);
 }
 
-std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveBatch& cards,
+std::vector<int> LedgerBatch::write(std::span<const CardSave> saves, ArchiveBatch& cards,
                                     std::vector<std::vector<Movement>>* movements)
 {
     if (!m_plan)
@@ -144,7 +144,7 @@ std::vector<int> LedgerBatch::write(const std::vector<CardSave>& saves, ArchiveB
         const int position = save.position;
         if (position == 0 || position >= firstOwn) {
             // Its movement comes from its final state, once every card is written.
-            if (!WholeStock(save.card.testo(Campo::Giacenza)))
+            if (!CardStock(save.card))
                 throw std::invalid_argument("la giacenza non è un numero intero");
             appends = appends || position == 0;
             continue;

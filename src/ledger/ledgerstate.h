@@ -154,5 +154,7 @@ std::string_view TrimmedUtf8(const TSchedaArticolo& card, Campo field, QByteArra
 // A hash of the card's bytes as they will be stored, to recognise it in the archive after a crash.
 std::int64_t CardFingerprint(const TSchedaArticolo& card);
 
+// The card's stock as WholeStock reads its text: none when it is not a whole number.
+std::optional<std::int64_t> CardStock(const TSchedaArticolo& card);
 // The stock of a stored card; a stock that does not read as a whole number counts as 0.
 std::int64_t StoredStock(const TSchedaArticolo& card);

@@ -118,6 +118,11 @@ std::int64_t SqliteDb::lastInsertId() const
     return sqlite3_last_insert_rowid(m_db);
 }
 
+void SqliteDb::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
+}
+
 SqliteStatement::SqliteStatement(SqliteDb& db, const char* sql) : m_db(db)
 {
     const int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &m_stmt, nullptr);

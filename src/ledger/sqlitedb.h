@@ -34,6 +34,9 @@ public:
     // Runs SQL written in the program (schema, pragmas, transactions); never outside text.
     void exec(const char* sql);
     std::int64_t lastInsertId() const;
+    // How long a statement waits for another copy of the program that holds the database
+    // (10 seconds unless set).
+    void setBusyTimeout(int milliseconds);
     bool readOnly() const { return m_readOnly; }
 
     [[noreturn]] void fail(int code, const char* what) const;

@@ -51,8 +51,9 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
         return false;
     }
 
-    std::vector<CardSave> pending;
-    pending.reserve(kChunk);
+    // Each chunk's saves, in slots kept from chunk to chunk: only their cards and places change.
+    std::vector<CardSave> pending(kChunk, CardSave{{}, 0, {{}, QString(), LedgerBatch::ImportNote}});
+    std::size_t waiting = 0;
     std::vector<int> appendedRows; // rows whose cards were handed to the archive to append
     std::vector<int> updatedRows;
     // The ledger is locked before the archive; the batches are undone in the reverse order.
@@ -71,18 +72,19 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
         // What a crash needs to explain each chunk's cards is stored before they are written: a
         // kill at any moment leaves no imported card without its movement.
         const auto flush = [&] {
-            if (pending.empty())
+            if (waiting == 0)
                 return;
-            const std::vector<int> positions = movements->write(pending, *batch);
+            const std::vector<int> positions =
+                movements->write(std::span<const CardSave>(pending.data(), waiting), *batch);
             if (result.firstPosition == 0) {
-                for (std::size_t i = 0; i < pending.size(); ++i) {
+                for (std::size_t i = 0; i < waiting; ++i) {
                     if (pending[i].position == 0) {
                         result.firstPosition = positions[i];
                         break;
                     }
                 }
             }
-            pending.clear();
+            waiting = 0;
         };
         ImportPass pass(plan.columns, plan.update, std::move(index), before);
         const auto base = [&](int position) {
@@ -90,9 +92,11 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
             return batch->read(position);
         };
         const auto accept = [&](const CsvRecord& row, int position, const TSchedaArticolo& card) {
-            pending.push_back({card, position, {{}, QString(), LedgerBatch::ImportNote}});
+            CardSave& save = pending[waiting++];
+            save.card = card;
+            save.position = position;
             (position ? updatedRows : appendedRows).push_back(row.row);
-            if (static_cast<int>(pending.size()) == kChunk)
+            if (waiting == pending.size())
                 flush();
         };
         const auto step = [&](qint64 done) {

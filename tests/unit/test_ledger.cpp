@@ -565,6 +565,17 @@ TEST_F(LedgerTest, TheStartUpDoesNotWaitForACopyThatIsSaving)
     EXPECT_EQ(movements.confirm(cards), 2u);
     EXPECT_EQ(ledger.history(1).size(), 1u);
     EXPECT_EQ(ledger.history(2).size(), 1u);
+
+    // An import storing the movements of many new cards holds the database itself until it
+    // ends: the start-up does not wait for that either.
+    sqlite3* other = nullptr;
+    sqlite3_open(QFile::encodeName(Ledger::path(folder())).constData(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto again = std::chrono::steady_clock::now();
+    SettlePendingMovements(folder());
+    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::seconds(5)); // a wait ends after 10 s
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 // Rows are stored several at a time: more cards than one statement takes, some without a
@@ -682,6 +693,34 @@ TEST(LedgerCardText, TrimmedUtf8IsTheCardsTextWithoutBlanks)
         const std::string_view text = TrimmedUtf8(card, Campo::Descrizione, converted);
         EXPECT_EQ(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
                   TrimBlanks(card.testo(Campo::Descrizione)).toUtf8());
+    }
+}
+
+// A card's stock reads the same whether its bytes take the short way or go through its text.
+TEST(LedgerCardText, CardStockReadsAsTheStocksText)
+{
+    const std::string stocks[] = {"7",
+                                  " -12 ",
+                                  "+5",
+                                  "007",
+                                  "-0",
+                                  "999999999999999",
+                                  "1000000000000000",
+                                  "2,5",
+                                  "1e3",
+                                  "",
+                                  "  ",
+                                  "abc",
+                                  "12 3",
+                                  "-",
+                                  "\xEF\xBB\xBF"
+                                  "5",
+                                  "9000000000000001"};
+    for (const std::string& stock : stocks) {
+        SCOPED_TRACE(stock);
+        TSchedaArticolo card;
+        card.impostaBytes(Campo::Giacenza, stock);
+        EXPECT_EQ(CardStock(card), WholeStock(card.testo(Campo::Giacenza)));
     }
 }
 
