@@ -306,6 +306,8 @@ public:
     // row has.
     void report(std::vector<ImportProblem>& problems)
     {
+        if (m_seen.size() < 2)
+            return;
         SortByHash();
         struct Repeat
         {
@@ -368,6 +370,8 @@ private:
         for (std::size_t b = 0; b + 1 < start.size(); ++b) {
             const auto from = sorted.begin() + start[b];
             const auto to = sorted.begin() + start[b + 1];
+            if (to - from < 2)
+                continue;
             if (to - from > 16) {
                 std::stable_sort(from, to, byHash);
                 continue;
@@ -588,7 +592,7 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
             // Upper case changes no length and no character boundary: the stored text is
             // turned, not the cell.
             rules.text(card, *field, cell);
-            std::array<char, 256> upper{};
+            std::array<char, 256> upper; // only the kept bytes are written and read
             const std::string_view kept = card.bytes(*field);
             std::transform(kept.begin(), kept.end(), upper.begin(),
                            [](char b) { return b >= 'a' && b <= 'z' ? static_cast<char>(b - ('a' - 'A')) : b; });
@@ -693,8 +697,11 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
             // Room for the whole file's problems at once, reckoned from the rows read so far: a
             // large list grown step by step is copied again and again.
             const double share = static_cast<double>(reader.size()) / static_cast<double>(reader.position());
+            // At most the file's own size: a file whose first rows are full of problems does
+            // not make the preview ask for more memory than it may ever need.
             const auto expected = static_cast<std::size_t>(static_cast<double>(problems->size()) * share);
-            problems->reserve(expected + expected / 8);
+            problems->reserve(
+                std::min(expected + expected / 8, static_cast<std::size_t>(reader.size()) / sizeof(ImportProblem)));
         }
         const std::string code = m_rows.code(record);
         int target = 0;
