@@ -4,6 +4,7 @@
 #include "ledger/ledger.h"
 #include "support/archivebuilder.h"
 #include "support/faultchild.h"
+#include "support/ledgeragreement.h"
 #include "support/sqlitetext.h"
 
 #include <QFile>
@@ -300,6 +301,42 @@ TEST_F(LedgerFaults, ABatchKilledBeforeItsMovementsAreFinalIsSettledFromTheArchi
         EXPECT_EQ(ownHistory[0].note, QString());
         expectCardsAndLedgerAgree();
     }
+}
+
+// A batch that only appends, killed while its movements are being stored in their open
+// transaction (more of them than SQLite keeps in memory, so part is in the file already, the
+// rest in a hot journal): the next use rolls that back and derives every movement again.
+TEST_F(LedgerFaults, ABatchKilledWhileStoringItsMovementsLeavesASoundLedger)
+{
+    writeCards(100);
+    Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad, {});
+    const qint64 ledgerBefore = QFileInfo(Ledger::path(folder())).size();
+    constexpr int kChunks = 12;
+    constexpr int kChunk = 2048;
+    const pid_t pid = child([&] {
+        Ledger ledger = Ledger::openForWriting(folder());
+        LedgerBatch movements = ledger.beginBatch(QStringLiteral("Importazione da file CSV"));
+        Archivio archive = ApriArchivio(folder());
+        ArchiveBatch cards(archive);
+        std::vector<CardSave> chunk(kChunk);
+        for (int c = 0; c < kChunks; ++c) {
+            for (int i = 0; i < kChunk; ++i) {
+                chunk[std::size_t(i)].card = ArchiveBuilder::sampleCard(1000 + c * kChunk + i);
+                chunk[std::size_t(i)].card.impostaTesto(Campo::Giacenza, QString::number(1 + i % 9));
+            }
+            movements.write(chunk, cards);
+        }
+        raise(SIGKILL);
+    });
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_TRUE(QFile::exists(Ledger::path(folder()) + QStringLiteral("-journal")));
+    ASSERT_GT(QFileInfo(Ledger::path(folder())).size(), ledgerBefore); // rows not committed, in the file
+
+    EXPECT_EQ(LedgerDisagreements(folder(), m_startStock), QStringList());
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti"),
+              QString::number(1 + kChunks * kChunk));
 }
 
 // A ledger that cannot grow (a file-size limit, as a full disk): the save is refused with the
