@@ -163,7 +163,9 @@ private:
 // stored when the batch began, or as an earlier save of the same batch left it, so a card may be
 // saved more than once. A card the batch appends gets one movement from the state the batch
 // leaves it in: its stock as "Giacenza iniziale" with the batch's note (its saves' own changes
-// are not used). Always lock the ledger before the archive:
+// are not used). While the batch only appends, those movements are stored on a thread of its
+// own as the cards are written: until confirm() or abandon() the Ledger is the batch's alone.
+// Always lock the ledger before the archive:
 //
 //     Ledger ledger = Ledger::openForWriting(folder);
 //     LedgerBatch movements = ledger.beginBatch(note); // the ledger's lock, first
