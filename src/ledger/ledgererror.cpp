@@ -30,3 +30,8 @@ QString LedgerErrorMessage(const LedgerError& error)
                           "programma.")
         .arg(error.detail());
 }
+
+QString LedgerBusyText()
+{
+    return QStringLiteral("il registro è in uso da un'altra copia del programma");
+}

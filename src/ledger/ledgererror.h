@@ -27,3 +27,6 @@ private:
 
 // What the user is told, in Italian: what is wrong with the ledger and what to do about it.
 QString LedgerErrorMessage(const LedgerError& error);
+
+// The reason given when another copy of the program holds the ledger: its lock or its database.
+QString LedgerBusyText();

@@ -64,11 +64,11 @@ LedgerLock::LedgerLock(const QString& programFolder, Patience patience)
                                                      : std::chrono::steady_clock::time_point::min();
     try {
         if (!lock(m_fd, kTurnstile, deadline))
-            fail(QStringLiteral("il registro è in uso da un'altra copia del programma"));
+            fail(LedgerBusyText());
         const bool turn = lock(m_fd, kTurn, deadline);
         unlock(m_fd, kTurnstile);
         if (!turn)
-            fail(QStringLiteral("il registro è in uso da un'altra copia del programma"));
+            fail(LedgerBusyText());
     } catch (...) {
         ::close(m_fd);
         throw;

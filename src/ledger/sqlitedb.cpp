@@ -20,7 +20,7 @@ QString reasonOf(int code, int systemError)
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("il registro è in uso da un'altra copia del programma");
+        return LedgerBusyText();
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return QStringLiteral("il file è danneggiato o non è un database");
