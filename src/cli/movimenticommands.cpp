@@ -143,6 +143,10 @@ int runMovimenti(const CliCall& call)
         movements = Ledger::openForReading(*folder).movements(filter);
     } catch (const LedgerError& error) {
         return ledgerFailure(error);
+    } catch (const ArchivioError& e) {
+        // Movements left to settle need the archive's lock, which a copy that may only read
+        // the folder cannot take.
+        return CliCall::failArchive(e);
     }
     if (call.isSet(QStringLiteral("csv")))
         return writeCsv(call.value(QStringLiteral("csv")), MovementsCsv(movements), int(movements.size()));

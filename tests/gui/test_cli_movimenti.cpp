@@ -5,6 +5,12 @@
 #include "support/guitest.h"
 
 #include <QFile>
+#include <QProcess>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +37,58 @@ struct Folder : CliFolder
     }
 };
 
+// An import killed after it marked its new cards and wrote one, before their movements were
+// made; false when it did not get that far.
+bool KillImportPartWay(const QString& folder)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            Ledger ledger = Ledger::openForWriting(folder);
+            LedgerBatch movements = ledger.beginBatch(LedgerBatch::ImportNote);
+            Archivio archive = ApriArchivio(folder);
+            ArchiveBatch cards(archive);
+            const TSchedaArticolo card = ArchiveBuilder::card(
+                {{Campo::Codice, QStringLiteral("RONDELLA")}, {Campo::Giacenza, QStringLiteral("7")}});
+            movements.write({{card, 0, {}}}, cards);
+            raise(SIGKILL);
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+// Runs velmora-cli as a user who may read the folder and its files but write none of them:
+// another account when the test runs as the administrator (who may write anything), else this
+// one with the write permissions taken away. Exit code 77: the account could not be changed.
+CliRun RunWhereOnlyReading(const CliFolder& folder, QStringList args)
+{
+    const QFileDevice::Permissions read = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions enter = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const QStringList files = {PercorsoArchivio(folder.path()), Ledger::path(folder.path())};
+    for (const QString& file : files)
+        QFile::setPermissions(file, read);
+    QFile::setPermissions(folder.path(), read | enter);
+    QProcess process;
+    process.setChildProcessModifier([] {
+        constexpr gid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(77);
+    });
+    args << QStringLiteral("--cartella") << folder.path();
+    process.start(QStringLiteral(VELMORA_CLI), args);
+    process.closeWriteChannel();
+    const bool finished = process.waitForFinished(120000);
+    const bool exited = finished && process.exitStatus() == QProcess::NormalExit;
+    QFile::setPermissions(folder.path(), read | enter | QFileDevice::WriteOwner);
+    for (const QString& file : files)
+        QFile::setPermissions(file, read | QFileDevice::WriteOwner);
+    return {exited ? process.exitCode() : -1, process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
 } // namespace
 
 class TestCliMovimenti : public QObject
@@ -43,6 +101,8 @@ private slots:
     void movimentiListsAndExportsAPeriod();
     void inventarioAtADate();
     void inventarioCsvKeepsEachLineInOneCell();
+    void aCopyThatMayOnlyReadSaysWhyItCannotSettle_data();
+    void aCopyThatMayOnlyReadSaysWhyItCannotSettle();
 };
 
 void TestCliMovimenti::movimentoChangesTheCardAndRecordsIt()
@@ -206,6 +266,41 @@ void TestCliMovimenti::inventarioCsvKeepsEachLineInOneCell()
     QVERIFY2(rows[2].startsWith("1;\"VITE-M6 ") && rows[2].endsWith("\"\r"), rows[2].constData());
     QVERIFY2(rows[2].contains("Marca: Bianchi \"\"B\"\"; Figli"), rows[2].constData());
     QCOMPARE(rows[3], QByteArray(";VALORE TOTALE:  Euro 5,80\r"));
+}
+
+void TestCliMovimenti::aCopyThatMayOnlyReadSaysWhyItCannotSettle_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("killedImport");
+    const QStringList movimenti{QStringLiteral("movimenti")};
+    const QStringList inventario{QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("31/12/2099")};
+    QTest::newRow("movimenti, a save's movements pending") << movimenti << false;
+    QTest::newRow("movimenti, an import killed part-way") << movimenti << true;
+    QTest::newRow("inventario, an import killed part-way") << inventario << true;
+}
+
+// A copy that may only read the program folder finds movements only a writing copy can settle
+// (a save's, left pending; the new cards of an import that was killed): it shows no figures it
+// cannot vouch for, changes nothing and says why, rather than failing on the way out.
+void TestCliMovimenti::aCopyThatMayOnlyReadSaysWhyItCannotSettle()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, killedImport);
+    Folder f;
+    Ledger::openForWriting(f.path()).moveStock(1, 5, ReasonSupplierLoad, {}); // confirmed by the next use
+    if (killedImport)
+        QVERIFY(KillImportPartWay(f.path()));
+    const QByteArray archive = FileBytes(PercorsoArchivio(f.path()));
+    const QByteArray ledger = FileBytes(Ledger::path(f.path()));
+
+    const CliRun run = RunWhereOnlyReading(f, args);
+    if (run.exitCode == 77)
+        QSKIP("the test cannot run a program as another account here");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.message().startsWith("velmora-cli: archivio inaccessibile: "), run.err.constData());
+    QVERIFY2(run.out.isEmpty(), run.out.constData());
+    QCOMPARE(FileBytes(PercorsoArchivio(f.path())), archive);
+    QCOMPARE(FileBytes(Ledger::path(f.path())), ledger);
 }
 
 VELMORA_GUI_TEST_MAIN(TestCliMovimenti)
