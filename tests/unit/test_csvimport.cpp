@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -651,14 +652,18 @@ std::vector<std::int64_t> SampleStocks(int count)
     return stocks;
 }
 
-// A file of `count` new cards with a stock each, after rows that update cards 1-3 of the sample
-// archive and before a row that changes one of the new cards again.
-QByteArray ManyRows(int count)
+// A file of `count` new cards with a stock each, after (or, with updatesLast, before) rows that
+// update cards 1-3 of the sample archive, and before a row that changes one of the new cards again.
+QByteArray ManyRows(int count, bool updatesLast = false)
 {
-    QByteArray csv = "Codice articolo;Giacenza;Costo unitario\r\n"
-                     "ART-00001;50;1,00\r\nART-00002;99;1,00\r\nART-00003;0;1,00\r\n";
+    const QByteArray updates = "ART-00001;50;1,00\r\nART-00002;99;1,00\r\nART-00003;0;1,00\r\n";
+    QByteArray csv = "Codice articolo;Giacenza;Costo unitario\r\n";
+    if (!updatesLast)
+        csv += updates;
     for (int i = 0; i < count; ++i)
         csv += "N-" + QByteArray::number(i) + ";" + QByteArray::number(i % 9 + 1) + ";2,50\r\n";
+    if (updatesLast)
+        csv += updates;
     return csv + "N-5;40;2,50\r\n";
 }
 
@@ -666,11 +671,12 @@ QByteArray ManyRows(int count)
 // previewed with the update choice; without it every row of the file is a new card.
 struct ManyRowsImport
 {
-    explicit ManyRowsImport(int rows, const QByteArray& tail = {}, bool updates = true) : update(updates)
+    explicit ManyRowsImport(int rows, const QByteArray& tail = {}, bool updates = true, bool updatesLast = false)
+        : update(updates)
     {
         ArchiveBuilder().addSamples(3).tail(tail).write(folder);
         before = Bytes(PercorsoArchivio(folder));
-        WriteBytes(csv, ManyRows(rows));
+        WriteBytes(csv, ManyRows(rows, updatesLast));
     }
     bool preview(const ImportProgress& progress = {})
     {
@@ -780,13 +786,52 @@ TEST(CsvImport, CancelUndoesTheImport)
     }
 }
 
-// A copy of the program killed at random moments of a large import: at the next start card
-// and ledger agree, whatever part of the import the archive holds.
+// The files a kill leaves in the folder (the archive, the ledger and its journal), kept so that
+// the same moment can be met twice.
+class FolderState
+{
+public:
+    explicit FolderState(const QString& folder)
+        : m_paths{PercorsoArchivio(folder), Ledger::path(folder), Ledger::path(folder) + QStringLiteral("-journal")}
+    {
+        for (const QString& path : m_paths)
+            m_bytes.push_back(QFile::exists(path) ? std::optional<QByteArray>(Bytes(path)) : std::nullopt);
+    }
+    void restore() const
+    {
+        for (std::size_t i = 0; i < m_paths.size(); ++i) {
+            QFile::remove(m_paths[i]);
+            if (m_bytes[i])
+                WriteBytes(m_paths[i], *m_bytes[i]);
+        }
+    }
+
+private:
+    std::vector<QString> m_paths;
+    std::vector<std::optional<QByteArray>> m_bytes;
+};
+
+// A copy of the program killed at random moments of a large import, then the copy that starts
+// next killed while it settles what the import left: at the start after that, card and ledger
+// agree, whatever part of the import the archive holds. The import's shapes: updates of stored
+// cards before the new ones (every chunk's movements pending), new cards only (their movements
+// stored alongside on the second thread), and new cards before the updates (that thread stopped
+// part-way, its rows dropped, the new cards' movements derived at the end).
 TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
 {
-    for (const bool updates : kWithUpdates) {
-        SCOPED_TRACE(Kind(updates));
-        ManyRowsImport t(12000, {}, updates);
+    const struct
+    {
+        const char* name;
+        bool update;
+        bool updatesLast;
+    } shapes[] = {
+        {"new and updated cards", true, false},
+        {"new cards only", false, false},
+        {"new cards, then updates", true, true},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        ManyRowsImport t(12000, {}, shape.update, shape.updatesLast);
         ASSERT_TRUE(t.preview()) << t.error.toStdString();
         const ImportPlan& plan = t.plan;
         const QString& folder = t.folder;
@@ -800,9 +845,25 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
             }
             return child;
         };
+        // The next copy's start: the ledger opened, what was left settled.
+        const auto settle = [&] {
+            const pid_t child = fork();
+            if (child == 0) {
+                try {
+                    Ledger::openForWriting(folder);
+                } catch (...) {
+                    _exit(1);
+                }
+                _exit(0);
+            }
+            return child;
+        };
         const auto restore = [&] {
             WriteBytes(PercorsoArchivio(folder), before);
             QFile::remove(Ledger::path(folder));
+        };
+        const auto microsecondsSince = [](std::chrono::steady_clock::time_point began) {
+            return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
         };
         // How long a whole import takes here (the shorter of two, the first may find cold caches):
         // the kills fall in its first three quarters.
@@ -813,14 +874,14 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
             int status = 0;
             waitpid(start(), &status, 0);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-            whole = std::min(
-                whole, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began));
-            ASSERT_EQ(Cards(folder).size(), 3u + 12000u + (updates ? 0u : 4u));
+            whole = std::min(whole, microsecondsSince(began));
+            ASSERT_EQ(Cards(folder).size(), 3u + 12000u + (shape.update ? 0u : 4u));
         }
         const auto window = static_cast<unsigned>(whole.count() * 3 / 4);
 
         std::mt19937 random(20261215);
         int killed = 0;
+        int settlingKilled = 0;
         int status = 0;
         for (int round = 0; round < 10; ++round) {
             SCOPED_TRACE("kill " + std::to_string(round));
@@ -830,11 +891,26 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             killed += WIFSIGNALED(status);
+
+            // The settling, timed once to its end from what the kill left, then killed part-way.
+            const FolderState left(folder);
+            const auto began = std::chrono::steady_clock::now();
+            waitpid(settle(), &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            const auto settling = static_cast<unsigned>(std::max<long long>(1, microsecondsSince(began).count()));
+            left.restore();
+            const pid_t next = settle();
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % settling));
+            kill(next, SIGKILL);
+            waitpid(next, &status, 0);
+            settlingKilled += WIFSIGNALED(status);
+
             EXPECT_EQ(t.disagreements(), QStringList());
             if (HasFailure())
                 return;
         }
         EXPECT_GE(killed, 5); // most kills fell inside the import
+        RecordProperty(std::string("settlings_killed_") + std::to_string(&shape - shapes), settlingKilled);
     }
 }
 

@@ -343,38 +343,70 @@ TEST_F(LedgerFaults, ABatchKilledWhileStoringItsMovementsLeavesASoundLedger)
 // system's reason in Italian, no card is written and the database stays sound. The ledger's
 // first movement has a long note, so that the ledger is larger than the archive will be: the
 // limit stops the ledger, not the cards, which are written before their movements are final.
+// What fails: the last commit of the thread that stores the new cards' movements; the commit
+// that derives them at the end, when the batch also changes a stored card; or, with more
+// movements than SQLite keeps in memory, that thread's own writes while the cards are written.
 TEST_F(LedgerFaults, ALedgerThatCannotGrowRefusesTheSaveAndSaysWhy)
 {
-    writeCards(4);
-    Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad, QString(600000, QLatin1Char('n')));
-    const auto cardsBefore = [&] {
-        QFile file(PercorsoArchivio(folder()));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
-    std::vector<CardSave> saves;
-    for (int i = 1; i <= 300; ++i) {
-        TSchedaArticolo card = ArchiveBuilder::sampleCard(10 + i);
-        card.impostaTesto(Campo::Giacenza, QString::number(i));
-        saves.push_back({card, 0, {}});
-    }
-    const ChildOutcome outcome = RunWithFileSizeLimit(QFileInfo(Ledger::path(folder())).size(), [&](QString* message) {
-        try {
-            Ledger::openForWriting(folder()).saveCards(saves);
-        } catch (const LedgerError& error) {
-            *message = error.detail();
-            return false;
+    const struct
+    {
+        const char* name;
+        bool updates;
+        int newCards;
+        int noteCharacters;
+    } cases[] = {
+        {"new cards only", false, 300, 600000},
+        {"new cards and a stored one", true, 300, 600000},
+        {"more new cards than the ledger keeps in memory", false, 10000, 17000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Ledger::path(folder()));
+        m_startStock.clear();
+        writeCards(4);
+        Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad,
+                                                   QString(c.noteCharacters, QLatin1Char('n')));
+        // Its movement confirmed, and the file without free pages: the batch meets nothing to
+        // settle, and its rows need pages beyond the limit.
+        Ledger::openForWriting(folder());
+        SqliteDb::open(Ledger::path(folder()), SqliteDb::Mode::ReadWrite)->exec("VACUUM");
+        const auto cardsBefore = [&] {
+            QFile file(PercorsoArchivio(folder()));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        std::vector<CardSave> saves;
+        if (c.updates) {
+            Archivio archive = ApriArchivio(folder());
+            TSchedaArticolo stored = LeggiScheda(archive, 2);
+            stored.impostaTesto(Campo::Giacenza, QStringLiteral("55"));
+            saves.push_back({stored, 2, {}});
         }
-        return true;
-    });
-    ASSERT_TRUE(outcome.ran);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("spazio insufficiente sul disco")))
-        << outcome.message.toStdString();
-    QFile file(PercorsoArchivio(folder()));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), cardsBefore);
-    EXPECT_EQ(Ledger::openForReading(folder()).movements({}).size(), 1u);
-    expectCardsAndLedgerAgree();
+        for (int i = 1; i <= c.newCards; ++i) {
+            TSchedaArticolo card = ArchiveBuilder::sampleCard(10 + i);
+            card.impostaTesto(Campo::Descrizione, QString(250, QLatin1Char(static_cast<char>('a' + i % 26))));
+            card.impostaTesto(Campo::Giacenza, QString::number(i));
+            saves.push_back({card, 0, {}});
+        }
+        const ChildOutcome outcome =
+            RunWithFileSizeLimit(QFileInfo(Ledger::path(folder())).size(), [&](QString* message) {
+                try {
+                    Ledger::openForWriting(folder()).saveCards(saves);
+                } catch (const LedgerError& error) {
+                    *message = error.detail();
+                    return false;
+                }
+                return true;
+            });
+        ASSERT_TRUE(outcome.ran);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("spazio insufficiente sul disco")))
+            << outcome.message.toStdString();
+        QFile file(PercorsoArchivio(folder()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), cardsBefore);
+        EXPECT_EQ(Ledger::openForReading(folder()).movements({}).size(), 1u);
+        expectCardsAndLedgerAgree();
+    }
 }
 
 // Copies started together on a folder without a ledger: each sees the ledger that one of them
