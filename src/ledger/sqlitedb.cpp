@@ -39,6 +39,19 @@ QString reasonOf(int code, int systemError)
     }
 }
 
+// The failed statement as the message names it: its first words. An insert of many rows at
+// once runs to pages of placeholders, which would bury the reason in the user's dialog.
+QString statementName(const char* sql)
+{
+    constexpr qsizetype kLongest = 60;
+    QString name = QString::fromUtf8(sql ? sql : "");
+    if (name.size() > kLongest) {
+        const qsizetype space = name.lastIndexOf(u' ', kLongest);
+        name = name.left(space > 0 ? space : kLongest) + QStringLiteral("...");
+    }
+    return name;
+}
+
 LedgerError::Kind kindOf(int code)
 {
     switch (code & 0xff) {
@@ -103,7 +116,7 @@ void SqliteDb::fail(int code, const char* what) const
         if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_LAST_ERRNO, &system) != SQLITE_OK || system == 0)
             system = sqlite3_system_errno(m_db);
     }
-    throw LedgerError(kindOf(code), reasonOf(code, system) + QStringLiteral(" [") + QString::fromLatin1(what) + u']');
+    throw LedgerError(kindOf(code), reasonOf(code, system) + QStringLiteral(" [") + statementName(what) + u']');
 }
 
 void SqliteDb::exec(const char* sql)

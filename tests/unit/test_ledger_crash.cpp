@@ -401,6 +401,7 @@ TEST_F(LedgerFaults, ALedgerThatCannotGrowRefusesTheSaveAndSaysWhy)
         EXPECT_FALSE(outcome.ok);
         EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("spazio insufficiente sul disco")))
             << outcome.message.toStdString();
+        EXPECT_LT(outcome.message.size(), 120) << outcome.message.toStdString(); // read in a dialog
         QFile file(PercorsoArchivio(folder()));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), cardsBefore);
