@@ -811,12 +811,13 @@ private:
     std::vector<std::optional<QByteArray>> m_bytes;
 };
 
-// A copy of the program killed at random moments of a large import, then the copy that starts
-// next killed while it settles what the import left: at the start after that, card and ledger
-// agree, whatever part of the import the archive holds. The import's shapes: updates of stored
-// cards before the new ones (every chunk's movements pending), new cards only (their movements
-// stored alongside on the second thread), and new cards before the updates (that thread stopped
-// part-way, its rows dropped, the new cards' movements derived at the end).
+// A copy of the program killed at random moments of a large import, or once it has read the
+// last row (its last chunk, the sync of the cards, the commit of the movements), then the copy
+// that starts next killed while it settles what the import left: at the start after that, card
+// and ledger agree, whatever part of the import the archive holds. The import's shapes: updates
+// of stored cards before the new ones (every chunk's movements pending), new cards only (their
+// movements stored alongside on the second thread), and new cards before the updates (that
+// thread stopped part-way, its rows dropped, the new cards' movements derived at the end).
 TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
 {
     const struct
@@ -837,11 +838,22 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
         const QString& folder = t.folder;
         const QByteArray& before = t.before;
 
-        const auto start = [&] {
+        // With a delay, the copy kills itself that long after the last row was read: while it
+        // writes the last chunk, syncs the cards and commits the movements.
+        const auto start = [&](std::optional<std::chrono::microseconds> afterLastRow = std::nullopt) {
             const pid_t child = fork();
             if (child == 0) {
+                const auto progress = [&](qint64 done, qint64 total) {
+                    if (afterLastRow && done == total) {
+                        std::thread([delay = *afterLastRow] {
+                            std::this_thread::sleep_for(delay);
+                            kill(getpid(), SIGKILL);
+                        }).detach();
+                    }
+                    return true;
+                };
                 ImportResult result;
-                _exit(ApplyImport(plan, folder, result) ? 0 : 1);
+                _exit(ApplyImport(plan, folder, result, progress) ? 0 : 1);
             }
             return child;
         };
@@ -881,16 +893,22 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
 
         std::mt19937 random(20261215);
         int killed = 0;
+        int killedAtTheEnd = 0;
         int settlingKilled = 0;
         int status = 0;
-        for (int round = 0; round < 10; ++round) {
+        for (int round = 0; round < 16; ++round) {
             SCOPED_TRACE("kill " + std::to_string(round));
             restore();
-            const pid_t child = start();
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            killed += WIFSIGNALED(status);
+            if (round < 10) {
+                const pid_t child = start();
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                killed += WIFSIGNALED(status);
+            } else {
+                waitpid(start(std::chrono::microseconds(random() % (window / 3))), &status, 0);
+                killedAtTheEnd += WIFSIGNALED(status);
+            }
 
             // The settling, timed once to its end from what the kill left, then killed part-way.
             const FolderState left(folder);
@@ -910,7 +928,9 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
                 return;
         }
         EXPECT_GE(killed, 5); // most kills fell inside the import
-        RecordProperty(std::string("settlings_killed_") + std::to_string(&shape - shapes), settlingKilled);
+        const std::string index = std::to_string(&shape - shapes);
+        RecordProperty("killed_at_the_end_" + index, killedAtTheEnd);
+        RecordProperty("settlings_killed_" + index, settlingKilled);
     }
 }
 
