@@ -63,7 +63,8 @@ bool KillImportPartWay(const QString& folder)
 
 // Runs velmora-cli as a user who may read the folder and its files but write none of them:
 // another account when the test runs as the administrator (who may write anything), else this
-// one with the write permissions taken away. Exit code 77: the account could not be changed.
+// one with the write permissions taken away. Exit code 77: the account could not be changed, or
+// may not run the program where it was built.
 CliRun RunWhereOnlyReading(const CliFolder& folder, QStringList args)
 {
     const QFileDevice::Permissions read = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -86,6 +87,8 @@ CliRun RunWhereOnlyReading(const CliFolder& folder, QStringList args)
     QFile::setPermissions(folder.path(), read | enter | QFileDevice::WriteOwner);
     for (const QString& file : files)
         QFile::setPermissions(file, read | QFileDevice::WriteOwner);
+    if (process.error() == QProcess::FailedToStart)
+        return {77, {}, {}};
     return {exited ? process.exitCode() : -1, process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
