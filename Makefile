@@ -5,7 +5,7 @@ PROGRAM_DIR := $(BUILD_DIR)/Velmora
 # The CMake preset of build/: default, or ci (every warning an error), as .ci/run uses it.
 PRESET ?= default
 
-.PHONY: all deps configure build run test bench format asan-test fuzz clean
+.PHONY: all deps configure build run test bench format asan-test tsan-test fuzz clean
 
 all: build
 
@@ -39,6 +39,23 @@ asan-test: deps
 	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir build-asan --output-on-failure -j$(JOBS)
 
+# The tests that run threads under ThreadSanitizer (preset tsan, in build-tsan/): the ledger,
+# the CSV reader and import, the inventory at a date, and the windows that run an import or an
+# inventory at a date. Only their programs are built; a report fails the test. Qt is not
+# instrumented: scripts/tsan.supp lists what is ignored inside it, and why. The command-line
+# tests are not among them: they start velmora-cli through QProcess, whose clone() this
+# ThreadSanitizer (clang 14) aborts in.
+TSAN_UNIT_SUITES := LedgerTest LedgerFaults LedgerCardText CsvReader CsvImport CrashConsistency
+TSAN_WINDOW_TESTS := test_tfrmimportacsv test_tfrmriepinventario
+empty :=
+space := $(empty) $(empty)
+TSAN_TEST_REGEX := ^unit\.($(subst $(space),|,$(TSAN_UNIT_SUITES)))\.|^gui\.($(subst $(space),|,$(TSAN_WINDOW_TESTS)))$$
+tsan-test: deps
+	@if [ ! -f build-tsan/CMakeCache.txt ]; then cmake --preset tsan; fi
+	cmake --build build-tsan -j$(JOBS) --target velmora_unit_tests $(addprefix gui_,$(TSAN_WINDOW_TESTS))
+	QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan.supp" \
+	  ctest --test-dir build-tsan --output-on-failure -j$(JOBS) -R '$(TSAN_TEST_REGEX)'
+
 # The libFuzzer harnesses of fuzz/ (clang), each run for FUZZ_SECONDS from the seed corpus.
 FUZZ_SECONDS ?= 300
 fuzz: deps
@@ -47,4 +64,4 @@ fuzz: deps
 	bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz
+	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz

@@ -210,6 +210,12 @@ void TestTfrmRiepInventario::inventoryAtADate()
     QVERIFY(t.messages.shown.isEmpty());
 
     // The page as a PDF reader sees it: the method under the total.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    // ThreadSanitizer (clang 14) aborts in the clone() that QProcess starts a child with.
+    QSKIP("pdftotext cannot be started under ThreadSanitizer");
+#endif
+#endif
     const QString pdf = t.file(QStringLiteral("inventario.pdf"));
     PdfReportSink printer(pdf);
     t.ctx.reports = &printer;
