@@ -68,6 +68,12 @@ TEST(CsvReader, ReadsWhatSpreadsheetsWrite)
          ';',
          false,
          {{"a", "b"}, {"1", "2"}}},
+        {"the mark and one byte",
+         "\xEF\xBB\xBF"
+         "a",
+         ';',
+         false,
+         {{"a"}}},
         {"old Mac line ends", "a;b\r1;2\r", ';', false, {{"a", "b"}, {"1", "2"}}},
         {"blank line and empty cells", "a;b\n\n;\n", ';', false, {{"a", "b"}, {""}, {"", ""}}},
         {"UTF-8 kept", "a\nCittà €\n", ';', false, {{"a"}, {"Citt\xC3\xA0 \xE2\x82\xAC"}}},
@@ -225,6 +231,58 @@ TEST(CsvReader, ReadsTheSameWhereverTheBufferEnds)
             SCOPED_TRACE(size);
             EXPECT_EQ(ReadCells(path, size, &error), whole);
             EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        }
+    }
+}
+
+// The reader scans sixteen bytes at a time and finishes the rest one by one: a file that ends
+// with a quote, a separator, a CR or half a UTF-8 character just before, on or after a
+// sixteen-byte edge reads as it would with any other length, in any size of buffer.
+TEST(CsvReader, ReadsTheLastByteAtEverySixteenByteEdge)
+{
+    const std::string head = "Codice;Note\nA;"; // 14 bytes
+    const struct
+    {
+        const char* name;
+        std::string open; // after the head, before the x's
+        char last;
+        std::string kept;  // what follows the x's in the last cell
+        bool emptyCell;    // an empty cell after it
+        const char* error; // or the file is refused
+    } endings[] = {
+        {"a quote in a plain cell", "", '"', "\"", false, nullptr},
+        {"a separator", "", ';', "", true, nullptr},
+        {"a CR", "", '\r', "", false, nullptr},
+        {"half a UTF-8 character (Windows-1252)", "", '\xC3', "\xC3\x83", false, nullptr},
+        {"a closing quote", "\"", '"', "", false, nullptr},
+        {"a quote never closed", "\"", 'x', "", false,
+         "Il file è danneggiato: le virgolette aperte alla riga 2 non vengono mai chiuse."},
+    };
+    for (const auto& e : endings) {
+        for (const std::size_t length : {16u, 17u, 31u, 32u, 33u, 47u, 48u, 49u}) {
+            SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(length) + " bytes");
+            const std::string xs(length - head.size() - e.open.size() - 1, 'x');
+            const std::string bytes = head + e.open + xs + e.last;
+            ASSERT_EQ(bytes.size(), length);
+            QTemporaryDir dir;
+            const QString path = WriteTemp(dir, bytes);
+            CsvFormat format;
+            QString error;
+            const Rows rows = ReadAll(path, &format, &error);
+            if (e.error) {
+                EXPECT_EQ(error.toStdString(), e.error);
+            } else {
+                EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+                std::vector<std::string> last{"A", xs + e.kept};
+                if (e.emptyCell)
+                    last.emplace_back();
+                EXPECT_EQ(rows, (Rows{{"Codice", "Note"}, last}));
+            }
+            const std::vector<std::string> whole = ReadCells(path, CsvReader::DefaultBufferBytes, &error);
+            for (std::size_t size = 1; size <= 17; ++size) {
+                SCOPED_TRACE(size);
+                EXPECT_EQ(ReadCells(path, size, &error), whole);
+            }
         }
     }
 }
