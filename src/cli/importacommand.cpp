@@ -17,6 +17,7 @@ int runImporta(const CliCall& call)
     std::fputs(ImportReportHead(plan).toUtf8().constData(), stdout);
     for (const ImportProblem& problem : plan.problems)
         std::fputs(ImportProblemLine(problem).toUtf8().constData(), stdout);
+    std::fputs(ImportUnlistedLine(plan).toUtf8().constData(), stdout);
     if (call.isSet(QStringLiteral("prova"))) {
         CliCall::print(QStringLiteral("\nProva: nessuna scheda è stata scritta."));
         return kCliOk;

@@ -303,8 +303,10 @@ public:
     void add(std::size_t hash, int row, std::size_t at) { m_seen.push_back({hash, row, at}); }
 
     // Puts "stesso codice della riga N" where it belongs for every row whose code an earlier
-    // row has.
-    void report(std::vector<ImportProblem>& problems)
+    // row has. The list keeps its first `listed` problems; those pushed past them, and the
+    // repeats that would come after them, go to unlisted(problem) instead.
+    template <class Unlisted>
+    void report(std::vector<ImportProblem>& problems, std::size_t listed, Unlisted&& unlisted)
     {
         if (m_seen.size() < 2)
             return;
@@ -315,12 +317,17 @@ public:
             int row;
             int first;
         };
+        const auto sameCode = [](int row, int first) {
+            return At(row, Campo::Codice, false, Says(ImportProblemKind::SameCodeAs, first));
+        };
         std::vector<Repeat> repeated;
         for (std::size_t i = 1, first = 0; i < m_seen.size(); ++i) {
             if (m_seen[i].hash != m_seen[first].hash)
                 first = i;
-            else
+            else if (m_seen[i].at < listed)
                 repeated.push_back({m_seen[i].at, m_seen[i].row, m_seen[first].row});
+            else
+                unlisted(sameCode(m_seen[i].row, m_seen[first].row));
         }
         m_seen = {};
         if (repeated.empty())
@@ -328,15 +335,21 @@ public:
         std::sort(repeated.begin(), repeated.end(),
                   [](const Repeat& a, const Repeat& b) { return a.at != b.at ? a.at < b.at : a.row < b.row; });
         std::vector<ImportProblem> merged;
-        merged.reserve(problems.size() + repeated.size());
+        merged.reserve(std::min(problems.size() + repeated.size(), listed));
+        const auto put = [&](ImportProblem&& problem) {
+            if (merged.size() < listed)
+                merged.push_back(std::move(problem));
+            else
+                unlisted(problem);
+        };
         std::size_t next = 0;
         for (const Repeat& r : repeated) {
             for (; next < r.at; ++next)
-                merged.push_back(std::move(problems[next]));
-            merged.push_back(At(r.row, Campo::Codice, false, Says(ImportProblemKind::SameCodeAs, r.first)));
+                put(std::move(problems[next]));
+            put(sameCode(r.row, r.first));
         }
         for (; next < problems.size(); ++next)
-            merged.push_back(std::move(problems[next]));
+            put(std::move(problems[next]));
         problems.swap(merged);
     }
 
@@ -687,6 +700,18 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
         if (problems)
             problems->push_back(std::move(problem));
     };
+    // Those past the listed ones are counted and let go, a row at a time.
+    constexpr std::size_t listed = ImportPlan::ListedProblems;
+    const auto unlist = [&](const ImportProblem& problem) {
+        ++unlistedProblems;
+        unlistedWarnings += problem.dropsRow ? 0 : 1;
+    };
+    const auto keepListed = [&] {
+        if (!problems || problems->size() <= listed)
+            return;
+        std::for_each(problems->begin() + static_cast<std::ptrdiff_t>(listed), problems->end(), unlist);
+        problems->erase(problems->begin() + static_cast<std::ptrdiff_t>(listed), problems->end());
+    };
     int records = 0;
     while (reader.next(record)) {
         if (step && ++records % 512 == 0)
@@ -698,12 +723,13 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
             // Room for the whole file's problems at once, reckoned from the rows read so far: a
             // large list grown step by step is copied again and again.
             const double share = static_cast<double>(reader.size()) / static_cast<double>(reader.position());
-            // At most the file's own size: a file whose first rows are full of problems does
-            // not make the preview ask for more memory than it may ever need.
+            // At most the file's own size, and the problems listed: a file whose first rows are
+            // full of problems does not make the preview ask for more memory than it may need.
             const auto expected = static_cast<std::size_t>(static_cast<double>(problems->size()) * share);
-            problems->reserve(
-                std::min(expected + expected / 8, static_cast<std::size_t>(reader.size()) / sizeof(ImportProblem)));
+            problems->reserve(std::min(
+                {expected + expected / 8, static_cast<std::size_t>(reader.size()) / sizeof(ImportProblem), listed}));
         }
+        keepListed();
         const std::string code = m_rows.code(record);
         int target = 0;
         const auto known = code.empty() ? m_index.end() : m_index.find(code);
@@ -735,8 +761,8 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
             if (!blank || record.extraCells > 0)
                 note(At(record.row, std::nullopt, false, Says(ImportProblemKind::ExtraCells, extra)));
         }
-        if (problems)
-            fileCodes.add(std::hash<std::string>()(code), record.row, problems->size());
+        if (problems) // a row past the list names its repeat past the list too, where it is counted
+            fileCodes.add(std::hash<std::string>()(code), record.row, std::min(problems->size(), listed));
         if (!m_update && known != m_index.end() && problems) {
             note(At(record.row, Campo::Codice, false, Says(ImportProblemKind::CodeInArchive, known->second)));
         }
@@ -751,7 +777,8 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
         accept(record, target, card);
     }
     if (problems)
-        fileCodes.report(*problems);
+        fileCodes.report(*problems, listed, unlist);
+    keepListed();
     return reader.error().isEmpty();
 }
 
@@ -835,6 +862,8 @@ bool PlanImport(const QString& csvPath, const QString& folder, bool update, Impo
         plan.toAppend = pass.appended;
         plan.toUpdate = pass.updated;
         plan.dropped = pass.dropped;
+        plan.unlistedProblems = pass.unlistedProblems;
+        plan.unlistedWarnings = pass.unlistedWarnings;
     } catch (const ArchivioError& e) {
         return fail(QStringLiteral("Impossibile leggere l'archivio: %1").arg(QString::fromStdString(e.what())));
     }
@@ -866,7 +895,7 @@ QString ImportReportHead(const ImportPlan& plan)
             target = FieldName(*column.field);
         out += QStringLiteral("  %1. \"%2\" -> %3\n").arg(c + 1).arg(column.title, target);
     }
-    out += QStringLiteral("\nProblemi: %1\n").arg(plan.problems.size());
+    out += QStringLiteral("\nProblemi: %1\n").arg(plan.problems.size() + plan.unlistedProblems);
     return out;
 }
 
@@ -878,10 +907,20 @@ QString ImportProblemLine(const ImportProblem& problem)
     return line + QStringLiteral(": %1\n").arg(problem.text());
 }
 
+QString ImportUnlistedLine(const ImportPlan& plan)
+{
+    if (plan.unlistedProblems == 0)
+        return {};
+    return (plan.unlistedProblems == 1
+                ? QStringLiteral("  … e un altro problema, non elencato")
+                : QStringLiteral("  … e altri %1 problemi, non elencati").arg(plan.unlistedProblems)) +
+           QStringLiteral(": l'elenco mostra soltanto i primi %1.\n").arg(ImportPlan::ListedProblems);
+}
+
 QString ImportReport(const ImportPlan& plan)
 {
     QString out = ImportReportHead(plan);
     for (const ImportProblem& problem : plan.problems)
         out += ImportProblemLine(problem);
-    return out;
+    return out + ImportUnlistedLine(plan);
 }

@@ -74,8 +74,13 @@ struct ImportPlan
     int toAppend = 0;
     int toUpdate = 0;
     int dropped = 0; // rows not imported
+    // The problems in row order: the first ListedProblems of them. The others are counted, not
+    // kept: a file with problems on every row would make the preview cost many times its size.
+    static constexpr std::size_t ListedProblems = 10000;
     std::vector<ImportProblem> problems;
-    bool cancelled = false; // the user stopped the preview
+    std::size_t unlistedProblems = 0;
+    std::size_t unlistedWarnings = 0; // of those, the ones that keep their row
+    bool cancelled = false;           // the user stopped the preview
 };
 
 // Told how far a pass over the file has gone (bytes read out of the file's size) every few
@@ -143,6 +148,8 @@ QString ImportReport(const ImportPlan& plan);
 // line of one problem.
 QString ImportReportHead(const ImportPlan& plan);
 QString ImportProblemLine(const ImportProblem& problem);
+// The line after the problems listed that says how many more there are; empty when none.
+QString ImportUnlistedLine(const ImportPlan& plan);
 
 // "UTF-8 con BOM, separatore \";\"" and the like.
 QString DescribeFormat(const CsvFormat& format);
@@ -168,6 +175,7 @@ public:
     using Step = std::function<void(qint64 done)>;
 
     // Reads the rows after the title row. False on a damaged file (reason in reader.error()).
+    // The problems go to *problems, up to ImportPlan::ListedProblems; the others are counted.
     bool run(CsvReader& reader, const BaseCard& base, const Accept& accept, std::vector<ImportProblem>* problems,
              const Step& step = {});
 
@@ -175,6 +183,8 @@ public:
     int appended = 0;
     int updated = 0;
     int dropped = 0;
+    std::size_t unlistedProblems = 0;
+    std::size_t unlistedWarnings = 0;
 
 private:
     ImportRows m_rows;

@@ -117,12 +117,16 @@ void TfrmImportaCsv::showPlan()
 
     // A row not imported may have several problems: the red lines are counted as rows.
     const auto warnings = std::count_if(m_plan.problems.begin(), m_plan.problems.end(),
-                                        [](const ImportProblem& p) { return !p.dropsRow; });
-    m_ui->lblProblemi->setText(m_plan.problems.empty()
-                                   ? QStringLiteral("Nessun problema: ogni riga sarà importata com'è.")
-                                   : QStringLiteral("Problemi riga per riga: %1 (in rosso), %2 (in giallo)")
-                                         .arg(CountText(m_plan.dropped, "riga non importata", "righe non importate"),
-                                              CountText(static_cast<int>(warnings), "avviso", "avvisi")));
+                                        [](const ImportProblem& p) { return !p.dropsRow; }) +
+                          static_cast<qint64>(m_plan.unlistedWarnings);
+    QString problems = m_plan.problems.empty()
+                           ? QStringLiteral("Nessun problema: ogni riga sarà importata com'è.")
+                           : QStringLiteral("Problemi riga per riga: %1 (in rosso), %2 (in giallo)")
+                                 .arg(CountText(m_plan.dropped, "riga non importata", "righe non importate"),
+                                      CountText(static_cast<int>(warnings), "avviso", "avvisi"));
+    if (m_plan.unlistedProblems > 0)
+        problems += QStringLiteral(" — ") + ImportUnlistedLine(m_plan).trimmed();
+    m_ui->lblProblemi->setText(problems);
     m_problems->setProblems(m_plan.problems);
     m_ui->btnImporta->setEnabled(m_planned && m_plan.toAppend + m_plan.toUpdate > 0);
 }

@@ -127,10 +127,14 @@ void TestTfrmImportaCsv::countsAgreeWithTheirNumber()
 {
     struct Case
     {
-        const char* csv;
+        QByteArray csv;
         const char* summary;
         const char* problems;
     };
+    // Past the problems listed, the others are still counted.
+    QByteArray everyRow = "Codice;Tel;CF\n";
+    for (int i = 0; i < 6000; ++i)
+        everyRow += "C" + QByteArray::number(i) + ";" + QByteArray(21, '1') + ";X\n";
     const Case cases[] = {
         {"Codice;Giacenza\nA-1;3\n", "1 riga di dati: 1 scheda da aggiungere, 0 righe non importate.",
          "Nessun problema: ogni riga sarà importata com'è."},
@@ -138,6 +142,9 @@ void TestTfrmImportaCsv::countsAgreeWithTheirNumber()
         {"Codice;Giacenza;Costo unitario\nA-1;tre;dodici\nA-2;3;1,5;x\n",
          "2 righe di dati: 1 scheda da aggiungere, 1 riga non importata.",
          "Problemi riga per riga: 1 riga non importata (in rosso), 1 avviso (in giallo)"},
+        {everyRow, "6000 righe di dati: 6000 schede da aggiungere, 0 righe non importate.",
+         "Problemi riga per riga: 0 righe non importate (in rosso), 12000 avvisi (in giallo) — … e altri 2000 "
+         "problemi, non elencati: l'elenco mostra soltanto i primi 10000."},
     };
     for (const Case& c : cases) {
         TestContext t;

@@ -185,6 +185,45 @@ TEST(CsvImport, ReportsEveryProblemRowByRow)
     EXPECT_EQ(Field(cards[4], Campo::Valore), "2469,00");
 }
 
+// A file with problems on every row: the preview lists the first ImportPlan::ListedProblems, in
+// row order, and counts the others exactly, a repeated code found past the list among them.
+TEST(CsvImport, ListsTheFirstProblemsAndCountsTheRest)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("ogni_riga.csv"));
+    // Each row: a telephone one character too long and a fiscal code that is not one (two
+    // warnings). Row 3 and the last row repeat the code of row 2; nine rows before the last
+    // have a stock that is not a number (dropped).
+    constexpr int kRows = 6000;
+    QByteArray bytes = "Codice;Tel;CF;Giacenza\n";
+    for (int i = 0; i < kRows; ++i) {
+        const int code = i == 1 || i == kRows - 1 ? 0 : i;
+        const char* stock = i >= kRows - 10 && i < kRows - 1 ? "x" : "1";
+        bytes += "C" + QByteArray::number(code) + ";" + QByteArray(21, '1') + ";X;" + stock + "\n";
+    }
+    WriteBytes(csv, bytes);
+    ImportPlan plan;
+    QString error;
+    ASSERT_TRUE(PlanImport(csv, Folder(dir), false, plan, &error)) << error.toStdString();
+
+    const std::size_t all = 2 * kRows + 9 + 2; // warnings, dropped stocks, repeated codes
+    ASSERT_EQ(plan.problems.size(), ImportPlan::ListedProblems);
+    EXPECT_EQ(plan.unlistedProblems, all - ImportPlan::ListedProblems);
+    EXPECT_EQ(plan.unlistedWarnings, plan.unlistedProblems - 9);
+    EXPECT_EQ(plan.dropped, 9);
+    EXPECT_EQ(plan.problems[4].row, 3);
+    EXPECT_EQ(plan.problems[4].text().toStdString(), "stesso codice della riga 2");
+    EXPECT_EQ(plan.problems.back().row, 5001);
+    EXPECT_EQ(plan.problems.back().field, Campo::Tel);
+
+    const std::string report = ImportReport(plan).toStdString();
+    EXPECT_NE(report.find("\nProblemi: " + std::to_string(all) + "\n"), std::string::npos);
+    EXPECT_TRUE(report.ends_with("  riga 5001, Tel.: testo di 21 caratteri, troppo lungo per il campo: tenuti i "
+                                 "primi 20\n  … e altri 2011 problemi, non elencati: l'elenco mostra soltanto i "
+                                 "primi 10000.\n"))
+        << report.substr(report.size() - 300);
+}
+
 // Amounts and values go into the cards exactly as the register's own rules make them.
 // The problems the fixture files do not show, as the report prints them: the preview keeps each
 // problem's values and makes its text when it is shown, so every kind is read back here.
