@@ -2,16 +2,17 @@
 
 #include <QColor>
 
-void ImportProblemModel::setProblems(std::vector<ImportProblem> problems)
+void ImportProblemModel::setProblems(std::vector<ImportProblem> problems, QString closingLine)
 {
     beginResetModel();
     m_problems = std::move(problems);
+    m_closingLine = std::move(closingLine);
     endResetModel();
 }
 
 int ImportProblemModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_problems.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_problems.size()) + (m_closingLine.isEmpty() ? 0 : 1);
 }
 
 int ImportProblemModel::columnCount(const QModelIndex& parent) const
@@ -23,6 +24,13 @@ QVariant ImportProblemModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
+    if (static_cast<std::size_t>(index.row()) == m_problems.size()) {
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return index.column() == 2 ? QVariant(m_closingLine) : QVariant();
+        if (role == Qt::ForegroundRole)
+            return QColor(0x4A, 0x55, 0x68);
+        return {};
+    }
     const ImportProblem& problem = m_problems[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:

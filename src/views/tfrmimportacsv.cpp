@@ -124,10 +124,8 @@ void TfrmImportaCsv::showPlan()
                            : QStringLiteral("Problemi riga per riga: %1 (in rosso), %2 (in giallo)")
                                  .arg(CountText(m_plan.dropped, "riga non importata", "righe non importate"),
                                       CountText(static_cast<int>(warnings), "avviso", "avvisi"));
-    if (m_plan.unlistedProblems > 0)
-        problems += QStringLiteral(" — ") + ImportUnlistedLine(m_plan).trimmed();
     m_ui->lblProblemi->setText(problems);
-    m_problems->setProblems(m_plan.problems);
+    m_problems->setProblems(m_plan.problems, ImportUnlistedLine(m_plan).trimmed());
     m_ui->btnImporta->setEnabled(m_planned && m_plan.toAppend + m_plan.toUpdate > 0);
 }
 

@@ -130,6 +130,7 @@ void TestTfrmImportaCsv::countsAgreeWithTheirNumber()
         QByteArray csv;
         const char* summary;
         const char* problems;
+        const char* lastLine; // the problem list's last line
     };
     // Past the problems listed, the others are still counted.
     QByteArray everyRow = "Codice;Tel;CF\n";
@@ -137,14 +138,15 @@ void TestTfrmImportaCsv::countsAgreeWithTheirNumber()
         everyRow += "C" + QByteArray::number(i) + ";" + QByteArray(21, '1') + ";X\n";
     const Case cases[] = {
         {"Codice;Giacenza\nA-1;3\n", "1 riga di dati: 1 scheda da aggiungere, 0 righe non importate.",
-         "Nessun problema: ogni riga sarà importata com'è."},
+         "Nessun problema: ogni riga sarà importata com'è.", nullptr},
         // One row dropped for two reasons is still one row; one warning.
         {"Codice;Giacenza;Costo unitario\nA-1;tre;dodici\nA-2;3;1,5;x\n",
          "2 righe di dati: 1 scheda da aggiungere, 1 riga non importata.",
-         "Problemi riga per riga: 1 riga non importata (in rosso), 1 avviso (in giallo)"},
+         "Problemi riga per riga: 1 riga non importata (in rosso), 1 avviso (in giallo)",
+         "1 cella oltre le colonne dei titoli: ignorata"},
         {everyRow, "6000 righe di dati: 6000 schede da aggiungere, 0 righe non importate.",
-         "Problemi riga per riga: 0 righe non importate (in rosso), 12000 avvisi (in giallo) — … e altri 2000 "
-         "problemi, non elencati: l'elenco mostra soltanto i primi 10000."},
+         "Problemi riga per riga: 0 righe non importate (in rosso), 12000 avvisi (in giallo)",
+         "… e altri 2000 problemi, non elencati: l'elenco mostra soltanto i primi 10000."},
     };
     for (const Case& c : cases) {
         TestContext t;
@@ -155,6 +157,10 @@ void TestTfrmImportaCsv::countsAgreeWithTheirNumber()
         TfrmImportaCsv dialog(t.ctx, file.fileName());
         QCOMPARE(Find<QLabel>(&dialog, "lblRiepilogo")->text(), QString::fromUtf8(c.summary));
         QCOMPARE(Find<QLabel>(&dialog, "lblProblemi")->text(), QString::fromUtf8(c.problems));
+        const auto* list = Find<QTableView>(&dialog, "grdProblemi")->model();
+        QCOMPARE(list->rowCount() == 0, c.lastLine == nullptr);
+        if (c.lastLine)
+            QCOMPARE(list->index(list->rowCount() - 1, 2).data().toString(), QString::fromUtf8(c.lastLine));
     }
 }
 
