@@ -29,7 +29,13 @@ std::optional<AppendMarker> FindAppendMarker(SqliteDb& db)
                               "ORDER BY dopo_scheda, id LIMIT 1");
     if (!query.step())
         return std::nullopt;
-    return AppendMarker{query.integer(0), static_cast<int>(query.integer(1)),
+    // Only a damaged or edited file holds a count no archive can have: read as an int it would
+    // point at cards that already have their movements.
+    const std::int64_t after = query.integer(1);
+    if (after < 0 || after >= std::numeric_limits<int>::max())
+        throw LedgerError(LedgerError::Kind::Damaged,
+                          QStringLiteral("segno di importazione non valido: %1 schede prima").arg(after));
+    return AppendMarker{query.integer(0), static_cast<int>(after),
                         query.integer(2), query.text(3),
                         query.text(4),    query.text(5),
                         query.text(6)};

@@ -632,6 +632,35 @@ TEST_F(LedgerTest, ALedgerWithNoIdLeftRefusesTheSave)
     EXPECT_EQ(ledger.movements({}).size(), 1u);
 }
 
+// The mark of an import that died, damaged or edited to a count no archive can have: the
+// ledger is refused as damaged and no card gets a second "Giacenza iniziale".
+TEST_F(LedgerTest, AnImportMarkNoArchiveCanHaveIsRefused)
+{
+    for (const char* after : {"-5", "2147483647", "2147483649", "4294967296"}) {
+        SCOPED_TRACE(after);
+        QFile::remove(Ledger::path(folder()));
+        writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+        open().saveCards({{card(QStringLiteral("N-1"), QStringLiteral("3")), 0, {}}});
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(Ledger::path(folder())).constData(), &db);
+        const std::string mark = std::string("INSERT INTO accodamenti (dopo_scheda, data, utente, computer, causale, "
+                                             "nota) VALUES (") +
+                                 after + ", 0, 'x', 'y', 'Giacenza iniziale', '')";
+        ASSERT_EQ(sqlite3_exec(db, mark.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        try {
+            open().moveStock(1, 2, ReasonOther, {});
+            ADD_FAILURE() << "the save went through";
+        } catch (const LedgerError& error) {
+            EXPECT_EQ(error.kind(), LedgerError::Kind::Damaged);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "not refused as a damaged ledger: " << error.what();
+        }
+        EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti"), QStringLiteral("1"));
+        EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("10"));
+    }
+}
+
 // A chunk the ledger refuses writes none of its cards; the chunks before it stay for the caller
 // to commit or roll back.
 TEST_F(LedgerTest, ABatchChunkWithABadStockWritesNothing)
