@@ -88,7 +88,8 @@ AppendedMovements::AppendedMovements(SqliteDb& db, const AppendMarker& marker)
     // SQLite numbers the rows after the largest id, in order, while there is room above it: only
     // a damaged or edited file leaves too little.
     SqliteStatement last(db, "SELECT coalesce(max(id), 0) FROM movimenti");
-    m_room = std::numeric_limits<std::int64_t>::max() - (last.step() ? last.integer(0) : 0);
+    // Below zero (an edited file), SQLite still counts up from the largest id.
+    m_room = std::numeric_limits<std::int64_t>::max() - std::max<std::int64_t>(last.step() ? last.integer(0) : 0, 0);
 }
 
 AppendedMovements::~AppendedMovements() = default;

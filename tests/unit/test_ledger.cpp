@@ -632,6 +632,23 @@ TEST_F(LedgerTest, ALedgerWithNoIdLeftRefusesTheSave)
     EXPECT_EQ(ledger.movements({}).size(), 1u);
 }
 
+// Ids below zero (an edited file) leave all the room above them: new cards get their movements.
+TEST_F(LedgerTest, ALedgerWithIdsBelowZeroTakesNewCards)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+    open().moveStock(1, 1, ReasonOther, {});
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(Ledger::path(folder())).constData(), &db);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE movimenti SET id = -5", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    Ledger ledger = open();
+    const auto saved = ledger.saveCards({{card(QStringLiteral("N-1"), QStringLiteral("3")), 0, {}}});
+    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_EQ(ledger.history(saved[0].position).size(), 1u);
+    EXPECT_EQ(ledger.history(saved[0].position)[0].quantity, 3);
+    EXPECT_EQ(ledger.movements({}).size(), 2u);
+}
+
 // The mark of an import that died, damaged or edited to a count no archive can have: the
 // ledger is refused as damaged and no card gets a second "Giacenza iniziale".
 TEST_F(LedgerTest, AnImportMarkNoArchiveCanHaveIsRefused)
