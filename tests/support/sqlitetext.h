@@ -17,3 +17,13 @@ inline QString SqliteText(const QString& path, const char* sql)
     sqlite3_close(db);
     return result;
 }
+
+// Runs statements on an SQLite file through SQLite itself: how a test damages or edits a file.
+inline bool SqliteExec(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    const bool done = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}

@@ -303,10 +303,7 @@ TEST_F(LedgerTest, DamagedForeignOrNewerFilesAreNeverWritten)
     writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
     auto sqliteFile = [this](const char* sql) {
         QFile::remove(Ledger::path(folder()));
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(Ledger::path(folder())).constData(), &db);
-        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        SqliteExec(Ledger::path(folder()), sql);
         return fileBytes(Ledger::path(folder()));
     };
     auto damagedLedger = [&] {
@@ -611,10 +608,7 @@ TEST_F(LedgerTest, ALedgerWithNoIdLeftRefusesTheSave)
 {
     writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
     open().moveStock(1, 1, ReasonOther, {});
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(Ledger::path(folder())).constData(), &db);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE movimenti SET id = 9223372036854775807", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(SqliteExec(Ledger::path(folder()), "UPDATE movimenti SET id = 9223372036854775807"));
     Ledger ledger = open();
     const auto refused = [](auto&& save) {
         try {
@@ -637,10 +631,7 @@ TEST_F(LedgerTest, ALedgerWithIdsBelowZeroTakesNewCards)
 {
     writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
     open().moveStock(1, 1, ReasonOther, {});
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(Ledger::path(folder())).constData(), &db);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE movimenti SET id = -5", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(SqliteExec(Ledger::path(folder()), "UPDATE movimenti SET id = -5"));
     Ledger ledger = open();
     const auto saved = ledger.saveCards({{card(QStringLiteral("N-1"), QStringLiteral("3")), 0, {}}});
     ASSERT_EQ(saved.size(), 1u);
@@ -658,13 +649,10 @@ TEST_F(LedgerTest, AnImportMarkNoArchiveCanHaveIsRefused)
         QFile::remove(Ledger::path(folder()));
         writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
         open().saveCards({{card(QStringLiteral("N-1"), QStringLiteral("3")), 0, {}}});
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(Ledger::path(folder())).constData(), &db);
         const std::string mark = std::string("INSERT INTO accodamenti (dopo_scheda, data, utente, computer, causale, "
                                              "nota) VALUES (") +
                                  after + ", 0, 'x', 'y', 'Giacenza iniziale', '')";
-        ASSERT_EQ(sqlite3_exec(db, mark.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        ASSERT_TRUE(SqliteExec(Ledger::path(folder()), mark.c_str()));
         try {
             open().moveStock(1, 2, ReasonOther, {});
             ADD_FAILURE() << "the save went through";
