@@ -1,6 +1,7 @@
 // Any bytes as a CSV file to import: the reader, the column matching, the preview of every row
 // and the import itself into an empty archive.
 #include "archive/archivio.h"
+#include "support/csvcells.h"
 #include "views/csvimport.h"
 #include "views/csvreader.h"
 #include "views/importwriter.h"
@@ -16,23 +17,12 @@
 
 namespace {
 
-// Every cell of the file with its length and character count, then the reader's error.
+// Every cell of the file, then the reader's error.
 std::vector<std::string> ReadCells(const QString& csv, std::size_t bufferBytes)
 {
-    std::vector<std::string> cells;
-    CsvReader reader(csv, bufferBytes);
-    if (reader.open()) {
-        CsvRecord record;
-        while (reader.next(record)) {
-            for (int i = 0; i < record.count; ++i) {
-                const CsvField& cell = record.cells[static_cast<std::size_t>(i)];
-                cells.push_back(std::to_string(cell.bytes) + ' ' + std::to_string(cell.characters) + ' ' +
-                                std::string(cell.text));
-            }
-            cells.push_back("row " + std::to_string(record.row) + ' ' + std::to_string(record.extraCells));
-        }
-    }
-    cells.push_back(reader.error().toStdString());
+    QString error;
+    std::vector<std::string> cells = CsvCellTrace(csv, bufferBytes, &error);
+    cells.push_back(error.toStdString());
     return cells;
 }
 

@@ -1,5 +1,5 @@
+#include "support/csvcells.h"
 #include "views/csvcolumns.h"
-#include "views/csvreader.h"
 
 #include <gtest/gtest.h>
 
@@ -170,26 +170,6 @@ TEST(CsvReader, CountsTheCharactersOfACutCell)
     }
 }
 
-// Every cell as the reader hands it over: text, length, character count and row.
-std::vector<std::string> ReadCells(const QString& path, std::size_t bufferBytes, QString* error)
-{
-    CsvReader reader(path, bufferBytes);
-    std::vector<std::string> cells;
-    if (reader.open()) {
-        CsvRecord record;
-        while (reader.next(record)) {
-            for (int i = 0; i < record.count; ++i) {
-                const CsvField& cell = record.cells[static_cast<std::size_t>(i)];
-                cells.push_back(std::to_string(record.row) + ":" + std::to_string(cell.bytes) + ":" +
-                                std::to_string(cell.characters) + ":" + std::string(cell.text));
-            }
-            cells.push_back("extra " + std::to_string(record.extraCells));
-        }
-    }
-    *error = reader.error();
-    return cells;
-}
-
 // Cells are read in place from the buffer and copied only when they must be: whatever the
 // buffer's size, every cell reads the same as when the whole file fits in one piece. Each
 // fixture puts a boundary where a refill can fall: inside quotes, inside a doubled quote,
@@ -218,7 +198,7 @@ TEST(CsvReader, ReadsTheSameWhereverTheBufferEnds)
         QTemporaryDir dir;
         const QString path = WriteTemp(dir, c.bytes);
         QString error;
-        const std::vector<std::string> whole = ReadCells(path, CsvReader::DefaultBufferBytes, &error);
+        const std::vector<std::string> whole = CsvCellTrace(path, CsvReader::DefaultBufferBytes, &error);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         ASSERT_GT(whole.size(), 2u);
         std::vector<std::size_t> sizes;
@@ -229,7 +209,7 @@ TEST(CsvReader, ReadsTheSameWhereverTheBufferEnds)
             sizes.push_back(size);
         for (const std::size_t size : sizes) {
             SCOPED_TRACE(size);
-            EXPECT_EQ(ReadCells(path, size, &error), whole);
+            EXPECT_EQ(CsvCellTrace(path, size, &error), whole);
             EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         }
     }
@@ -278,10 +258,10 @@ TEST(CsvReader, ReadsTheLastByteAtEverySixteenByteEdge)
                     last.emplace_back();
                 EXPECT_EQ(rows, (Rows{{"Codice", "Note"}, last}));
             }
-            const std::vector<std::string> whole = ReadCells(path, CsvReader::DefaultBufferBytes, &error);
+            const std::vector<std::string> whole = CsvCellTrace(path, CsvReader::DefaultBufferBytes, &error);
             for (std::size_t size = 1; size <= 17; ++size) {
                 SCOPED_TRACE(size);
-                EXPECT_EQ(ReadCells(path, size, &error), whole);
+                EXPECT_EQ(CsvCellTrace(path, size, &error), whole);
             }
         }
     }
