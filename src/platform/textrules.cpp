@@ -1,5 +1,7 @@
 #include "platform/textrules.h"
 
+#include "platform/utf8check.h"
+
 QString TrimBlanks(const QString& text)
 {
     qsizetype begin = 0;
@@ -78,37 +80,11 @@ std::string_view CutUtf8(std::string_view bytes, std::size_t maxBytes)
 
 bool IsValidUtf8(std::string_view bytes)
 {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t size = bytes.size();
-    std::size_t i = 0;
-    const auto continuation = [&](std::size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return at < size && b[at] >= low && b[at] <= high;
-    };
-    while (i < size) {
-        const unsigned char lead = b[i];
-        if (lead < 0x80) {
-            ++i;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            if (!continuation(i + 1))
-                return false;
-            i += 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            // E0 takes no overlong form, ED no surrogate.
-            const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-            const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-            if (!continuation(i + 1, low, high) || !continuation(i + 2))
-                return false;
-            i += 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            // F0 takes no overlong form, F4 nothing beyond U+10FFFF.
-            const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-            const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-            if (!continuation(i + 1, low, high) || !continuation(i + 2) || !continuation(i + 3))
-                return false;
-            i += 4;
-        } else {
+    Utf8Check check;
+    for (const char b : bytes) {
+        check.feed(static_cast<unsigned char>(b));
+        if (!check.valid() && check.idle())
             return false;
-        }
     }
-    return true;
+    return check.valid();
 }

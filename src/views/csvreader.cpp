@@ -1,5 +1,7 @@
 #include "views/csvreader.h"
 
+#include "platform/utf8check.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -16,56 +18,6 @@ constexpr std::array<char16_t, 32> kWindows1252High{
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-// Checks UTF-8 a byte at a time, across the pieces of a file.
-class Utf8Check
-{
-public:
-    void feed(unsigned char b)
-    {
-        if (m_need == 0) {
-            if (b < 0x80)
-                return;
-            if (b >= 0xC2 && b <= 0xDF)
-                expect(1, 0x80, 0xBF);
-            else if (b == 0xE0)
-                expect(2, 0xA0, 0xBF);
-            else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF)
-                expect(2, 0x80, 0xBF);
-            else if (b == 0xED)
-                expect(2, 0x80, 0x9F); // no surrogates
-            else if (b == 0xF0)
-                expect(3, 0x90, 0xBF);
-            else if (b >= 0xF1 && b <= 0xF3)
-                expect(3, 0x80, 0xBF);
-            else if (b == 0xF4)
-                expect(3, 0x80, 0x8F); // nothing beyond U+10FFFF
-            else
-                m_valid = false;
-            return;
-        }
-        if (b < m_low || b > m_high)
-            m_valid = false;
-        m_low = 0x80;
-        m_high = 0xBF;
-        --m_need;
-    }
-    bool valid() const { return m_valid && m_need == 0; }
-    // Between characters: a run of ASCII may be skipped.
-    bool idle() const { return m_need == 0; }
-
-private:
-    void expect(int need, unsigned char low, unsigned char high)
-    {
-        m_need = need;
-        m_low = low;
-        m_high = high;
-    }
-    int m_need = 0;
-    unsigned char m_low = 0x80;
-    unsigned char m_high = 0xBF;
-    bool m_valid = true;
 };
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t word)
