@@ -1,9 +1,9 @@
 #include "archive/archivio.h"
 #include "benchsupport.h"
 #include "ledger/ledger.h"
-#include "views/csvexport.h"
-#include "views/csvimport.h"
-#include "views/importwriter.h"
+#include "transfer/csvexport.h"
+#include "transfer/csvimport.h"
+#include "transfer/importwriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // Filling and rendering the A4 label sheet at printer resolution (300 dpi): the work done
 // between "Stampa su fogli A4" and the page being ready for the preview or the printer.
-#include "archive/codiceqrstampa.h"
 #include "benchsupport.h"
 #include "labels/foglioetichette.h"
 #include "labels/lottoetichette.h"
 #include "labels/stampaetichette.h"
 #include "platform/colors.h"
 #include "qr/barcodeqr.h"
+#include "qr/codiceqrstampa.h"
 #include "report/reportrenderer.h"
 
 #include <QPainter>

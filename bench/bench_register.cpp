@@ -1,5 +1,5 @@
-#include "archive/tfrmarticoli.h"
 #include "benchsupport.h"
+#include "register/tfrmarticoli.h"
 #include "support/testcontext.h"
 
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "archive/archivio.h"
 #include "support/testcontext.h"
+#include "transfer/spreadsheetexport.h"
 #include "views/articletablemodel.h"
-#include "views/spreadsheetexport.h"
 #include "views/tfrmexpmagazzino.h"
 
 #include <QApplication>

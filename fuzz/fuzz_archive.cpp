@@ -1,7 +1,7 @@
 // Any bytes as the archive file: the count, every card by position, the sequential read and
 // the table built from it. A damaged or foreign file is read without reading past a buffer.
 #include "archive/archivio.h"
-#include "views/articletable.h"
+#include "transfer/articletable.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,8 +23,8 @@ const QString& programFolder()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     QFile file(PercorsoArchivio(programFolder()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)) != qint64(size))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)) != qint64(size))
         std::abort();
     file.close();
 

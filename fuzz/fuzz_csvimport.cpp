@@ -2,9 +2,9 @@
 // and the import itself into an empty archive.
 #include "archive/archivio.h"
 #include "support/csvcells.h"
-#include "views/csvimport.h"
-#include "views/csvreader.h"
-#include "views/importwriter.h"
+#include "transfer/csvimport.h"
+#include "transfer/csvreader.h"
+#include "transfer/importwriter.h"
 
 #include <QDir>
 #include <QFile>

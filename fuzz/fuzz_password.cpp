@@ -1,8 +1,8 @@
 // Any bytes as the password file: read, check, set and remove keys, write back. A tampered or
 // damaged file is refused or read, never a crash, a hang or gigabytes of memory.
-#include "access/inidocument.h"
 #include "access/passwordcodec.h"
 #include "access/passwordstore.h"
+#include "platform/inidocument.h"
 
 #include <QByteArray>
 #include <QDir>

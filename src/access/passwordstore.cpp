@@ -1,7 +1,7 @@
 #include "access/passwordstore.h"
 
-#include "access/inidocument.h"
 #include "access/passwordcodec.h"
+#include "platform/inidocument.h"
 #include "platform/textrules.h"
 
 #include <QFileInfo>

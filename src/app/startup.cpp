@@ -6,10 +6,6 @@
 #include "app/tfrminfo.h"
 #include "app/tfrmsplash.h"
 #include "app/windowwiring.h"
-#include "archive/tfrmarticoli.h"
-#include "archive/tfrmcartella.h"
-#include "archive/tfrmgiacenza.h"
-#include "archive/tfrmstampamagazzino.h"
 #include "checks/tfrmcodfisc.h"
 #include "checks/tfrmiva.h"
 #include "labels/tfrmcalibrazione.h"
@@ -19,6 +15,10 @@
 #include "ledger/ledger.h"
 #include "platform/appcontext.h"
 #include "platform/windowregistry.h"
+#include "register/tfrmarticoli.h"
+#include "register/tfrmcartella.h"
+#include "register/tfrmgiacenza.h"
+#include "register/tfrmstampamagazzino.h"
 #include "views/tfrmexpmagazzino.h"
 #include "views/tfrmriepinventario.h"
 #include "views/tfrmriepsottoscorta.h"
@@ -36,7 +36,7 @@ void CreateStartupWindows(AppContext& ctx)
     w.create<TfrmGuida>(Role::Other, ctx);
     w.create<TfrmInfo>(Role::Other, ctx);
     w.create<TfrmSplash>(Role::Other, ctx);
-    w.create<TfrmArticoli>(Role::MainLevel, ctx)->setCardSaver(LedgerCardSaver(ctx.programFolder));
+    w.create<TfrmArticoli>(Role::MainLevel, ctx, LedgerCardSaver(ctx.programFolder));
     w.create<TfrmCodFisc>(Role::Other, ctx);
     w.create<TfrmIva>(Role::Other, ctx);
     w.create<TfrmCartella>(Role::Other, ctx);

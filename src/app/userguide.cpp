@@ -9,7 +9,6 @@
 #include "app/tfrminfo.h"
 #include "app/windowwiring.h"
 #include "archive/archivio.h"
-#include "archive/tfrmarticoli.h"
 #include "config/velmora_config.h"
 #include "labels/tfrmetichette_medie.h"
 #include "platform/appcontext.h"
@@ -19,6 +18,7 @@
 #include "platform/programfolder.h"
 #include "platform/systemclock.h"
 #include "platform/windowregistry.h"
+#include "register/tfrmarticoli.h"
 #include "views/tfrmexpmagazzino.h"
 
 #include <QBuffer>

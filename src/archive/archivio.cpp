@@ -1,6 +1,6 @@
 #include "archive/archivio.h"
 
-#include "archive/farbytelock.h"
+#include "platform/farbytelock.h"
 #include "platform/systemerror.h"
 
 #include <QFile>

@@ -56,15 +56,6 @@ std::optional<bool> InSottoscorta(const QString& giacenza, const QString& avviso
     return *stock <= *warning;
 }
 
-bool SoloCifre(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
-
 StockComputation ComputeStock(StockOperation change, const QString& stock, const QString& quantity,
                               const QString& total)
 {

@@ -25,9 +25,6 @@ ValoreCalcolato CalcolaValore(const QString& costo, const QString& giacenza, con
 // either does not read as a number.
 std::optional<bool> InSottoscorta(const QString& giacenza, const QString& avviso);
 
-// True when every character is a digit 0-9 (also for the empty text).
-bool SoloCifre(const QString& text);
-
 // The stock dialogs: stock increase ("+") and decrease ("-").
 enum class StockOperation
 {

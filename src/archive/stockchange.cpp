@@ -1,5 +1,4 @@
 #include "archive/stockchange.h"
-#include "archive/archivio.h"
 #include "platform/numbers.h"
 #include "platform/textrules.h"
 
@@ -25,17 +24,4 @@ std::optional<std::int64_t> WholeStock(const QString& text)
     if (!number || !std::isfinite(*number) || std::trunc(*number) != *number || std::abs(*number) > 9e15)
         return std::nullopt;
     return static_cast<std::int64_t>(*number);
-}
-
-CardSaver ArchiveCardSaver(const QString& programFolder)
-{
-    return [programFolder](const TSchedaArticolo& card, int position, const std::vector<StockStep>&) {
-        Archivio archive = ApriArchivio(programFolder);
-        if (position > 0)
-            ScriviScheda(archive, position, card);
-        else
-            position = AccodaScheda(archive, card);
-        ChiudiArchivio(archive);
-        return position;
-    };
 }

@@ -48,7 +48,5 @@ private:
 
 // How the register stores a card (position 0 appends it) together with the stock dialogs'
 // changes since it was shown; returns the card's position. Archive failures throw ArchivioError,
-// refusals CardSaveRefused. The program gives the register the movement ledger's; on its own
-// the register writes the archive alone (ArchiveCardSaver).
+// refusals CardSaveRefused. The movement ledger gives the one saver (LedgerCardSaver).
 using CardSaver = std::function<int(const TSchedaArticolo& card, int position, const std::vector<StockStep>& steps)>;
-CardSaver ArchiveCardSaver(const QString& programFolder);

@@ -1,8 +1,8 @@
 #include "cli/esportacommand.h"
 
-#include "views/articletable.h"
-#include "views/csvexport.h"
-#include "views/spreadsheetexport.h"
+#include "transfer/articletable.h"
+#include "transfer/csvexport.h"
+#include "transfer/spreadsheetexport.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "cli/etichettecommand.h"
 
 #include "archive/archivio.h"
-#include "archive/codiceqrstampa.h"
 #include "cli/pagepdf.h"
 #include "cli/symbolfile.h"
 #include "labels/calibrazione.h"
 #include "labels/elencoposizioni.h"
 #include "labels/etichetteschede.h"
 #include "labels/stampaetichette.h"
+#include "qr/codiceqrstampa.h"
 #include "report/reportrenderer.h"
 
 namespace {

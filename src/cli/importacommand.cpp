@@ -1,7 +1,7 @@
 #include "cli/importacommand.h"
 
-#include "views/csvimport.h"
-#include "views/importwriter.h"
+#include "transfer/csvimport.h"
+#include "transfer/importwriter.h"
 
 #include <cstdio>
 

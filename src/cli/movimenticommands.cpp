@@ -4,6 +4,7 @@
 #include "ledger/ledger.h"
 #include "ledger/ledgercsv.h"
 #include "platform/atomicfile.h"
+#include "platform/counttext.h"
 #include "platform/csvtext.h"
 #include "platform/dates.h"
 #include "platform/numbers.h"

@@ -1,9 +1,9 @@
 #include "cli/pagepdf.h"
 
-#include "archive/codiceqrstampa.h"
 #include "cli/clicommand.h"
 #include "cli/symbolfile.h"
 #include "platform/printercanvas.h"
+#include "qr/codiceqrstampa.h"
 #include "report/reportrenderer.h"
 
 int WritePdfFile(const QString& pdf, const QPageLayout& layout, const PaintJob& job)

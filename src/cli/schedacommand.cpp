@@ -3,6 +3,7 @@
 #include "archive/archivio.h"
 #include "archive/schedastampata.h"
 #include "cli/pagepdf.h"
+#include "platform/counttext.h"
 #include "views/cardlines.h"
 
 namespace {

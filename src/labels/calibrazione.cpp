@@ -1,7 +1,7 @@
 #include "labels/calibrazione.h"
 
-#include "access/inidocument.h"
 #include "platform/atomicfile.h"
+#include "platform/inidocument.h"
 #include "platform/numbers.h"
 
 #include <QDir>

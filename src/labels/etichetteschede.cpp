@@ -2,7 +2,7 @@
 
 #include "archive/archivio.h"
 #include "platform/textrules.h"
-#include "archive/codiceqrstampa.h"
+#include "qr/codiceqrstampa.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "labels/tfrmetichette_medie.h"
 #include "ui_tfrmetichette_medie.h"
 
-#include "archive/codiceqrstampa.h"
 #include "labels/foglioetichette.h"
 #include "labels/stampaetichette.h"
 #include "labels/tfrmcalibrazione.h"
@@ -11,6 +10,7 @@
 #include "platform/fieldbehaviour.h"
 #include "platform/textrules.h"
 #include "platform/typingfilters.h"
+#include "qr/codiceqrstampa.h"
 #include "qr/printsymbol.h"
 #include "report/reportrenderer.h"
 

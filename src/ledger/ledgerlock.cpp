@@ -1,7 +1,7 @@
 #include "ledger/ledgerlock.h"
 #include "archive/archivio.h"
-#include "archive/farbytelock.h"
 #include "ledger/sqlitedb.h"
+#include "platform/farbytelock.h"
 #include "platform/systemerror.h"
 
 #include <QFile>

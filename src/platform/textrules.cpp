@@ -88,3 +88,12 @@ bool IsValidUtf8(std::string_view bytes)
     }
     return check.valid();
 }
+
+bool SoloCifre(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}

@@ -1,5 +1,5 @@
 #pragma once
-#include "views/articletable.h"
+#include "transfer/articletable.h"
 
 #include <QAbstractTableModel>
 

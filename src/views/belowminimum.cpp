@@ -1,5 +1,6 @@
 #include "views/belowminimum.h"
 #include "archive/importi.h"
+#include "platform/counttext.h"
 
 std::optional<bool> JudgeBelowMinimum(const TSchedaArticolo& card)
 {

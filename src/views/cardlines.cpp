@@ -171,16 +171,6 @@ bool ReadSortedCardLines(const QString& programFolder, CardLines& out,
     return complete;
 }
 
-QString CardCountText(int count)
-{
-    return CountText(count, "scheda", "schede");
-}
-
-QString CountText(int count, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
-}
-
 CardLines CardLinesAt(const QString& programFolder, const std::vector<int>& positions)
 {
     CardLines lines;

@@ -15,12 +15,6 @@ struct CardLine
 };
 using CardLines = std::vector<CardLine>;
 
-// "1 scheda", "2 schede": a number of cards in words.
-QString CardCountText(int count);
-// A number with the words that agree with it: CountText(1, "riga non importata", "righe non
-// importate") is "1 riga non importata", with 0 or 2 "0 righe non importate".
-QString CountText(int count, const char* one, const char* many);
-
 // Sorts the lines once in the locale's alphabetical order; lines the collator holds equal are
 // ordered by their text, identical lines by position.
 void SortCardLines(CardLines& lines, const QLocale& locale = QLocale());

@@ -1,6 +1,7 @@
 #include "views/inventory.h"
 #include "archive/archivio.h"
 #include "ledger/ledger.h"
+#include "platform/counttext.h"
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/textrules.h"

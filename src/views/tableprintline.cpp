@@ -1,7 +1,7 @@
 #include "views/tableprintline.h"
 
 #include "platform/textrules.h"
-#include "views/articletable.h"
+#include "transfer/articletable.h"
 #include "views/cardline.h"
 
 namespace {

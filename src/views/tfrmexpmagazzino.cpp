@@ -8,13 +8,13 @@
 #include "platform/messages.h"
 #include "platform/textrules.h"
 #include "platform/waitcursor.h"
+#include "transfer/csvexport.h"
+#include "transfer/spreadsheetexport.h"
+#include "transfer/tfrmimportacsv.h"
 #include "views/articletablemodel.h"
-#include "views/csvexport.h"
 #include "views/labelsforlist.h"
 #include "views/printcardlist.h"
-#include "views/spreadsheetexport.h"
 #include "views/tableprintline.h"
-#include "views/tfrmimportacsv.h"
 
 #include <QFileDialog>
 #include <QHeaderView>

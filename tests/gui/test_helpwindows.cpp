@@ -3,7 +3,7 @@
 #include "app/tfrmguida.h"
 #include "app/tfrminfo.h"
 #include "app/tfrmsplash.h"
-#include "archive/tfrmarticoli.h"
+#include "register/tfrmarticoli.h"
 #include "support/guitest.h"
 #include "support/testcontext.h"
 #include "views/tfrmexpmagazzino.h"

@@ -2,8 +2,8 @@
 // make: a model that breaks the rules of its views (rows reported wrongly, data outside the
 // rows) fails here before a view shows it.
 #include "support/guitest.h"
+#include "transfer/importproblemmodel.h"
 #include "views/cardlinemodel.h"
-#include "views/importproblemmodel.h"
 
 #include <QAbstractItemModelTester>
 

@@ -1,5 +1,6 @@
-#include "archive/tfrmarticoli.h"
+#include "ledger/ledger.h"
 #include "platform/colors.h"
+#include "register/tfrmarticoli.h"
 #include "support/guitest.h"
 #include "support/testcontext.h"
 
@@ -43,7 +44,8 @@ private:
 void TestRegoleCaselle::init()
 {
     m_t = new TestContext;
-    m_window = m_t->windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, m_t->ctx);
+    m_window = m_t->windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, m_t->ctx,
+                                                 LedgerCardSaver(m_t->ctx.programFolder));
     m_t->windows.showMainLevel(m_window);
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));

@@ -1,8 +1,9 @@
 #include "archive/archivio.h"
-#include "archive/tfrmarticoli.h"
+#include "ledger/ledger.h"
 #include "platform/colors.h"
 #include "platform/textrules.h"
 #include "qr/barcodeqr.h"
+#include "register/tfrmarticoli.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/listwindowdriver.h"
@@ -31,7 +32,8 @@ struct Register
 {
     Register()
     {
-        window = t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx);
+        window = t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx,
+                                                LedgerCardSaver(t.ctx.programFolder));
         t.windows.showMainLevel(window);
         window->activateWindow();
         active = QTest::qWaitForWindowActive(window);

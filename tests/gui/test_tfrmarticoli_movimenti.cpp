@@ -1,8 +1,8 @@
 // The register and the movement ledger: what a save records, and the below-minimum warning.
 #include "archive/archivio.h"
-#include "archive/tfrmarticoli.h"
 #include "ledger/ledger.h"
 #include "platform/colors.h"
+#include "register/tfrmarticoli.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/shownregister.h"
@@ -39,8 +39,6 @@ struct Register
             builder.add(c);
         builder.write(t.folder());
         window = ShowRegister(t);
-        if (window)
-            window->setCardSaver(LedgerCardSaver(t.folder()));
     }
     QLineEdit* box(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QLabel* label(const char* name) const { return window->findChild<QLabel*>(QString::fromLatin1(name)); }

@@ -1,4 +1,4 @@
-#include "archive/tfrmcartella.h"
+#include "register/tfrmcartella.h"
 #include "support/guitest.h"
 #include "support/messagecheck.h"
 #include "support/testcontext.h"

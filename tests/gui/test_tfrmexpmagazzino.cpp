@@ -1,12 +1,13 @@
-#include "archive/tfrmarticoli.h"
+#include "ledger/ledger.h"
+#include "register/tfrmarticoli.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/testcontext.h"
 #include "views/tfrmexpmagazzino.h"
 
 #include "platform/clickablepicture.h"
+#include "transfer/spreadsheetexport.h"
 #include "views/articletablemodel.h"
-#include "views/spreadsheetexport.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -398,7 +399,8 @@ void TestTfrmExpMagazzino::registerOpensItModallyForOneUse()
 {
     TestContext t;
     threeCards().write(t.folder());
-    auto* owner = t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx);
+    auto* owner =
+        t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx, LedgerCardSaver(t.ctx.programFolder));
     t.windows.showMainLevel(owner);
     int rowsShown = -1;
     QWidget* parentSeen = nullptr;

@@ -1,5 +1,5 @@
-#include "archive/tfrmgiacenza.h"
 #include "platform/colors.h"
+#include "register/tfrmgiacenza.h"
 #include "support/guitest.h"
 #include "support/testcontext.h"
 

@@ -2,10 +2,10 @@
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/testcontext.h"
+#include "transfer/csvexport.h"
+#include "transfer/tfrmimportacsv.h"
 #include "views/articletablemodel.h"
-#include "views/csvexport.h"
 #include "views/tfrmexpmagazzino.h"
-#include "views/tfrmimportacsv.h"
 
 #include <QApplication>
 #include <QCheckBox>

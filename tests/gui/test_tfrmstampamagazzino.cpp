@@ -1,10 +1,10 @@
-#include "archive/tfrmstampamagazzino.h"
+#include "register/tfrmstampamagazzino.h"
 #include "support/guitest.h"
 #include "support/pageink.h"
 #include "support/testcontext.h"
 
-#include "archive/codiceqrstampa.h"
-#include "archive/tfrmarticoli.h"
+#include "qr/codiceqrstampa.h"
+#include "register/tfrmarticoli.h"
 #include "report/templateloader.h"
 #include "support/greyimage.h"
 

@@ -1,4 +1,5 @@
-#include "archive/tfrmarticoli.h"
+#include "ledger/ledger.h"
+#include "register/tfrmarticoli.h"
 #include "support/archivebuilder.h"
 #include "support/guitest.h"
 #include "support/listwindowdriver.h"
@@ -326,7 +327,8 @@ void TestTfrmTrovaMagazzino::registerButtonsOpenTheListsAndShowTheChosenCard()
 {
     TestContext t;
     writeFixture(t.folder());
-    auto* articoli = t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx);
+    auto* articoli =
+        t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx, LedgerCardSaver(t.ctx.programFolder));
     articoli->show();
     auto* position = articoli->findChild<QLabel*>("lblPosizione");
     const struct

@@ -1,5 +1,5 @@
 #pragma once
-#include "views/csvreader.h"
+#include "transfer/csvreader.h"
 
 #include <QString>
 

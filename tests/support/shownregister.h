@@ -1,5 +1,6 @@
 #pragma once
-#include "archive/tfrmarticoli.h"
+#include "ledger/ledger.h"
+#include "register/tfrmarticoli.h"
 #include "support/testcontext.h"
 
 #include <QTest>
@@ -8,7 +9,8 @@
 // Null when the window could not be activated.
 inline TfrmArticoli* ShowRegister(TestContext& t)
 {
-    auto* window = t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx);
+    auto* window =
+        t.windows.create<TfrmArticoli>(WindowRegistry::Role::MainLevel, t.ctx, LedgerCardSaver(t.ctx.programFolder));
     t.windows.showMainLevel(window);
     window->activateWindow();
     return QTest::qWaitForWindowActive(window) ? window : nullptr;

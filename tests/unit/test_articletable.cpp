@@ -1,6 +1,6 @@
 #include "archive/archivio.h"
 #include "support/archivebuilder.h"
-#include "views/articletable.h"
+#include "transfer/articletable.h"
 #include "views/tableprintline.h"
 
 #include <QFile>

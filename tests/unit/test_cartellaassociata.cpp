@@ -1,4 +1,4 @@
-#include "archive/cartellaassociata.h"
+#include "register/cartellaassociata.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "support/archivebuilder.h"
 #include "support/ledgeragreement.h"
 #include "support/libreoffice.h"
-#include "views/csvexport.h"
-#include "views/csvimport.h"
-#include "views/importwriter.h"
+#include "transfer/csvexport.h"
+#include "transfer/csvimport.h"
+#include "transfer/importwriter.h"
 
 #include <gtest/gtest.h>
 

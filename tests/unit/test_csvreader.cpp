@@ -1,5 +1,5 @@
 #include "support/csvcells.h"
-#include "views/csvcolumns.h"
+#include "transfer/csvcolumns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "archive/importi.h"
+#include "platform/textrules.h"
 
 #include <gtest/gtest.h>
 

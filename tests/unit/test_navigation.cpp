@@ -1,4 +1,4 @@
-#include "archive/navigation.h"
+#include "register/navigation.h"
 
 #include <gtest/gtest.h>
 

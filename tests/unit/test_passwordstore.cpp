@@ -1,6 +1,6 @@
-#include "access/inidocument.h"
 #include "access/passwordcodec.h"
 #include "access/passwordstore.h"
+#include "platform/inidocument.h"
 #include "support/faultchild.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "support/archivebuilder.h"
 #include "support/libreoffice.h"
-#include "views/articletable.h"
-#include "views/spreadsheetexport.h"
+#include "transfer/articletable.h"
+#include "transfer/spreadsheetexport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #pragma once
-#include "views/csvimport.h"
+#include "transfer/csvimport.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 #include "archive/schedaarticolo.h"
-#include "views/csvreader.h"
+#include "transfer/csvreader.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "archive/codiceqrstampa.h"
+#include "qr/codiceqrstampa.h"
 
 #include "platform/appcontext.h"
 #include "platform/messages.h"

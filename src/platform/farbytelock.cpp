@@ -1,4 +1,4 @@
-#include "archive/farbytelock.h"
+#include "platform/farbytelock.h"
 
 #include <unistd.h>
 

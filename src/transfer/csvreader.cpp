@@ -1,4 +1,4 @@
-#include "views/csvreader.h"
+#include "transfer/csvreader.h"
 
 #include "platform/utf8check.h"
 

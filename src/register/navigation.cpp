@@ -1,4 +1,4 @@
-#include "archive/navigation.h"
+#include "register/navigation.h"
 
 NavigationTarget NavigationTargetOf(NavigationCommand command, int shown, int cards)
 {

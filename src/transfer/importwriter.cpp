@@ -1,4 +1,4 @@
-#include "views/importwriter.h"
+#include "transfer/importwriter.h"
 
 #include "archive/archivio.h"
 #include "ledger/ledger.h"

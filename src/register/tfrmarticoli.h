@@ -1,7 +1,7 @@
 #pragma once
-#include "archive/navigation.h"
 #include "archive/schedaarticolo.h"
 #include "archive/stockchange.h"
+#include "register/navigation.h"
 
 #include <QWidget>
 #include <functional>
@@ -19,7 +19,9 @@ class TfrmArticoli : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmArticoli(AppContext& ctx, QWidget* parent = nullptr);
+    // saver stores each save with its movements (the program gives the ledger's): no window
+    // writes a card without them.
+    TfrmArticoli(AppContext& ctx, CardSaver saver, QWidget* parent = nullptr);
     ~TfrmArticoli() override;
 
     // Shows a card read from the archive at the 1-based position; whatever was on screen,
@@ -30,9 +32,6 @@ public:
 
     // The box of a field of the card.
     QLineEdit* Casella(Campo campo) const;
-
-    // How saves are stored: the archive alone unless the program gives the ledger's.
-    void setCardSaver(CardSaver saver) { m_salvaScheda = std::move(saver); }
 
 public slots:
     void btnNuovoClick();

@@ -1,8 +1,8 @@
-#include "views/csvexport.h"
+#include "transfer/csvexport.h"
 
 #include "archive/archivio.h"
 #include "platform/atomicfile.h"
-#include "views/csvcolumns.h"
+#include "transfer/csvcolumns.h"
 
 #include <string_view>
 

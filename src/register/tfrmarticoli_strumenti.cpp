@@ -1,19 +1,19 @@
 // The commands of the register that open the tools around it. Each opens its own window (a
 // dialog created for the occasion, shown modally and destroyed on return); the windows of other
 // folders are reached through the links app wires.
-#include "archive/tfrmarticoli.h"
+#include "register/tfrmarticoli.h"
 #include "ui_tfrmarticoli.h"
 
 #include "archive/archivio.h"
-#include "archive/maillink.h"
-#include "archive/tfrmcartella.h"
-#include "archive/tfrmgiacenza.h"
-#include "archive/tfrmstampamagazzino.h"
 #include "archive/trovadescrizione.h"
 #include "platform/appcontext.h"
 #include "platform/desktopshell.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
+#include "register/maillink.h"
+#include "register/tfrmcartella.h"
+#include "register/tfrmgiacenza.h"
+#include "register/tfrmstampamagazzino.h"
 
 void TfrmArticoli::btnCartellaClick()
 {

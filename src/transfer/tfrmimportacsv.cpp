@@ -1,13 +1,13 @@
-#include "views/tfrmimportacsv.h"
+#include "transfer/tfrmimportacsv.h"
 #include "ui_tfrmimportacsv.h"
 
 #include "platform/appcontext.h"
+#include "platform/counttext.h"
 #include "platform/dialogwindow.h"
 #include "platform/messages.h"
 #include "platform/progresswindow.h"
-#include "views/cardlines.h"
-#include "views/importproblemmodel.h"
-#include "views/importwriter.h"
+#include "transfer/importproblemmodel.h"
+#include "transfer/importwriter.h"
 
 #include <QFileInfo>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "archive/regolecaselle.h"
+#include "register/regolecaselle.h"
 #include "archive/importi.h"
 #include "platform/colors.h"
 #include "platform/fieldbehaviour.h"

@@ -1,4 +1,4 @@
-#include "views/articletable.h"
+#include "transfer/articletable.h"
 
 #include "archive/archivio.h"
 #include "platform/textrules.h"

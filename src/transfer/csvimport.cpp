@@ -1,14 +1,14 @@
-#include "views/csvimport.h"
+#include "transfer/csvimport.h"
 
 #include "archive/archivio.h"
 #include "archive/importi.h"
 #include "archive/stockchange.h"
 #include "checks/fiscalcode.h"
 #include "checks/vatnumber.h"
+#include "platform/counttext.h"
 #include "platform/numbers.h"
 #include "platform/textrules.h"
-#include "views/cardlines.h"
-#include "views/csvcolumns.h"
+#include "transfer/csvcolumns.h"
 
 #include <QFileInfo>
 #include <QStringBuilder>

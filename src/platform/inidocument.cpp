@@ -1,4 +1,4 @@
-#include "access/inidocument.h"
+#include "platform/inidocument.h"
 
 #include "platform/atomicfile.h"
 #include "platform/textrules.h"

@@ -1,6 +1,6 @@
-#include "views/csvcolumns.h"
+#include "transfer/csvcolumns.h"
 
-#include "views/articletable.h"
+#include "transfer/articletable.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "archive/lineainfo.h"
+#include "register/lineainfo.h"
 
 #include <QEvent>
 #include <QHash>

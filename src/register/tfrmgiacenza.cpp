@@ -1,4 +1,4 @@
-#include "archive/tfrmgiacenza.h"
+#include "register/tfrmgiacenza.h"
 #include "ui_tfrmgiacenza.h"
 
 #include "archive/importi.h"

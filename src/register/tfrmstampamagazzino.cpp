@@ -1,9 +1,9 @@
-#include "archive/tfrmstampamagazzino.h"
+#include "register/tfrmstampamagazzino.h"
 #include "ui_tfrmstampamagazzino.h"
 
-#include "archive/codiceqrstampa.h"
 #include "platform/appcontext.h"
 #include "qr/barcodeqr.h"
+#include "qr/codiceqrstampa.h"
 #include "report/reportrenderer.h"
 
 TfrmStampaMagazzino::TfrmStampaMagazzino(AppContext& ctx, const TestiScheda& testi, PrintedSymbolPtr simbolo,

@@ -1,10 +1,8 @@
-#include "archive/tfrmarticoli.h"
+#include "register/tfrmarticoli.h"
 #include "ui_tfrmarticoli.h"
 
 #include "archive/archivio.h"
 #include "archive/importi.h"
-#include "archive/lineainfo.h"
-#include "archive/regolecaselle.h"
 #include "platform/appcontext.h"
 #include "platform/centring.h"
 #include "platform/colors.h"
@@ -12,6 +10,8 @@
 #include "platform/messages.h"
 #include "platform/textrules.h"
 #include "qr/printsymbol.h"
+#include "register/lineainfo.h"
+#include "register/regolecaselle.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -50,12 +50,11 @@ constexpr Obbligatoria kObbligatorie[] = {
 
 } // namespace
 
-TfrmArticoli::TfrmArticoli(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmArticoli>())
+TfrmArticoli::TfrmArticoli(AppContext& ctx, CardSaver saver, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TfrmArticoli>()), m_salvaScheda(std::move(saver))
 {
     m_ui->setupUi(this);
     SetUpPrintSymbol(*m_ui->barCodiceQR);
-    m_salvaScheda = ArchiveCardSaver(ctx.programFolder);
     setWindowState(Qt::WindowMaximized);
     AttachRegoleCaselle(this);
     AttachLineaInfo(this, m_ui->lblInfo);

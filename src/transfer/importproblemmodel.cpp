@@ -1,4 +1,4 @@
-#include "views/importproblemmodel.h"
+#include "transfer/importproblemmodel.h"
 
 #include <QColor>
 

@@ -1,8 +1,8 @@
-#include "views/spreadsheetexport.h"
+#include "transfer/spreadsheetexport.h"
 
 #include "platform/atomicfile.h"
 #include "platform/textrules.h"
-#include "views/articletable.h"
+#include "transfer/articletable.h"
 
 #include <array>
 #include <charconv>

@@ -1,12 +1,12 @@
-#include "archive/tfrmcartella.h"
+#include "register/tfrmcartella.h"
 #include "ui_tfrmcartella.h"
 
-#include "archive/cartellaassociata.h"
 #include "platform/appcontext.h"
 #include "platform/desktopshell.h"
 #include "platform/dialogframe.h"
 #include "platform/messages.h"
 #include "platform/textrules.h"
+#include "register/cartellaassociata.h"
 
 #include <QDir>
 

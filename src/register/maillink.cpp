@@ -1,4 +1,4 @@
-#include "archive/maillink.h"
+#include "register/maillink.h"
 
 #include "platform/textrules.h"
 
