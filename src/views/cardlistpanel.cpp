@@ -7,11 +7,53 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QStyledItemDelegate>
+
+// Sizes every line as the widest one. The list needs uniform item sizes for its 10^5 lines, and
+// the view would otherwise take that size from its last line, cutting every longer line short.
+class WidestLineDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setWidestRow(int row) { m_widestRow = row; }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QAbstractItemModel* model = index.model();
+        if (model == nullptr || m_widestRow < 0 || m_widestRow >= model->rowCount())
+            return QStyledItemDelegate::sizeHint(option, index);
+        return QStyledItemDelegate::sizeHint(option, model->index(m_widestRow, 0));
+    }
+
+private:
+    int m_widestRow = -1;
+};
+
+namespace {
+
+// The row whose text is widest in the list's font, -1 for no lines. Measured in pixels, not
+// counted in characters: a character the font lacks is drawn from another, wider font.
+int WidestRow(const CardLines& lines, const QFontMetrics& metrics)
+{
+    int widest = -1;
+    int mostPixels = -1;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const int pixels = metrics.horizontalAdvance(lines[row].text);
+        if (pixels > mostPixels) {
+            mostPixels = pixels;
+            widest = static_cast<int>(row);
+        }
+    }
+    return widest;
+}
+
+} // namespace
 
 CardListPanel::CardListPanel(QListView* list, QLineEdit* findBox, QAbstractButton* findButton, const QColor& listColour,
                              const QColor& findBoxColour, QString& rememberedKey, Messages& messages)
-    : QObject(list), m_list(list), m_viewport(list->viewport()), m_findBox(findBox), m_rememberedKey(rememberedKey),
-      m_messages(messages)
+    : QObject(list), m_list(list), m_delegate(new WidestLineDelegate(this)), m_viewport(list->viewport()),
+      m_findBox(findBox), m_rememberedKey(rememberedKey), m_messages(messages)
 {
     // The forms name the font families; the sizes are in pixels.
     QFont listFont = m_list->font();
@@ -28,6 +70,7 @@ CardListPanel::CardListPanel(QListView* list, QLineEdit* findBox, QAbstractButto
     m_list->setPalette(palette);
 
     m_list->setModel(&m_model);
+    m_list->setItemDelegate(m_delegate);
     m_list->setUniformItemSizes(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -36,6 +79,12 @@ CardListPanel::CardListPanel(QListView* list, QLineEdit* findBox, QAbstractButto
     m_list->installEventFilter(this);
     AttachHighlight(m_findBox, findBoxColour);
     connect(findButton, &QAbstractButton::clicked, this, &CardListPanel::findNext);
+}
+
+void CardListPanel::setLines(CardLines lines)
+{
+    m_delegate->setWidestRow(WidestRow(lines, m_list->fontMetrics()));
+    m_model.setLines(std::move(lines));
 }
 
 int CardListPanel::selectedPosition() const

@@ -10,10 +10,11 @@ class QColor;
 class QLineEdit;
 class QListView;
 class QWidget;
+class WidestLineDelegate;
 
 // What the list windows share around their list: the model of sorted lines in lstRecords with
-// uniform rows, the find box txtTrova with its "Trova" button, and the double-click that hands
-// over the position of the selected line (0 when none is selected).
+// uniform rows as wide as the widest line, the find box txtTrova with its "Trova" button, and
+// the double-click that hands over the position of the selected line (0 when none is selected).
 class CardListPanel final : public QObject
 {
     Q_OBJECT
@@ -22,8 +23,8 @@ public:
                   const QColor& findBoxColour, QString& rememberedKey, Messages& messages);
 
     CardLineModel& model() { return m_model; }
-    void setLines(CardLines lines) { m_model.setLines(std::move(lines)); }
-    void clear() { m_model.clear(); }
+    void setLines(CardLines lines);
+    void clear() { setLines({}); }
     // Position of the selected line's card, 0 when no line is selected.
     int selectedPosition() const;
 
@@ -36,6 +37,7 @@ private:
 
     CardLineModel m_model;
     QListView* m_list;
+    WidestLineDelegate* m_delegate;
     QWidget* m_viewport;
     QLineEdit* m_findBox;
     QString& m_rememberedKey;

@@ -5,6 +5,7 @@
 #include "platform/appcontext.h"
 #include "platform/clock.h"
 #include "platform/colors.h"
+#include "platform/datetyping.h"
 #include "platform/messages.h"
 #include "views/cardlistpanel.h"
 #include "views/inventory.h"
@@ -25,6 +26,7 @@ TfrmRiepInventario::TfrmRiepInventario(AppContext& ctx, QWidget* parent)
     small.setPixelSize(11);
     m_ui->lblMetodo->setFont(small);
     m_ui->dtpInventarioAl->setDate(m_ctx.clock ? m_ctx.clock->now().date() : QDate::currentDate());
+    AttachTypingAtCursor(m_ui->dtpInventarioAl);
     connect(m_ui->cmdInventarioAl, &QPushButton::clicked, this, &TfrmRiepInventario::cmdInventarioAlClick);
 }
 

@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 
 namespace {
@@ -55,7 +56,10 @@ private slots:
     void unreadableValuesAreReportedOnce();
     void printsTheTotalBlock();
     void doubleClickLoadsTheCard();
+    void everyLineIsWholeScrolledRight();
     void inventoryAtADate();
+    void dateBoxTakesTypingAtTheCursor_data();
+    void dateBoxTakesTypingAtTheCursor();
 };
 
 void TestTfrmRiepInventario::listAndTotal_data()
@@ -157,6 +161,33 @@ void TestTfrmRiepInventario::doubleClickLoadsTheCard()
     QVERIFY(!w.isVisible());
 }
 
+// The list is as wide as its longest line, whichever line that is: the value of each line, the
+// last column, reads whole with the list scrolled fully right, also after "Inventario al".
+void TestTfrmRiepInventario::everyLineIsWholeScrolledRight()
+{
+    TestContext t;
+    // "Z" sorts last and has the shortest line.
+    ArchiveBuilder()
+        .add({{Campo::Codice, "A"}, {Campo::Giacenza, "15"}, {Campo::Costo, "125,00"}, {Campo::Valore, "1875,00"}})
+        .add(
+            {{Campo::Codice, "B"}, {Campo::Giacenza, "1234567"}, {Campo::Costo, "1,00"}, {Campo::Valore, "1234567,00"}})
+        .add({{Campo::Codice, "Z"}, {Campo::Giacenza, "1"}, {Campo::Costo, "1,00"}, {Campo::Valore, "1,00"}})
+        .write(t.folder());
+    TfrmRiepInventario w(t.ctx);
+    w.show();
+    const QStringList values{"Valore: 1875,00", "Valore: 1234567,00", "Valore: 1,00"};
+    const auto checkWhole = [&] {
+        for (int row = 0; row < values.size(); ++row) {
+            const QString shown = listdriver::visibleTextScrolledRight(&w, row);
+            QVERIFY2(shown.endsWith(values[row]), qPrintable(shown));
+            QCOMPARE(shown, listdriver::lines(&w)[row]);
+        }
+    };
+    checkWhole();
+    listdriver::click(&w, "cmdInventarioAl");
+    checkWhole();
+}
+
 // "Inventario al": the stock at the end of the day, valued at the weighted average of the loads.
 void TestTfrmRiepInventario::inventoryAtADate()
 {
@@ -232,3 +263,37 @@ void TestTfrmRiepInventario::inventoryAtADate()
 
 VELMORA_GUI_TEST_MAIN(TestTfrmRiepInventario)
 #include "test_tfrmriepinventario.moc"
+
+void TestTfrmRiepInventario::dateBoxTakesTypingAtTheCursor_data()
+{
+    QTest::addColumn<int>("cursor"); // in "15/12/2026", nothing selected
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("day from its start") << 0 << "25" << QDate(2026, 12, 25);
+    QTest::newRow("day's second digit") << 1 << "3" << QDate(2026, 12, 13);
+    QTest::newRow("after the day: the month") << 2 << "06" << QDate(2026, 6, 15);
+    QTest::newRow("month's second digit") << 4 << "1" << QDate(2026, 11, 15);
+    QTest::newRow("year from its start") << 6 << "2025" << QDate(2025, 12, 15);
+    QTest::newRow("year's last two digits") << 8 << "19" << QDate(2019, 12, 15);
+    QTest::newRow("day then on into the month") << 0 << "0102" << QDate(2026, 2, 1);
+    QTest::newRow("at the very end: nothing to replace") << 10 << "7" << QDate(2026, 12, 15);
+}
+
+// Typing where the cursor stands replaces the digits from there on; the calendar stays.
+void TestTfrmRiepInventario::dateBoxTakesTypingAtTheCursor()
+{
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    TestContext t;
+    TfrmRiepInventario w(t.ctx);
+    w.show();
+    auto* box = w.findChild<QDateEdit*>("dtpInventarioAl");
+    QVERIFY(box->calendarPopup());
+    box->setFocus();
+    auto* edit = box->findChild<QLineEdit*>();
+    QCOMPARE(edit->text(), QStringLiteral("15/12/2026"));
+    edit->setCursorPosition(cursor);
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->date(), date);
+}

@@ -2,6 +2,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 // Drives the list of a list window (lstRecords, txtTrova, cmdTrova02) the way a user does.
@@ -63,6 +65,28 @@ inline void doubleClick(QWidget* window, int row)
         at = QPoint(10, view->viewport()->height() - 5);
     }
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The text a line shows with the list scrolled fully right, as the item's style draws it (cut
+// with "…" where its box is too narrow); empty when the box's right end lies outside the list.
+inline QString visibleTextScrolledRight(QWidget* window, int row)
+{
+    QListView* view = list(window);
+    QCoreApplication::processEvents(); // the view lays out its lines
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    const QModelIndex index = view->model()->index(row, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = index.data().toString();
+    option.rect = view->visualRect(index);
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+    if (box.right() >= view->viewport()->width())
+        return {};
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return option.fontMetrics.elidedText(option.text, view->textElideMode(), box.width() - 2 * margin);
 }
 
 } // namespace listdriver
