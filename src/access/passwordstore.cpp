@@ -16,6 +16,7 @@ namespace {
 const QByteArray kSection = "Accesso";
 const QByteArray kHashKey = "Impronta";
 const QByteArray kLegacyKey = "Valore";
+const QByteArray kInitialKey = "Iniziale";
 
 bool SodiumReady()
 {
@@ -59,6 +60,13 @@ std::optional<HashBuffer> ParseHash(const QByteArray& stored)
         return std::nullopt;
     }
     return buffer;
+}
+
+// A decoded legacy value compared with a normalised password; the value may carry blanks.
+bool LegacyValueIs(const QByteArray& decoded, const QByteArray& normalizedPassword)
+{
+    return TrimBlanks(std::string_view(decoded.constData(), static_cast<std::size_t>(decoded.size()))) ==
+           std::string_view(normalizedPassword.constData(), static_cast<std::size_t>(normalizedPassword.size()));
 }
 
 } // namespace
@@ -112,27 +120,54 @@ PasswordCheck PasswordStore::Check(const QString& typed) const
     // An empty stored password (no file, no key) must never open the program.
     if (entered.isEmpty())
         return PasswordCheck::Refused;
-    const std::string_view stored = TrimBlanks(std::string_view(decoded->constData(), decoded->size()));
-    return stored == std::string_view(entered.constData(), entered.size()) ? PasswordCheck::Accepted
-                                                                           : PasswordCheck::Refused;
+    return LegacyValueIs(*decoded, entered) ? PasswordCheck::Accepted : PasswordCheck::Refused;
 }
 
-bool PasswordStore::Replace(const QString& newPassword) const
+namespace {
+
+bool StoreHash(const QString& filePath, const QString& password, bool initial)
 {
     IniDocument document;
-    if (LoadIniFile(m_filePath, document) != IniFileError::None)
+    if (LoadIniFile(filePath, document) != IniFileError::None)
         return false;
-    const auto hash = Impronta(NormalizePassword(newPassword));
+    const auto hash = Impronta(NormalizePassword(password));
     if (!hash)
         return false;
     document.SetValue(kSection, kHashKey, *hash);
     document.RemoveKey(kSection, kLegacyKey);
-    return SaveIniFile(m_filePath, document) == IniFileError::None;
+    if (initial)
+        document.SetValue(kSection, kInitialKey, "1");
+    else
+        document.RemoveKey(kSection, kInitialKey);
+    return SaveIniFile(filePath, document) == IniFileError::None;
+}
+
+} // namespace
+
+bool PasswordStore::Replace(const QString& newPassword) const
+{
+    return StoreHash(m_filePath, newPassword, false);
 }
 
 bool PasswordStore::InstallIfMissing(const QString& initialPassword) const
 {
     if (QFileInfo::exists(m_filePath))
         return true;
-    return Replace(initialPassword);
+    return StoreHash(m_filePath, initialPassword, true);
+}
+
+bool PasswordStore::HoldsInitialPassword(const QString& initialPassword) const
+{
+    if (!QFileInfo(m_filePath).isFile())
+        return false;
+    IniDocument document;
+    if (LoadIniFile(m_filePath, document) != IniFileError::None)
+        return false;
+    if (const auto stored = document.Value(kSection, kHashKey))
+        return ParseHash(*stored) && document.Value(kSection, kInitialKey) == QByteArray("1");
+    const auto decoded = DecodePassword(document.Value(kSection, kLegacyKey).value_or(QByteArray()));
+    if (!decoded)
+        return false;
+    const QByteArray initial = NormalizePassword(initialPassword);
+    return !initial.isEmpty() && LegacyValueIs(*decoded, initial);
 }

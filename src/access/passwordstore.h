@@ -23,7 +23,8 @@ enum class PasswordCheck
 
 // The access password kept in the INI file "unins000.dll" of the program folder,
 // section `Accesso`: the hash under `Impronta`, or, in files of earlier
-// installations, the reversible `Valore` until the next change replaces it.
+// installations, the reversible `Valore` until the next change replaces it. The
+// installation marks its file with `Iniziale=1`, which every change removes.
 class PasswordStore
 {
 public:
@@ -36,11 +37,17 @@ public:
 
     // A missing file or key is no failure: nothing typed matches it.
     PasswordCheck Check(const QString& typed) const;
-    // Stores the hash of the normalised password and drops the legacy value,
-    // keeping every other line of the file. False when the file cannot be read or written.
+    // Stores the hash of the normalised password and drops the legacy value and the
+    // installation's mark, keeping every other line of the file. False when the file cannot
+    // be read or written.
     bool Replace(const QString& newPassword) const;
-    // Writes a file holding only the given password, unless a file is already there.
+    // Writes a file holding only the given password, marked as the installation's, unless a
+    // file is already there.
     bool InstallIfMissing(const QString& initialPassword) const;
+    // Whether the file still holds the installation's initial password: a hashed file by its
+    // mark, a legacy file by its decoded value. No hash is computed. False for a missing,
+    // unreadable or damaged file.
+    bool HoldsInitialPassword(const QString& initialPassword) const;
 
 private:
     QString m_filePath;

@@ -2,6 +2,7 @@
 #include "ui_tfrmpassword.h"
 
 #include "access/passwordstore.h"
+#include "config/velmora_config.h"
 #include "platform/appcontext.h"
 #include "platform/colors.h"
 #include "platform/dialogwindow.h"
@@ -32,6 +33,7 @@ TfrmPassword::~TfrmPassword() = default;
 void TfrmPassword::ShowEmptied()
 {
     m_ui->txtPassword->clear();
+    showInitialPasswordHint();
     m_ctx.windows->showMainLevel(this);
     m_ui->txtPassword->setFocus(Qt::OtherFocusReason);
 }
@@ -78,9 +80,18 @@ void TfrmPassword::cmdEsciClick()
         m_ctx.terminate();
 }
 
+void TfrmPassword::showInitialPasswordHint()
+{
+    const bool initial = PasswordStore::InProgramFolder(m_ctx.programFolder)
+                             .HoldsInitialPassword(QString::fromUtf8(velmora::config::kInitialPassword));
+    m_ui->imgPW02->setPicture(initial ? QStringLiteral(":/access/password_intestazione_iniziale.svg")
+                                      : QStringLiteral(":/access/password_intestazione.svg"));
+}
+
 void TfrmPassword::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    showInitialPasswordHint();
     m_ui->txtPassword->setFocus(Qt::OtherFocusReason);
 }
 

@@ -31,6 +31,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The heading names the initial password only while the password file still holds it.
+    void showInitialPasswordHint();
+
     AppContext& m_ctx;
     std::unique_ptr<Ui::TfrmPassword> m_ui;
 };

@@ -4,6 +4,7 @@
 #include "access/tfrmpassword.h"
 #include "app/startup.h"
 #include "app/tfrmavvio.h"
+#include "platform/clickablepicture.h"
 #include "support/guitest.h"
 #include "support/testcontext.h"
 
@@ -88,10 +89,16 @@ void TestTfrmPassword::looksAsDesigned()
              QStringLiteral("Immetti la password e premi OK."));
     QTRY_COMPARE(QApplication::focusWidget(), f.box);
 
-    // The hint of the heading names the initial password this installation was built with.
-    QFile hint(QStringLiteral(":/access/password_intestazione.svg"));
+    // The hint of the heading names the initial password this installation was built with; the
+    // plain heading names none.
+    const QByteArray initial = QString::fromUtf8(velmora::config::kInitialPassword).toHtmlEscaped().toUtf8();
+    QFile hint(QStringLiteral(":/access/password_intestazione_iniziale.svg"));
     QVERIFY(hint.open(QIODevice::ReadOnly));
-    QVERIFY(hint.readAll().contains(QString::fromUtf8(velmora::config::kInitialPassword).toHtmlEscaped().toUtf8()));
+    QVERIFY(hint.readAll().contains(initial));
+    QFile plain(QStringLiteral(":/access/password_intestazione.svg"));
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    const QByteArray plainHeading = plain.readAll();
+    QVERIFY(!plainHeading.contains(initial) && !plainHeading.contains("iniziale"));
 }
 
 void TestTfrmPassword::okFollowsTheTypedText_data()
@@ -233,6 +240,9 @@ void TestTfrmPassword::programStartsAtTheLoginWithTheInitialPassword()
     auto* box = login->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
     auto* launcher = t.windows.find<TfrmAvvio>();
     auto* change = t.windows.find<TfrmCambiaPassword>();
+    auto* heading = login->findChild<ClickablePicture*>(QStringLiteral("imgPW02"));
+    const QString withHint = QStringLiteral(":/access/password_intestazione_iniziale.svg");
+    QCOMPARE(heading->picture(), withHint);
 
     // Change the initial password to a new one...
     QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdCambiaPW")), Qt::LeftButton);
@@ -245,6 +255,11 @@ void TestTfrmPassword::programStartsAtTheLoginWithTheInitialPassword()
     QTest::mouseClick(change->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
     QCOMPARE(t.messages.last().text, QStringLiteral("La password è stata cambiata con successo."));
     QVERIFY(login->isVisible());
+    // The heading no longer names the initial password, also when the login opens again.
+    QCOMPARE(heading->picture(), QStringLiteral(":/access/password_intestazione.svg"));
+    login->hide();
+    login->show();
+    QCOMPARE(heading->picture(), QStringLiteral(":/access/password_intestazione.svg"));
 
     // ...after which the initial one is refused and the new one opens the launcher.
     QTest::keyClicks(box, initial);

@@ -309,4 +309,40 @@ TEST_F(PasswordStoreTest, InstallationWritesTheInitialPasswordOnlyOnce)
     EXPECT_EQ(Store().Check("cambiata1"), PasswordCheck::Accepted);
 }
 
+// The login names the initial password only while the file holds it.
+TEST_F(PasswordStoreTest, InitialPasswordIsKnownUntilTheFirstChange)
+{
+    EXPECT_FALSE(Store().HoldsInitialPassword("Iniziale1")); // no file
+    ASSERT_TRUE(Store().InstallIfMissing("Iniziale1"));
+    EXPECT_TRUE(Store().HoldsInitialPassword("Iniziale1"));
+    // A change, even back to the same password, removes the installation's mark.
+    ASSERT_TRUE(Store().Replace("Iniziale1"));
+    EXPECT_FALSE(Store().HoldsInitialPassword("Iniziale1"));
+    EXPECT_EQ(Store().Check("Iniziale1"), PasswordCheck::Accepted);
+}
+
+TEST_F(PasswordStoreTest, InitialPasswordOfFilesWrittenElsewhere)
+{
+    const QByteArray hash = *Impronta("INIZIALE1");
+    const struct
+    {
+        const char* what;
+        QByteArray file;
+        bool initial;
+    } cases[] = {
+        {"legacy file holding it", "[Accesso]\r\nValore=" + EncodePassword(" INIZIALE1 ") + "\r\n", true},
+        {"legacy file holding another", "[Accesso]\r\nValore=" + EncodePassword("ALTRA123") + "\r\n", false},
+        {"legacy file, damaged value", "[Accesso]\r\nValore=ZZ\r\n", false},
+        {"hash without the mark", "[Accesso]\r\nImpronta=" + hash + "\r\n", false},
+        {"mark with a damaged hash", "[Accesso]\r\nImpronta=$argon2id$x\r\nIniziale=1\r\n", false},
+        {"mark of another value", "[Accesso]\r\nImpronta=" + hash + "\r\nIniziale=0\r\n", false},
+        {"empty file", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(c.file);
+        EXPECT_EQ(Store().HoldsInitialPassword("Iniziale1"), c.initial);
+    }
+}
+
 } // namespace
