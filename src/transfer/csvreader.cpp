@@ -1,6 +1,7 @@
 #include "transfer/csvreader.h"
 
 #include "platform/utf8check.h"
+#include "platform/windows1252.h"
 
 #include <algorithm>
 #include <array>
@@ -11,14 +12,6 @@
 #endif
 
 namespace {
-
-// Code points of the Windows-1252 bytes 0x80-0x9F; the five unassigned bytes keep their C1
-// code point, as browsers read them.
-constexpr std::array<char16_t, 32> kWindows1252High{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t word)
 {

@@ -140,13 +140,24 @@ void TestCliEtichette::trovaPrintsThePositionsOfTheScannedDescription()
         .add({{Campo::Descrizione, QStringLiteral("Tassello")}})
         .add({{Campo::Descrizione, QStringLiteral("Vite")}})
         .add({{Campo::Descrizione, QStringLiteral("Tassello")}})
+        .add({{Campo::Descrizione, QStringLiteral("Pinza à becchi lunghi")}})
+        .add({{Campo::Descrizione, QStringLiteral("Cacciavite “Extra” – 4,20 €")}})
         .write(folder.path());
     const struct
     {
         const char* scanned;
         int exitCode;
         const char* out;
-    } cases[] = {{"Vite", 0, "2\n"}, {"  Tassello ", 0, "1\n3\n"}, {"tassello", 1, ""}, {"   ", 1, ""}};
+    } cases[] = {
+        {"Vite", 0, "2\n"},
+        {"  Tassello ", 0, "1\n3\n"},
+        {"tassello", 1, ""},
+        {"   ", 1, ""},
+        {"Pinza à becchi lunghi", 0, "4\n"},
+        // The symbol's UTF-8 bytes read by a scanner as Latin-1 and as Windows-1252.
+        {"Pinza \u00C3\u00A0 becchi lunghi", 0, "4\n"},
+        {"Cacciavite \u00E2\u20AC\u0153Extra\u00E2\u20AC\u009D \u00E2\u20AC\u201C 4,20 \u00E2\u201A\u00AC", 0, "5\n"},
+    };
     for (const auto& c : cases) {
         const CliRun result =
             folder.runHere({QStringLiteral("trova"), QStringLiteral("--scansione"), QString::fromUtf8(c.scanned)});

@@ -692,6 +692,7 @@ void TestTfrmArticoli::scanOpensTheCardOfTheDescription()
         .add({{Campo::Codice, "A-1"}, {Campo::Descrizione, "Vite M4 inox"}})
         .add({{Campo::Codice, "A-2"}, {Campo::Descrizione, "Vite M4"}})
         .add({{Campo::Codice, "A-3"}, {Campo::Descrizione, "vite m4 inox"}})
+        .add({{Campo::Codice, "A-4"}, {Campo::Descrizione, "Pinza à becchi lunghi"}})
         .write(r.t.folder());
     QLineEdit* scan = r.box("txtScansione");
     // F2 reaches the box from anywhere in the register.
@@ -714,7 +715,10 @@ void TestTfrmArticoli::scanOpensTheCardOfTheDescription()
     {
         const char* scanned;
         const char* position;
-    } cases[] = {{"vite m4 inox", "3"}, {"Vite M4", "2"}};
+    } cases[] = {// The symbol's UTF-8 bytes taken by the scanner for Latin-1 characters.
+                 {"Pinza \u00C3\u00A0 becchi lunghi", "4"},
+                 {"vite m4 inox", "3"},
+                 {"Vite M4", "2"}};
     for (const auto& c : cases) {
         r.scan(QString::fromUtf8(c.scanned));
         QCOMPARE(r.position(), QString::fromLatin1(c.position));
