@@ -115,7 +115,8 @@ HelpTopic TableExportHelp()
                 QStringLiteral(
                     "\"Esporta CSV\" scrive le schede della tabella nel file Magazzino_Articoli.csv, che "
                     "ogni foglio di calcolo apre. \"Importa da CSV…\" porta in archivio gli articoli di un "
-                    "file CSV salvato da Excel o da LibreOffice, con i titoli delle colonne nella prima riga: "
+                    "file CSV salvato da Excel o da LibreOffice (anche come \"Testo Unicode\" di Excel), con i "
+                    "titoli delle colonne nella prima riga: "
                     "prima di scrivere qualsiasi cosa mostra un'anteprima con le colonne riconosciute e i "
                     "problemi riga per riga, e le schede vengono aggiunte solo dopo la conferma. Con "
                     "\"Aggiorna la scheda che ha lo stesso codice, se è una sola\" la riga aggiorna quella scheda. "

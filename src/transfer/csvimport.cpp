@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -235,8 +236,10 @@ QString FieldName(Campo field)
 
 QString DescribeFormat(const CsvFormat& format)
 {
-    QString encoding = format.windows1252 ? QStringLiteral("Windows-1252")
-                                          : (format.bom ? QStringLiteral("UTF-8 con BOM") : QStringLiteral("UTF-8"));
+    QString encoding = format.utf16 ? (format.bigEndian ? QStringLiteral("UTF-16 BE") : QStringLiteral("UTF-16 LE"))
+                       : format.windows1252 ? QStringLiteral("Windows-1252")
+                       : format.bom         ? QStringLiteral("UTF-8 con BOM")
+                                            : QStringLiteral("UTF-8");
     QString separator = format.separator == '\t' ? QStringLiteral("tabulazione")
                                                  : QStringLiteral("\"%1\"").arg(QLatin1Char(format.separator));
     return QStringLiteral("%1, separatore %2").arg(encoding, separator);
@@ -264,6 +267,8 @@ ImportRows::ImportRows(const std::vector<ImportColumn>& columns)
     for (const Campo required : {Campo::Tipologia, Campo::Marca, Campo::Descrizione}) {
         if (std::find(m_fields.begin(), m_fields.end(), required) != m_fields.end())
             m_required.push_back(required);
+        else
+            m_unmapped.push_back(required);
     }
 }
 
@@ -687,7 +692,10 @@ std::vector<ImportColumn> MatchColumns(const CsvRecord& titles)
 
 ImportPass::ImportPass(const std::vector<ImportColumn>& columns, bool update, CodeIndex index, int cards)
     : m_rows(columns), m_update(update), m_index(std::move(index)), m_cards(cards)
-{}
+{
+    for (const Campo field : m_rows.unmappedRequired())
+        missingColumns.push_back({field, 0});
+}
 
 bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& accept,
                      std::vector<ImportProblem>* problems, const Step& step)
@@ -774,6 +782,8 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
             if (m_update)
                 m_index.emplace(code, m_cards + appended);
         }
+        for (MissingColumn& missing : missingColumns)
+            missing.cards += card.bytes(missing.field).empty() ? 1 : 0;
         accept(record, target, card);
     }
     if (problems)
@@ -864,6 +874,8 @@ bool PlanImport(const QString& csvPath, const QString& folder, bool update, Impo
         plan.dropped = pass.dropped;
         plan.unlistedProblems = pass.unlistedProblems;
         plan.unlistedWarnings = pass.unlistedWarnings;
+        std::copy_if(pass.missingColumns.begin(), pass.missingColumns.end(), std::back_inserter(plan.missingColumns),
+                     [](const MissingColumn& missing) { return missing.cards > 0; });
     } catch (const ArchivioError& e) {
         return fail(QStringLiteral("Impossibile leggere l'archivio: %1").arg(QString::fromStdString(e.what())));
     }
@@ -895,6 +907,12 @@ QString ImportReportHead(const ImportPlan& plan)
             target = FieldName(*column.field);
         out += QStringLiteral("  %1. \"%2\" -> %3\n").arg(c + 1).arg(column.title, target);
     }
+    if (!plan.missingColumns.empty()) {
+        out += QStringLiteral("\nColonne mancanti:\n");
+        for (const MissingColumn& missing : plan.missingColumns)
+            out += QStringLiteral("  manca la colonna \"%1\": %2\n")
+                       .arg(FieldName(missing.field), MissingColumnEffect(missing));
+    }
     out += QStringLiteral("\nProblemi: %1\n").arg(plan.problems.size() + plan.unlistedProblems);
     return out;
 }
@@ -905,6 +923,12 @@ QString ImportProblemLine(const ImportProblem& problem)
     if (problem.field)
         line += QStringLiteral(", %1").arg(FieldName(*problem.field));
     return line + QStringLiteral(": %1\n").arg(problem.text());
+}
+
+QString MissingColumnEffect(const MissingColumn& missing)
+{
+    return QStringLiteral("%1 senza questo campo, che il registro chiede per salvare la scheda")
+        .arg(CardCountText(missing.cards));
 }
 
 QString ImportUnlistedLine(const ImportPlan& plan)

@@ -61,6 +61,14 @@ struct ImportProblem
     QString text() const;
 };
 
+// A field the register needs filled to save a card that no column of the file fills, and the
+// cards the import leaves without it (new cards, and updated cards that had it empty).
+struct MissingColumn
+{
+    Campo field = Campo::Codice;
+    int cards = 0;
+};
+
 // What an import will do, found by reading the whole file and writing nothing.
 struct ImportPlan
 {
@@ -70,7 +78,8 @@ struct ImportPlan
     qint64 bytes = 0;    // the file's size
     bool update = false; // rows whose code is on one card update it
     std::vector<ImportColumn> columns;
-    int rows = 0; // data rows; blank rows are not counted
+    std::vector<MissingColumn> missingColumns; // only those that leave a card without the field
+    int rows = 0;                              // data rows; blank rows are not counted
     int toAppend = 0;
     int toUpdate = 0;
     int dropped = 0; // rows not imported
@@ -108,6 +117,8 @@ public:
     static TSchedaArticolo EmptyCard();
 
     std::size_t columnCount() const { return m_fields.size(); }
+    // The fields the register wants filled to save a card that no column of the file fills.
+    const std::vector<Campo>& unmappedRequired() const { return m_unmapped; }
 
 private:
     // A check of a text that remembers its last answer: rows of one supplier repeat its codes.
@@ -127,6 +138,7 @@ private:
     std::vector<std::optional<Campo>> m_fields; // per file column
     int m_codeColumn = -1;
     std::vector<Campo> m_required; // the mapped fields the register wants filled
+    std::vector<Campo> m_unmapped; // the fields it wants that no column fills
     RepeatedCheck m_fiscalCheck;   // the fiscal code field: a fiscal code, or a VAT number of digits
     RepeatedCheck m_vatCheck;
 };
@@ -148,6 +160,8 @@ QString ImportReport(const ImportPlan& plan);
 // line of one problem.
 QString ImportReportHead(const ImportPlan& plan);
 QString ImportProblemLine(const ImportProblem& problem);
+// What a column the register needs and the file lacks does: "2 schede senza questo campo, …".
+QString MissingColumnEffect(const MissingColumn& missing);
 // The line after the problems listed that says how many more there are; empty when none.
 QString ImportUnlistedLine(const ImportPlan& plan);
 
@@ -185,6 +199,9 @@ public:
     int dropped = 0;
     std::size_t unlistedProblems = 0;
     std::size_t unlistedWarnings = 0;
+
+    // The fields the register needs that no column fills, with the cards imported without them.
+    std::vector<MissingColumn> missingColumns;
 
 private:
     ImportRows m_rows;

@@ -2,6 +2,7 @@
 
 #include "platform/utf8check.h"
 #include "platform/windows1252.h"
+#include "transfer/workbookfile.h"
 
 #include <algorithm>
 #include <array>
@@ -193,6 +194,8 @@ bool CsvReader::open(const CsvFormat& known)
     }
     m_format = known;
     setSeparator(known.separator);
+    if (known.utf16)
+        m_utf16 = std::make_unique<Utf16Decoder>(known.bigEndian);
     m_hashing = true;
     m_hash = kHashStart;
     // The mark is read with the first piece, so the fingerprint covers the same bytes as open().
@@ -201,10 +204,77 @@ bool CsvReader::open(const CsvFormat& known)
     return m_error.isEmpty();
 }
 
-// Reads the whole file once: refuses binary and UTF-16 files, tells UTF-8 from Windows-1252
+// A workbook given for a CSV file is named with the way to save it as CSV. A UTF-16 file, by its
+// mark, is read through the decoder from here on.
+bool CsvReader::refuseWorkbook()
+{
+    const QByteArray head = m_file.read(kWorkbookHeadBytes);
+    if (!m_file.seek(0)) {
+        m_error = QStringLiteral("Lettura del file non riuscita: %1").arg(m_file.errorString());
+        return false;
+    }
+    m_error = WorkbookMessage(head);
+    if (!m_error.isEmpty())
+        return false;
+    const bool little = head.startsWith("\xFF\xFE");
+    if (little || head.startsWith("\xFE\xFF")) {
+        m_format.utf16 = true;
+        m_format.bigEndian = !little;
+        m_format.bom = true;
+        m_utf16 = std::make_unique<Utf16Decoder>(!little);
+    }
+    return true;
+}
+
+qint64 CsvReader::readText(char* into, qint64 capacity)
+{
+    if (!m_utf16) {
+        const qint64 n = m_file.read(into, capacity);
+        m_textRead += std::max<qint64>(n, 0);
+        return n;
+    }
+    while (m_decodedOffset == m_decoded.size()) {
+        m_decoded.clear();
+        m_decodedOffset = 0;
+        std::array<char, 16384> raw;
+        const qint64 n = m_file.read(raw.data(), static_cast<qint64>(raw.size()));
+        if (n < 0)
+            return n;
+        const bool whole = n > 0 || m_utf16->complete();
+        if (!whole || !m_utf16->decode(raw.data(), static_cast<std::size_t>(n), m_decoded)) {
+            m_error = QStringLiteral("Il file in UTF-16 è danneggiato: contiene caratteri incompleti.");
+            return -1;
+        }
+        if (n == 0)
+            return 0;
+    }
+    const auto n = static_cast<qint64>(
+        std::min<std::size_t>(m_decoded.size() - m_decodedOffset, static_cast<std::size_t>(capacity)));
+    std::memcpy(into, m_decoded.data() + m_decodedOffset, static_cast<std::size_t>(n));
+    m_decodedOffset += static_cast<std::size_t>(n);
+    m_textRead += n;
+    return n;
+}
+
+bool CsvReader::rewind()
+{
+    m_decoded.clear();
+    m_decodedOffset = 0;
+    // Past the mark: two bytes of UTF-16, three of the UTF-8 text they stand for.
+    m_textRead = m_format.bom ? 3 : 0;
+    if (m_utf16) {
+        m_utf16->reset();
+        return m_file.seek(2);
+    }
+    return m_file.seek(m_textRead);
+}
+
+// Reads the whole file once: refuses binary files and workbooks, tells UTF-8 from Windows-1252
 // and takes the fingerprint. Stops at the first sign of a binary file.
 bool CsvReader::scan()
 {
+    if (!refuseWorkbook())
+        return false;
     Utf8Check utf8;
     std::uint64_t hash = kHashStart;
     qint64 total = 0;
@@ -212,20 +282,18 @@ bool CsvReader::scan()
     bool text = false; // anything but blanks and line ends
     char* buffer = m_buffer.get();
     for (;;) {
-        const qint64 n = m_file.read(buffer, m_capacity);
+        const qint64 n = readText(buffer, m_capacity);
         if (n < 0) {
-            m_error = QStringLiteral("Lettura del file non riuscita: %1").arg(m_file.errorString());
+            if (m_error.isEmpty())
+                m_error = QStringLiteral("Lettura del file non riuscita: %1").arg(m_file.errorString());
             return false;
         }
         if (n == 0)
             break;
         qint64 from = 0;
         if (total == 0) {
+            // A UTF-16 file's mark reads as this one.
             const auto* b = reinterpret_cast<const unsigned char*>(buffer);
-            if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-                m_error = QStringLiteral("Il file è in UTF-16: salvarlo come CSV in UTF-8 e riprovare.");
-                return false;
-            }
             if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
                 m_format.bom = true;
                 from = 3;
@@ -268,7 +336,7 @@ bool CsvReader::scan()
     m_fingerprint = mix(hash, static_cast<std::uint64_t>(total));
     // With the mark the file says it is UTF-8: stray bytes are kept as they are.
     m_format.windows1252 = !m_format.bom && !utf8.valid();
-    return m_file.seek(m_format.bom ? 3 : 0);
+    return rewind();
 }
 
 // Counts the candidate separators outside quotes in the title row and takes the most frequent;
@@ -309,7 +377,7 @@ bool CsvReader::findSeparator()
     m_offset = 0;
     m_length = 0;
     m_atEnd = false;
-    return m_file.seek(m_format.bom ? 3 : 0);
+    return rewind();
 }
 
 void CsvReader::setSeparator(char separator)
@@ -321,8 +389,8 @@ bool CsvReader::fill()
 {
     if (m_atEnd)
         return false;
-    const qint64 n = m_file.read(m_buffer.get(), m_capacity);
-    if (n < 0)
+    const qint64 n = readText(m_buffer.get(), m_capacity);
+    if (n < 0 && m_error.isEmpty())
         m_error = QStringLiteral("Lettura del file non riuscita: %1").arg(m_file.errorString());
     if (n <= 0) {
         m_atEnd = true;

@@ -1,4 +1,6 @@
 #pragma once
+#include "transfer/utf16decoder.h"
+
 #include <QFile>
 #include <QString>
 #include <array>
@@ -11,9 +13,13 @@
 // How a CSV file is written, as CsvReader::open finds it.
 struct CsvFormat
 {
-    bool windows1252 = false; // otherwise UTF-8
+    bool windows1252 = false; // otherwise UTF-8, or UTF-16 when utf16 is set
     bool bom = false;
     char separator = ';';
+    // UTF-16 with its byte-order mark, as Excel saves "Testo Unicode"; read as UTF-8 text whose
+    // mark counts three bytes, so sizes and positions are those of that text.
+    bool utf16 = false;
+    bool bigEndian = false;
 };
 
 // One cell of a record, as UTF-8. Only the first MaxCellBytes are kept; the length is that of
@@ -49,9 +55,10 @@ struct CsvRecord
 
 // Reads a CSV file as spreadsheet programs save it: ";", "," or tab as separator (found in the
 // first row), fields in double quotes with doubled quotes and line breaks inside, UTF-8 with or
-// without byte-order mark, Windows-1252 when the bytes are not UTF-8, CR LF, LF or CR line ends.
-// The file is read in fixed-size pieces, so memory stays bounded whatever its size; binary
-// files are refused before any record is read.
+// without byte-order mark, Windows-1252 when the bytes are not UTF-8, UTF-16 (little or big
+// endian) with its mark, CR LF, LF or CR line ends. The file is read in fixed-size pieces, so
+// memory stays bounded whatever its size; binary files, workbooks among them, are refused
+// before any record is read.
 class CsvReader
 {
 public:
@@ -84,14 +91,19 @@ public:
     // A fingerprint of the file's bytes: the same file gives the same value.
     std::uint64_t fingerprint() const { return m_fingerprint; }
     qint64 size() const { return m_size; }
-    // Bytes of the file read so far.
-    qint64 position() const { return m_file.pos() - (m_length - m_offset); }
+    // Bytes of the file's text read so far.
+    qint64 position() const { return m_textRead - (m_length - m_offset); }
 
     // Decodes the bytes in Windows-1252 into UTF-8 (for texts given as bytes elsewhere).
     static void AppendWindows1252(std::string& out, unsigned char byte);
 
 private:
     bool scan();
+    bool refuseWorkbook();
+    // Reads the next bytes of the text as UTF-8, decoding a UTF-16 file; -1 on failure.
+    qint64 readText(char* into, qint64 capacity);
+    // Back to the start of the text past the byte-order mark.
+    bool rewind();
     bool findSeparator();
     bool fill();
     void append(CsvField& cell, const char* data, std::size_t n);
@@ -101,6 +113,10 @@ private:
 
     QFile m_file;
     CsvFormat m_format;
+    std::unique_ptr<Utf16Decoder> m_utf16; // set for a UTF-16 file
+    std::string m_decoded;                 // decoded text not yet read
+    std::size_t m_decodedOffset = 0;
+    qint64 m_textRead = 0; // bytes of text read from the file so far
     QString m_error;
     std::uint64_t m_fingerprint = 0;
     qint64 m_size = 0;

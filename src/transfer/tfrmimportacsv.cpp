@@ -94,7 +94,8 @@ void TfrmImportaCsv::showPlan()
     summary += QStringLiteral(", %1.").arg(CountText(m_plan.dropped, "riga non importata", "righe non importate"));
     m_ui->lblRiepilogo->setText(summary);
 
-    m_ui->grdColonne->setRowCount(static_cast<int>(m_plan.columns.size()));
+    const auto columns = static_cast<int>(m_plan.columns.size());
+    m_ui->grdColonne->setRowCount(columns + static_cast<int>(m_plan.missingColumns.size()));
     for (int r = 0; r < static_cast<int>(m_plan.columns.size()); ++r) {
         const ImportColumn& column = m_plan.columns[static_cast<std::size_t>(r)];
         auto* title = new QTableWidgetItem(QStringLiteral("%1. %2").arg(r + 1).arg(
@@ -114,12 +115,25 @@ void TfrmImportaCsv::showPlan()
         m_ui->grdColonne->setItem(r, 0, title);
         m_ui->grdColonne->setItem(r, 1, field);
     }
+    // After the file's columns, in red, those the register needs to save the cards.
+    for (std::size_t m = 0; m < m_plan.missingColumns.size(); ++m) {
+        const MissingColumn& missing = m_plan.missingColumns[m];
+        auto* title = new QTableWidgetItem(QStringLiteral("manca: %1").arg(FieldName(missing.field)));
+        auto* field = new QTableWidgetItem(MissingColumnEffect(missing));
+        for (QTableWidgetItem* item : {title, field})
+            item->setForeground(QColor(0xB0, 0x1E, 0x1E));
+        m_ui->grdColonne->setItem(columns + static_cast<int>(m), 0, title);
+        m_ui->grdColonne->setItem(columns + static_cast<int>(m), 1, field);
+    }
 
     // A row not imported may have several problems: the red lines are counted as rows.
     const auto warnings = std::count_if(m_plan.problems.begin(), m_plan.problems.end(),
                                         [](const ImportProblem& p) { return !p.dropsRow; }) +
                           static_cast<qint64>(m_plan.unlistedWarnings);
-    QString problems = m_plan.problems.empty()
+    QString problems = m_plan.problems.empty() && !m_plan.missingColumns.empty()
+                           ? QStringLiteral("Nessun problema riga per riga, ma al file mancano colonne che il "
+                                            "registro chiede per salvare le schede (in rosso tra le colonne).")
+                       : m_plan.problems.empty()
                            ? QStringLiteral("Nessun problema: ogni riga sarà importata com'è.")
                            : QStringLiteral("Problemi riga per riga: %1 (in rosso), %2 (in giallo)")
                                  .arg(CountText(m_plan.dropped, "riga non importata", "righe non importate"),

@@ -71,6 +71,7 @@ class TestTfrmImportaCsv : public QObject
     Q_OBJECT
 private slots:
     void previewShowsColumnsAndEveryProblem();
+    void previewNamesTheColumnsTheRegisterNeeds();
     void updateChoiceRedoesThePreview();
     void countsAgreeWithTheirNumber();
     void longImportShowsProgressAndCancelUndoesIt();
@@ -105,6 +106,20 @@ void TestTfrmImportaCsv::previewShowsColumnsAndEveryProblem()
     QVERIFY(!QFile::exists(PercorsoArchivio(t.folder())));
 }
 
+void TestTfrmImportaCsv::previewNamesTheColumnsTheRegisterNeeds()
+{
+    TestContext t;
+    TfrmImportaCsv dialog(t.ctx, Fixture("formato_tab.csv")); // code, description and stock
+    auto* columns = Find<QTableWidget>(&dialog, "grdColonne");
+    QCOMPARE(columns->rowCount(), 5);
+    const QString effect = QStringLiteral("1 scheda senza questo campo, che il registro chiede per salvare la scheda");
+    QCOMPARE(columns->item(3, 0)->text(), QStringLiteral("manca: Tipologia"));
+    QCOMPARE(columns->item(3, 1)->text(), effect);
+    QCOMPARE(columns->item(4, 0)->text(), QStringLiteral("manca: Marca e modello"));
+    QCOMPARE(columns->item(4, 1)->text(), effect);
+    QVERIFY(Find<QPushButton>(&dialog, "btnImporta")->isEnabled());
+}
+
 void TestTfrmImportaCsv::updateChoiceRedoesThePreview()
 {
     TestContext t;
@@ -137,8 +152,14 @@ void TestTfrmImportaCsv::countsAgreeWithTheirNumber()
     for (int i = 0; i < 6000; ++i)
         everyRow += "C" + QByteArray::number(i) + ";" + QByteArray(21, '1') + ";X\n";
     const Case cases[] = {
-        {"Codice;Giacenza\nA-1;3\n", "1 riga di dati: 1 scheda da aggiungere, 0 righe non importate.",
+        {"Codice;Tipologia;Marca;Descrizione;Giacenza\nA-1;T;M;D;3\n",
+         "1 riga di dati: 1 scheda da aggiungere, 0 righe non importate.",
          "Nessun problema: ogni riga sarà importata com'è.", nullptr},
+        // Without the columns the register needs to save a card the preview does not say "no problem".
+        {"Codice;Giacenza\nA-1;3\n", "1 riga di dati: 1 scheda da aggiungere, 0 righe non importate.",
+         "Nessun problema riga per riga, ma al file mancano colonne che il registro chiede per salvare le schede (in "
+         "rosso tra le colonne).",
+         nullptr},
         // One row dropped for two reasons is still one row; one warning.
         {"Codice;Giacenza;Costo unitario\nA-1;tre;dodici\nA-2;3;1,5;x\n",
          "2 righe di dati: 1 scheda da aggiungere, 1 riga non importata.",

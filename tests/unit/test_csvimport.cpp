@@ -118,6 +118,16 @@ TEST(CsvImport, ReadsEveryFormatIntoCards)
           {Campo::Descrizione, "Lampada € 5 – “offerta”"},
           {Campo::Costo, "5,00"}},
          1},
+        // Excel's "Testo Unicode".
+        {"formato_testo_unicode.txt",
+         "UTF-16 LE, separatore tabulazione",
+         {{Campo::Codice, "U-1"},
+          {Campo::Tipologia, "Pinza"},
+          {Campo::Marca, "Knipex 26"},
+          {Campo::Descrizione, "Pinza à becchi lunghi “extra”"},
+          {Campo::Costo, "4,20"}},
+         2},
+        {"utf16.csv", "UTF-16 LE, separatore \";\"", {{Campo::Codice, "F-1"}, {Campo::Descrizione, "Guanti"}}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -222,6 +232,44 @@ TEST(CsvImport, ListsTheFirstProblemsAndCountsTheRest)
                                  "primi 20\n  … e altri 2011 problemi, non elencati: l'elenco mostra soltanto i "
                                  "primi 10000.\n"))
         << report.substr(report.size() - 300);
+}
+
+// A column the register needs to save a card and the file lacks is named on the title row, with
+// the cards it leaves without the field: new cards, and updated cards that had it empty. Rows
+// not imported do not count.
+TEST(CsvImport, NamesTheMissingColumnsTheRegisterNeeds)
+{
+    QTemporaryDir dir;
+    const QString folder = Folder(dir);
+    ArchiveBuilder()
+        .add({{Campo::Codice, QStringLiteral("A")},
+              {Campo::Tipologia, QStringLiteral("Trapano")},
+              {Campo::Descrizione, QStringLiteral("Trapano a percussione")},
+              {Campo::Costo, QStringLiteral("1,00")}})
+        .write(folder);
+    const QString csv = dir.filePath(QStringLiteral("senza_colonne.csv"));
+    WriteBytes(csv, "Codice;Giacenza\nA;1\nB;2\nC;3\nD;x\n");
+    ImportPlan plan;
+    QString error;
+    ASSERT_TRUE(PlanImport(csv, folder, true, plan, &error)) << error.toStdString();
+    const std::string report = ImportReport(plan).toStdString();
+    EXPECT_NE(report.find("\nColonne mancanti:\n"
+                          "  manca la colonna \"Tipologia\": 2 schede senza questo campo, che il registro chiede per "
+                          "salvare la scheda\n"
+                          "  manca la colonna \"Marca e modello\": 3 schede senza questo campo, che il registro "
+                          "chiede per salvare la scheda\n"
+                          "  manca la colonna \"Descrizione in codice QR\": 2 schede senza questo campo, che il "
+                          "registro chiede per salvare la scheda\n"
+                          "\nProblemi: 1\n"),
+              std::string::npos)
+        << report;
+
+    // A column missing for the update only, whose cards all have the field, is no problem.
+    const QString update = dir.filePath(QStringLiteral("aggiorna.csv"));
+    WriteBytes(update, "Codice;Tipologia;Marca;Giacenza\nA;Trapano;Bosch;2\n");
+    ASSERT_TRUE(PlanImport(update, folder, true, plan, &error)) << error.toStdString();
+    EXPECT_TRUE(plan.missingColumns.empty());
+    EXPECT_FALSE(ImportReport(plan).contains(QStringLiteral("Colonne mancanti")));
 }
 
 // Amounts and values go into the cards exactly as the register's own rules make them.
@@ -386,7 +434,15 @@ TEST(CsvImport, RefusesFilesItCannotImportAndWritesNothing)
     } cases[] = {
         {"vuoto.csv", "Il file è vuoto."},
         {"binario.csv", "Il file non è un testo CSV: contiene dati binari."},
-        {"utf16.csv", "Il file è in UTF-16: salvarlo come CSV in UTF-8 e riprovare."},
+        {"cartella_excel.xlsx",
+         "Il file è una cartella di lavoro di Excel: aprirla e salvarla come «CSV (delimitato dal separatore di "
+         "elenco)», poi importare il file CSV."},
+        {"cartella_excel97.xls",
+         "Il file è una cartella di lavoro di Excel: aprirla e salvarla come «CSV (delimitato dal separatore di "
+         "elenco)», poi importare il file CSV."},
+        {"cartella_calc.ods",
+         "Il file è un foglio elettronico di LibreOffice Calc: aprirlo e salvarlo come «Testo CSV», poi importare "
+         "il file CSV."},
         {"solo_titoli.csv", "Il file contiene solo la riga dei titoli: nessuna scheda da importare."},
         {"nessuna_colonna.csv",
          "Nessuna colonna del file corrisponde a un campo della scheda: la prima riga deve contenere i titoli delle "

@@ -280,10 +280,16 @@ TEST(CsvReader, RefusesWhatIsNotACsvText)
         {"mark only", "\xEF\xBB\xBF", "Il file è vuoto."},
         {"a zero byte", std::string("a;b\n1;\0", 7), "Il file non è un testo CSV: contiene dati binari."},
         {"control characters", std::string(2000, '\x01') + "a\n", "Il file non è un testo CSV: contiene dati binari."},
-        {"UTF-16",
+        {"UTF-16 cut in the middle of a character",
          "\xFF\xFE"
-         "a\0;\0",
-         "Il file è in UTF-16: salvarlo come CSV in UTF-8 e riprovare."},
+         "a\0;",
+         "Il file in UTF-16 è danneggiato: contiene caratteri incompleti."},
+        {"UTF-16 with half a surrogate pair",
+         "\xFF\xFE"
+         "a\0\x3D\xD8;\0",
+         "Il file in UTF-16 è danneggiato: contiene caratteri incompleti."},
+        {"UTF-16 without its mark", std::string("a\0;\0b\0\n\0", 8),
+         "Il file non è un testo CSV: contiene dati binari."},
         {"title row of garbage", std::string(CsvReader::MaxTitleRowBytes + 1, 'q'),
          "La prima riga del file non è una riga di titoli: è più lunga di 64 KB."},
     };
@@ -293,6 +299,99 @@ TEST(CsvReader, RefusesWhatIsNotACsvText)
         CsvReader reader(WriteTemp(dir, c.bytes));
         EXPECT_FALSE(reader.open());
         EXPECT_EQ(reader.error().toStdString(), c.error);
+    }
+}
+
+// Excel's "Testo Unicode": UTF-16 with its mark, tab-separated; read as the same text in UTF-8,
+// whatever the size of the pieces it is read in.
+TEST(CsvReader, ReadsUtf16WithItsMark)
+{
+    const QString text = QStringLiteral("Codice\tDescrizione\r\nA-1\tPinza à becchi, 4,20 €\r\n"
+                                        "B-2\t\"Nota \"\"𝄞\"\"\"\r\n");
+    const Rows expected{{"Codice", "Descrizione"},
+                        {"A-1", "Pinza \xC3\xA0 becchi, 4,20 \xE2\x82\xAC"},
+                        {"B-2", "Nota \"\xF0\x9D\x84\x9E\""}};
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const QChar c : text) {
+            const char high = static_cast<char>(c.unicode() >> 8);
+            const char low = static_cast<char>(c.unicode() & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        QTemporaryDir dir;
+        const QString path = WriteTemp(dir, bytes);
+        CsvFormat format;
+        QString error;
+        EXPECT_EQ(ReadAll(path, &format, &error), expected);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(format.utf16 && format.bom && !format.windows1252);
+        EXPECT_EQ(format.bigEndian, bigEndian);
+        EXPECT_EQ(format.separator, '\t');
+
+        // The second pass, in the format found by the first, reads the same records to the end.
+        CsvReader again(path, 7);
+        ASSERT_TRUE(again.open(format));
+        CsvRecord record;
+        Rows rows;
+        while (again.next(record)) {
+            rows.emplace_back();
+            for (int i = 0; i < record.count; ++i)
+                rows.back().emplace_back(record.cells[static_cast<std::size_t>(i)].text);
+        }
+        EXPECT_EQ(rows, expected);
+
+        // Progress runs to the size of the text, in the same units.
+        CsvReader first(path);
+        ASSERT_TRUE(first.open());
+        while (first.next(record)) {
+        }
+        EXPECT_EQ(first.position(), first.size());
+
+        const std::vector<std::string> whole = CsvCellTrace(path, CsvReader::DefaultBufferBytes, &error);
+        for (std::size_t size = 3; size <= 17; ++size) {
+            SCOPED_TRACE(size);
+            EXPECT_EQ(CsvCellTrace(path, size, &error), whole);
+        }
+    }
+}
+
+// A workbook given for a CSV file says what it is and how to save it as CSV.
+TEST(CsvReader, NamesAWorkbookGivenForACsvFile)
+{
+    const QString excel = QStringLiteral("Il file è una cartella di lavoro di Excel: aprirla e salvarla come «CSV "
+                                         "(delimitato dal separatore di elenco)», poi importare il file CSV.");
+    const QString calc = QStringLiteral(
+        "Il file è un foglio elettronico di LibreOffice Calc: aprirlo e salvarlo come «Testo CSV», poi importare il "
+        "file CSV.");
+    const QString binary = QStringLiteral("Il file non è un testo CSV: contiene dati binari.");
+    const std::string zipEntry("PK\x03\x04\x14\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 26);
+    const auto entryNamed = [&](const std::string& name) {
+        return zipEntry + std::string{static_cast<char>(name.size()), '\0', '\0', '\0'} + name;
+    };
+    const std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    const std::string workbookName("W\0o\0r\0k\0b\0o\0o\0k\0\0\0", 18);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        QString error;
+    } cases[] = {
+        {"Excel workbook (.xlsx)",
+         entryNamed("[Content_Types].xml") + std::string(40, '\0') + entryNamed("xl/workbook.xml"), excel},
+        {"Excel workbook written by LibreOffice", entryNamed("_rels/.rels") + entryNamed("xl/styles.xml"), excel},
+        {"Excel 97-2003 workbook (.xls)", compound + std::string(1000, '\0') + workbookName, excel},
+        {"LibreOffice workbook (.ods)", entryNamed("mimetype") + "application/vnd.oasis.opendocument.spreadsheet",
+         calc},
+        {"another ZIP file", entryNamed("foto.jpg") + std::string(100, '\0'), binary},
+        {"another Office file", compound + std::string(1000, '\0'), binary},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        CsvReader reader(WriteTemp(dir, c.bytes));
+        EXPECT_FALSE(reader.open());
+        EXPECT_EQ(reader.error(), c.error);
     }
 }
 
