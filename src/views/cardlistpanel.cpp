@@ -9,6 +9,10 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 // Sizes every line as the widest one. The list needs uniform item sizes for its 10^5 lines, and
 // the view would otherwise take that size from its last line, cutting every longer line short.
 class WidestLineDelegate final : public QStyledItemDelegate
@@ -32,17 +36,37 @@ private:
 
 namespace {
 
-// The row whose text is widest in the list's font, -1 for no lines. Measured in pixels, not
-// counted in characters: a character the font lacks is drawn from another, wider font.
+// The row whose text is widest in the list's font, -1 for no lines. Laying out every line costs
+// about a second for 10^5 lines; the sum of each character's own advance, kept per character,
+// costs no more than reading the lines. The sums pick the widest few, which are then measured
+// as the font lays them out (marks and characters of other fonts make the two differ a little).
 int WidestRow(const CardLines& lines, const QFontMetrics& metrics)
 {
+    std::vector<int> advances(0x10000, -1);
+    const auto advance = [&](QChar c) {
+        int& known = advances[c.unicode()];
+        if (known < 0)
+            known = metrics.horizontalAdvance(c);
+        return known;
+    };
+    std::vector<std::pair<int, int>> estimates; // (sum of advances, row)
+    estimates.reserve(lines.size());
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        int sum = 0;
+        for (const QChar c : lines[row].text)
+            sum += advance(c);
+        estimates.emplace_back(sum, static_cast<int>(row));
+    }
+    constexpr std::size_t kMeasured = 64;
+    const auto measured = estimates.begin() + static_cast<std::ptrdiff_t>(std::min(kMeasured, estimates.size()));
+    std::partial_sort(estimates.begin(), measured, estimates.end(), std::greater<>());
     int widest = -1;
     int mostPixels = -1;
-    for (std::size_t row = 0; row < lines.size(); ++row) {
-        const int pixels = metrics.horizontalAdvance(lines[row].text);
+    for (auto it = estimates.begin(); it != measured; ++it) {
+        const int pixels = metrics.horizontalAdvance(lines[static_cast<std::size_t>(it->second)].text);
         if (pixels > mostPixels) {
             mostPixels = pixels;
-            widest = static_cast<int>(row);
+            widest = it->second;
         }
     }
     return widest;
