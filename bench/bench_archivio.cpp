@@ -9,7 +9,7 @@ static void BM_ReadEveryCard(benchmark::State& state)
     MeasureAgainstRawRead(state, [&] {
         Archivio a = ApriArchivio(folder);
         long long bytes = 0;
-        LeggiTutteLeSchede(a, [&](int, const TSchedaArticolo& card) {
+        ReadCards(a, [&](int, const TSchedaArticolo& card) {
             bytes += card.bytes(Campo::Codice).size();
             return true;
         });
@@ -25,7 +25,7 @@ static void BM_FindByScannedDescription(benchmark::State& state)
 {
     const QString folder = LargeArchiveFolder();
     Archivio a = ApriArchivio(folder);
-    const QString scanned = LeggiScheda(a, NumeroSchede(a) / 2).testo(Campo::Descrizione);
+    const QString scanned = LeggiScheda(a, NumeroSchede(a) / 2).text(Campo::Descrizione);
     ChiudiArchivio(a);
     std::size_t found = 0;
     MeasureAgainstRawRead(state, [&] { found = TrovaPerDescrizione(folder, QStringLiteral(" ") + scanned).size(); });

@@ -76,7 +76,7 @@ void BM_FillAndRenderLabelSheet300Dpi(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ReportTemplate foglio = ModelloFoglioEtichette();
-        CompilaFoglioEtichette(foglio, testi, symbol.SymbolForPrint());
+        CompilaFoglioEtichette(foglio, testi, symbol.symbolForPrint());
         page.begin();
         RenderReportPage(foglio, page);
         page.end();
@@ -98,7 +98,7 @@ LottoEtichette SampleBatch(int articles)
         Etichetta etichetta;
         etichetta.righe = sample.righe;
         etichetta.righe[0] = QStringLiteral("ART-%1").arg(a, 6, 10, QLatin1Char('0'));
-        etichetta.simbolo = SimboloStampato(QStringLiteral("%1 ").arg(a) + sample.descrizione.left(240));
+        etichetta.simbolo = PrintedSymbolFor(QStringLiteral("%1 ").arg(a) + sample.descrizione.left(240));
         lotto.articoli.push_back(std::move(etichetta));
     }
     return lotto;

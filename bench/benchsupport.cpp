@@ -23,14 +23,14 @@ QString LargeArchiveFolder()
 {
     const QString folder = QStringLiteral(VELMORA_BENCH_DATA) + QStringLiteral("archivio100k/");
     const QString path = PercorsoArchivio(folder);
-    if (QFileInfo(path).size() == qint64(kCards) * TSchedaArticolo::Dimensione)
+    if (QFileInfo(path).size() == qint64(kCards) * TSchedaArticolo::Size)
         return folder;
     QDir().mkpath(folder);
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     for (int i = 1; i <= kCards; ++i) {
         const TSchedaArticolo card = ArchiveBuilder::sampleCard(i);
-        file.write(reinterpret_cast<const char*>(card.dati().data()), TSchedaArticolo::Dimensione);
+        file.write(reinterpret_cast<const char*>(card.data().data()), TSchedaArticolo::Size);
     }
     return folder;
 }

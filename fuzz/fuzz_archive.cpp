@@ -30,16 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Archivio archivio = ApriArchivio(programFolder());
     const int count = NumeroSchede(archivio);
-    if (count != static_cast<int>(size / TSchedaArticolo::Dimensione))
+    if (count != static_cast<int>(size / TSchedaArticolo::Size))
         std::abort();
     for (int p = 1; p <= count; ++p) {
         const TSchedaArticolo card = LeggiScheda(archivio, p);
         for (int f = 0; f < NumeroCampi; ++f)
-            card.testo(static_cast<Campo>(f));
+            card.text(static_cast<Campo>(f));
     }
     Archivio sequential = ApriArchivio(programFolder());
     int seen = 0;
-    LeggiTutteLeSchede(sequential, [&](int position, const TSchedaArticolo&) { return ++seen == position; });
+    ReadCards(sequential, [&](int position, const TSchedaArticolo&) { return ++seen == position; });
     if (seen != count)
         std::abort();
 

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Cost and stock from the two halves of the text, as the register's boxes hold them.
     const qsizetype half = text.size() / 2;
-    const ValoreCalcolato v = CalcolaValore(text.left(half), text.mid(half), QString());
-    requireNumber(v.valore);
+    const ValueComputation v = ComputeValue(text.left(half), text.mid(half), QString());
+    requireNumber(v.value);
 
     if (size >= 9) {
         double x;

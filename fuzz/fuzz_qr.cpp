@@ -23,17 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    if (symbol.Version < 1 || symbol.Version > 40 || symbol.Size != 17 + 4 * symbol.Version
-        || symbol.Modules.size() != static_cast<std::size_t>(symbol.Size) * static_cast<std::size_t>(symbol.Size))
+    if (symbol.Version < 1 || symbol.Version > 40 || symbol.Size != 17 + 4 * symbol.Version ||
+        symbol.Modules.size() != static_cast<std::size_t>(symbol.Size) * static_cast<std::size_t>(symbol.Size))
         std::abort();
 
     const bool strict = (data[1] & 0x80) != 0;
     if (!EnsureQrBars(symbol, strict, side, side + data[2] % 7))
         std::abort();
     RgbImage image(side, side + data[2] % 7, Rgb{255, 255, 255});
-    for (const TQrBar& bar : *symbol.Bars) {
+    for (const QrBar& bar : *symbol.Bars) {
         const QrPixelRect r = QrBarPixels(bar, 0, 0);
-        image.FillRect(r.left, r.top, r.right, r.bottom, Rgb{0, 0, 0});
+        image.fillRect(r.left, r.top, r.right, r.bottom, Rgb{0, 0, 0});
     }
     const auto bmp = EncodeBmp24(image);
     if (!bmp || bmp->size() < 54)

@@ -113,7 +113,7 @@ void WriteSampleCards(const QString& programFolder)
             const Campo fields[] = {Campo::Codice,       Campo::Tipologia, Campo::Marca,
                                     Campo::Collocazione, Campo::Fornitore, Campo::Giacenza};
             for (int i = 0; i < 6; ++i)
-                scheda.impostaTesto(fields[i], QString::fromUtf8(card[i]));
+                scheda.setText(fields[i], QString::fromUtf8(card[i]));
             AccodaScheda(archivio, scheda);
         }
         ChiudiArchivio(archivio);

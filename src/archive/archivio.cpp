@@ -12,12 +12,11 @@
 #include <unistd.h>
 #include <vector>
 
-static_assert(sizeof(TSchedaArticolo) == TSchedaArticolo::Dimensione,
-              "cards are read straight into an array of records");
+static_assert(sizeof(TSchedaArticolo) == TSchedaArticolo::Size, "cards are read straight into an array of records");
 
 namespace {
 
-constexpr off_t kRecord = TSchedaArticolo::Dimensione;
+constexpr off_t kRecord = TSchedaArticolo::Size;
 
 [[noreturn]] void fail(const QString& what, int error)
 {
@@ -122,7 +121,7 @@ void syncData(int fd)
 
 void writeAll(int fd, const TSchedaArticolo& card, off_t offset)
 {
-    writeBytes(fd, card.dati().data(), static_cast<std::size_t>(kRecord), offset);
+    writeBytes(fd, card.data().data(), static_cast<std::size_t>(kRecord), offset);
     syncData(fd);
 }
 
@@ -202,7 +201,7 @@ TSchedaArticolo LeggiScheda(Archivio& a, int p)
         throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(p));
     TSchedaArticolo card;
     ArchiveLock lock(a.m_fd, ArchiveLock::Read, a.m_locked);
-    readAll(a.m_fd, card.dati().data(), kRecord, static_cast<off_t>(p - 1) * kRecord);
+    readAll(a.m_fd, card.data().data(), kRecord, static_cast<off_t>(p - 1) * kRecord);
     a.m_posizione = p;
     return card;
 }
@@ -246,7 +245,7 @@ TSchedaArticolo ReadOneCard(const QString& programFolder, int p)
     return scheda;
 }
 
-void LeggiTutteLeSchede(Archivio& a, const std::function<bool(int, const TSchedaArticolo&)>& visit)
+void ReadCards(Archivio& a, const std::function<bool(int, const TSchedaArticolo&)>& visit)
 {
     checkOpen(a);
     const int count = NumeroSchede(a);
@@ -300,7 +299,7 @@ TSchedaArticolo ArchiveBatch::read(int p)
     if (p < 1 || p > m_count)
         throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(p));
     TSchedaArticolo card;
-    readAll(m_archivio.m_fd, card.dati().data(), kRecord, static_cast<off_t>(p - 1) * kRecord);
+    readAll(m_archivio.m_fd, card.data().data(), kRecord, static_cast<off_t>(p - 1) * kRecord);
     return card;
 }
 
@@ -316,7 +315,7 @@ int ArchiveBatch::append(const TSchedaArticolo* cards, int n)
     m_synced = false;
     const off_t offset = static_cast<off_t>(m_count) * kRecord;
     const auto size = static_cast<std::size_t>(n) * kRecord;
-    writeBytes(m_archivio.m_fd, cards->dati().data(), size, offset);
+    writeBytes(m_archivio.m_fd, cards->data().data(), size, offset);
     // Start writing to the disk now, so that commit() waits for little more than the last cards.
     sync_file_range(m_archivio.m_fd, offset, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
     m_count += n;
@@ -332,7 +331,7 @@ void ArchiveBatch::overwrite(int p, const TSchedaArticolo& card)
         throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(p));
     m_dirty = true;
     m_synced = false;
-    writeBytes(m_archivio.m_fd, card.dati().data(), static_cast<std::size_t>(kRecord),
+    writeBytes(m_archivio.m_fd, card.data().data(), static_cast<std::size_t>(kRecord),
                static_cast<off_t>(p - 1) * kRecord);
 }
 
@@ -362,7 +361,7 @@ bool ArchiveBatch::rollback(QString* error)
     const int fd = m_archivio.m_fd;
     try {
         for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
-            writeBytes(fd, it->second.dati().data(), static_cast<std::size_t>(kRecord),
+            writeBytes(fd, it->second.data().data(), static_cast<std::size_t>(kRecord),
                        static_cast<off_t>(it->first - 1) * kRecord);
         const off_t whole = off_t(m_countBefore) * kRecord;
         while (ftruncate(fd, whole) != 0) {
@@ -387,5 +386,5 @@ void ReadCardsFrom(Archivio& a, int first, const std::function<bool(int, const T
     if (first < 1)
         throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(first));
     a.m_posizione = first - 1;
-    LeggiTutteLeSchede(a, visit);
+    ReadCards(a, visit);
 }

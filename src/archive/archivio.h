@@ -39,7 +39,7 @@ private:
     friend int AccodaScheda(Archivio&, const TSchedaArticolo&);
     friend void ChiudiArchivio(Archivio&);
     friend class ArchiveBatch;
-    friend void LeggiTutteLeSchede(Archivio&, const std::function<bool(int, const TSchedaArticolo&)>&);
+    friend void ReadCards(Archivio&, const std::function<bool(int, const TSchedaArticolo&)>&);
     friend void ReadCardsFrom(Archivio&, int, const std::function<bool(int, const TSchedaArticolo&)>&);
 
     int m_fd = -1;
@@ -84,7 +84,7 @@ TSchedaArticolo ReadOneCard(const QString& programFolder, int p);
 
 // Reads every card in order from the current position with one buffered sequential read,
 // calling visit(position, card) for each; visit returns false to stop early.
-void LeggiTutteLeSchede(Archivio& archivio, const std::function<bool(int, const TSchedaArticolo&)>& visit);
+void ReadCards(Archivio& archivio, const std::function<bool(int, const TSchedaArticolo&)>& visit);
 // The same from card first (1-based) on, wherever the last read was.
 void ReadCardsFrom(Archivio& archivio, int first, const std::function<bool(int, const TSchedaArticolo&)>& visit);
 

@@ -24,36 +24,36 @@ QString NormalizzaImporto(const QString& text)
     return roundedAmount(text).value_or(QStringLiteral("0,00"));
 }
 
-ValoreCalcolato CalcolaValore(const QString& costo, const QString& giacenza, const QString& valore)
+ValueComputation ComputeValue(const QString& cost, const QString& stock, const QString& value)
 {
-    ValoreCalcolato r{costo, giacenza, valore};
-    if (TrimBlanks(r.costo).isEmpty())
-        r.costo = QStringLiteral("0,00");
-    if (TrimBlanks(r.giacenza).isEmpty())
-        r.giacenza = QStringLiteral("0");
-    if (TrimBlanks(r.valore).isEmpty())
-        r.valore = QStringLiteral("0,00");
+    ValueComputation r{cost, stock, value};
+    if (TrimBlanks(r.cost).isEmpty())
+        r.cost = QStringLiteral("0,00");
+    if (TrimBlanks(r.stock).isEmpty())
+        r.stock = QStringLiteral("0");
+    if (TrimBlanks(r.value).isEmpty())
+        r.value = QStringLiteral("0,00");
 
-    const auto cost = TextToNumber(r.costo);
-    const auto stock = TextToNumber(r.giacenza);
-    std::optional<QString> value;
+    const auto costNumber = TextToNumber(r.cost);
+    const auto stockNumber = TextToNumber(r.stock);
+    std::optional<QString> product;
     // A product beyond the range of a double has no text that reads back: it fails as a
     // conversion does.
-    if (cost && stock && std::isfinite(*cost * *stock))
-        value = roundedAmount(NumberToText(*cost * *stock));
-    if (!value)
+    if (costNumber && stockNumber && std::isfinite(*costNumber * *stockNumber))
+        product = roundedAmount(NumberToText(*costNumber * *stockNumber));
+    if (!product)
         return {QStringLiteral("0,00"), QStringLiteral("0"), QStringLiteral("0,00")};
-    r.valore = *value;
+    r.value = *product;
     return r;
 }
 
-std::optional<bool> InSottoscorta(const QString& giacenza, const QString& avviso)
+std::optional<bool> JudgeBelowMinimum(const QString& stock, const QString& warningLevel)
 {
-    const auto stock = TextToNumber(giacenza);
-    const auto warning = TextToNumber(avviso);
-    if (!stock || !warning)
+    const auto stockNumber = TextToNumber(stock);
+    const auto warningNumber = TextToNumber(warningLevel);
+    if (!stockNumber || !warningNumber)
         return std::nullopt;
-    return *stock <= *warning;
+    return *stockNumber <= *warningNumber;
 }
 
 StockComputation ComputeStock(StockOperation change, const QString& stock, const QString& quantity,

@@ -10,20 +10,20 @@
 QString NormalizzaImporto(const QString& text);
 
 // The three boxes of "Calcola valore" before and after the computation.
-struct ValoreCalcolato
+struct ValueComputation
 {
-    QString costo;
-    QString giacenza;
-    QString valore;
+    QString cost;
+    QString stock;
+    QString value;
 };
 
 // Value = cost x stock rounded to two decimals. Empty boxes first take their defaults; any
 // conversion failure resets all three to "0,00", "0", "0,00". The cost text is kept as given.
-ValoreCalcolato CalcolaValore(const QString& costo, const QString& giacenza, const QString& valore);
+ValueComputation ComputeValue(const QString& cost, const QString& stock, const QString& value);
 
 // "Avviso sottoscorta": whether the stock is at or below the warning level; nothing when
 // either does not read as a number.
-std::optional<bool> InSottoscorta(const QString& giacenza, const QString& avviso);
+std::optional<bool> JudgeBelowMinimum(const QString& stock, const QString& warningLevel);
 
 // The stock dialogs: stock increase ("+") and decrease ("-").
 enum class StockOperation

@@ -40,7 +40,7 @@ constexpr bool fieldsArePacked()
             return false;
         next = f.offset + 1 + f.capacita;
     }
-    return next == TSchedaArticolo::Dimensione;
+    return next == TSchedaArticolo::Size;
 }
 static_assert(fieldsArePacked(), "the card's fields must fill 1591 bytes with no gap");
 } // namespace
@@ -53,28 +53,28 @@ const std::array<CampoInfo, NumeroCampi>& CampiScheda()
 std::string_view TSchedaArticolo::bytes(Campo c) const
 {
     const CampoInfo& f = InfoCampo(c);
-    const std::size_t length = std::min<std::size_t>(m_dati[f.offset], f.capacita);
-    return {reinterpret_cast<const char*>(m_dati.data()) + f.offset + 1, length};
+    const std::size_t length = std::min<std::size_t>(m_data[f.offset], f.capacita);
+    return {reinterpret_cast<const char*>(m_data.data()) + f.offset + 1, length};
 }
 
-QString TSchedaArticolo::testo(Campo c) const
+QString TSchedaArticolo::text(Campo c) const
 {
     const std::string_view b = bytes(c);
     return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()));
 }
 
-void TSchedaArticolo::impostaTesto(Campo c, const QString& text)
+void TSchedaArticolo::setText(Campo c, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    impostaBytes(c, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    setBytes(c, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
-void TSchedaArticolo::impostaBytes(Campo c, std::string_view text)
+void TSchedaArticolo::setBytes(Campo c, std::string_view text)
 {
     const CampoInfo& f = InfoCampo(c);
     const std::string_view cut = CutUtf8(text, static_cast<std::size_t>(f.capacita));
-    m_dati[f.offset] = static_cast<unsigned char>(cut.size());
-    std::memcpy(m_dati.data() + f.offset + 1, cut.data(), cut.size());
+    m_data[f.offset] = static_cast<unsigned char>(cut.size());
+    std::memcpy(m_data.data() + f.offset + 1, cut.data(), cut.size());
     // The bytes after the text have no meaning; zeros keep the file tidy.
-    std::memset(m_dati.data() + f.offset + 1 + cut.size(), 0, f.capacita - cut.size());
+    std::memset(m_data.data() + f.offset + 1 + cut.size(), 0, f.capacita - cut.size());
 }

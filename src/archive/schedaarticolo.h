@@ -56,20 +56,20 @@ inline const CampoInfo& InfoCampo(Campo c)
 class TSchedaArticolo
 {
 public:
-    static constexpr int Dimensione = 1591;
+    static constexpr int Size = 1591;
 
     // Stored bytes of the field's text.
     std::string_view bytes(Campo c) const;
     // The field's text as UTF-8 (invalid sequences become replacement characters).
-    QString testo(Campo c) const;
+    QString text(Campo c) const;
 
     // Stores the text's UTF-8 bytes, cut at the last whole character that fits.
-    void impostaTesto(Campo c, const QString& text);
-    void impostaBytes(Campo c, std::string_view bytes);
+    void setText(Campo c, const QString& text);
+    void setBytes(Campo c, std::string_view bytes);
 
-    const std::array<unsigned char, Dimensione>& dati() const { return m_dati; }
-    std::array<unsigned char, Dimensione>& dati() { return m_dati; }
+    const std::array<unsigned char, Size>& data() const { return m_data; }
+    std::array<unsigned char, Size>& data() { return m_data; }
 
 private:
-    std::array<unsigned char, Dimensione> m_dati{};
+    std::array<unsigned char, Size> m_data{};
 };

@@ -7,7 +7,7 @@ TestiScheda TestiDaScheda(const TSchedaArticolo& scheda)
 {
     TestiScheda testi;
     for (std::size_t i = 0; i < CampiStampati.size(); ++i)
-        testi[i] = TrimBlanks(scheda.testo(CampiStampati[i]));
+        testi[i] = TrimBlanks(scheda.text(CampiStampati[i]));
     return testi;
 }
 

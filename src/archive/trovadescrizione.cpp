@@ -21,7 +21,7 @@ std::vector<int> TrovaPerDescrizione(const QString& programFolder, const QString
     if (keys.empty())
         return found;
     Archivio archivio = ApriArchivio(programFolder);
-    LeggiTutteLeSchede(archivio, [&](int position, const TSchedaArticolo& card) {
+    ReadCards(archivio, [&](int position, const TSchedaArticolo& card) {
         const std::string_view description = TrimBlanks(card.bytes(Campo::Descrizione));
         if (std::any_of(keys.begin(), keys.end(), [&](const QByteArray& key) {
                 return description == std::string_view(key.constData(), static_cast<std::size_t>(key.size()));

@@ -81,7 +81,7 @@ int oneLabel(const CliCall& call, const Layout& layout)
     if (!SymbolFits(testi.descrizione))
         return CliCall::fail(SymbolTooLongMessage(), kCliTooLong);
     ReportTemplate foglio = ModelloFoglioEtichette();
-    CompilaFoglioEtichette(foglio, testi, SimboloStampato(testi.descrizione));
+    CompilaFoglioEtichette(foglio, testi, PrintedSymbolFor(testi.descrizione));
     return WritePdfFile(call.value(QStringLiteral("pdf")), ReportPageLayout(foglio),
                         FoglioRipetutoJob(foglio, layout.inizio, layout.calibrazione));
 }

@@ -19,6 +19,6 @@ int WritePagePdf(const QString& description, const QString& pdf,
 {
     if (!SymbolFits(description))
         return CliCall::fail(SymbolTooLongMessage(), kCliTooLong);
-    const ReportTemplate page = fill(SimboloStampato(description));
+    const ReportTemplate page = fill(PrintedSymbolFor(description));
     return WritePdfFile(pdf, ReportPageLayout(page), ReportJob(page));
 }

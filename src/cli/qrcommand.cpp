@@ -118,7 +118,7 @@ int printMatrix(const QByteArray& text, TBarcodeQR_ECCLevel level)
     std::string line(static_cast<std::size_t>(symbol.Size) + 1, '\n');
     for (int r = 0; r < symbol.Size; ++r) {
         for (int c = 0; c < symbol.Size; ++c)
-            line[static_cast<std::size_t>(c)] = symbol.IsDark(r, c) ? '1' : '0';
+            line[static_cast<std::size_t>(c)] = symbol.isDark(r, c) ? '1' : '0';
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
     return kCliOk;
@@ -133,7 +133,7 @@ int writeBitmap(const QByteArray& text, const QrOptions& options, const QString&
     bar.setForegroundColor(options.foreground);
     bar.setECCLevel(options.level);
     bar.setTextUtf8(text);
-    if (bar.Symbol() != nullptr && bar.Symbol()->Size == 0)
+    if (bar.symbol() != nullptr && bar.symbol()->Size == 0)
         return CliCall::fail(SymbolTooLongMessage(), kCliTooLong);
     QString error;
     if (!bar.WriteBitmapFile(file, &error))

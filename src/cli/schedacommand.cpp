@@ -36,7 +36,7 @@ int runScheda(const CliCall& call)
     }
 
     const TestiScheda testi = TestiDaScheda(scheda);
-    return WritePagePdf(scheda.testo(Campo::Descrizione), call.value(QStringLiteral("pdf")),
+    return WritePagePdf(scheda.text(Campo::Descrizione), call.value(QStringLiteral("pdf")),
                         [&](const PrintedSymbolPtr& symbol) {
                             ReportTemplate modello = ModelloSchedaArticolo();
                             CompilaSchedaArticolo(modello, testi, symbol);

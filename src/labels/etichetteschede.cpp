@@ -19,12 +19,12 @@ std::vector<Etichetta> EtichetteDelleSchede(const QString& programFolder, const 
         const Campo righe[] = {Campo::Rigo01, Campo::Rigo02, Campo::Rigo03,
                                Campo::Rigo04, Campo::Rigo05, Campo::Rigo06};
         for (std::size_t n = 0; n < std::size(righe); ++n)
-            etichetta.righe[n] = TrimBlanks(scheda.testo(righe[n]));
-        const QString descrizione = TrimBlanks(scheda.testo(Campo::Descrizione));
+            etichetta.righe[n] = TrimBlanks(scheda.text(righe[n]));
+        const QString descrizione = TrimBlanks(scheda.text(Campo::Descrizione));
         if (!descrizione.isEmpty()) {
             PrintedSymbolPtr& simbolo = simboli[descrizione];
             if (!simbolo)
-                simbolo = SimboloStampato(descrizione);
+                simbolo = PrintedSymbolFor(descrizione);
             etichetta.simbolo = simbolo;
         }
         etichette.push_back(std::move(etichetta));

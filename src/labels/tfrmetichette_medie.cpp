@@ -128,7 +128,7 @@ void TfrmEtichette_Medie::btnImportaClick()
 
 void TfrmEtichette_Medie::btnStampaClick()
 {
-    if (!ScriviCodiceQRPerStampa(m_ctx, this, *m_ui->barCodiceQR, m_ui->txtDescrizione->text()))
+    if (!WriteQrBitmapForPrint(m_ctx, this, *m_ui->barCodiceQR, m_ui->txtDescrizione->text()))
         return;
     EtichettaTesti testi;
     const auto boxes = righe();
@@ -137,7 +137,7 @@ void TfrmEtichette_Medie::btnStampaClick()
     testi.descrizione = m_ui->txtDescrizione->text();
 
     ReportTemplate foglio = ModelloFoglioEtichette();
-    CompilaFoglioEtichette(foglio, testi, m_ui->barCodiceQR->SymbolForPrint());
+    CompilaFoglioEtichette(foglio, testi, m_ui->barCodiceQR->symbolForPrint());
     m_ctx.reports->preview(this, foglio.title, ReportPageLayout(foglio),
                            FoglioRipetutoJob(foglio, m_ui->txtInizio->value(), LeggiCalibrazione(m_ctx.programFolder)));
 }

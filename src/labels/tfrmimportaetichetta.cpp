@@ -41,7 +41,7 @@ void TfrmImportaEtichetta::takeCard(int position)
 
 void TfrmImportaEtichetta::importCard(const TSchedaArticolo& card)
 {
-    m_ctx.links.fillLabel({card.testo(Campo::Rigo01), card.testo(Campo::Rigo02), card.testo(Campo::Rigo03),
-                           card.testo(Campo::Rigo04), card.testo(Campo::Rigo05), card.testo(Campo::Rigo06)},
-                          card.testo(Campo::Descrizione));
+    m_ctx.links.fillLabel({card.text(Campo::Rigo01), card.text(Campo::Rigo02), card.text(Campo::Rigo03),
+                           card.text(Campo::Rigo04), card.text(Campo::Rigo05), card.text(Campo::Rigo06)},
+                          card.text(Campo::Descrizione));
 }

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
 constexpr std::uint64_t kPrime = 1099511628211ull;
-constexpr std::size_t kSize = TSchedaArticolo::Dimensione;
+constexpr std::size_t kSize = TSchedaArticolo::Size;
 
 // kPrime to the power n, for every run of zeros a card can hold.
 constexpr std::array<std::uint64_t, kSize + 1> PrimePowers()
@@ -29,7 +29,7 @@ constexpr std::array<std::uint64_t, kSize + 1> kPrimePowers = PrimePowers();
 // byte-by-byte one, which pending rows stored by earlier copies of the program rely on.
 std::int64_t CardFingerprint(const TSchedaArticolo& card)
 {
-    const unsigned char* const bytes = card.dati().data();
+    const unsigned char* const bytes = card.data().data();
     std::uint64_t hash = kOffsetBasis;
     std::size_t i = 0;
     while (i < kSize) {

@@ -54,7 +54,7 @@ std::optional<std::int64_t> CardStock(const TSchedaArticolo& card)
             value = value * 10 + (c - '0');
         return text[0] == '-' ? -value : value;
     }
-    return WholeStock(card.testo(Campo::Giacenza));
+    return WholeStock(card.text(Campo::Giacenza));
 }
 
 std::int64_t StoredStock(const TSchedaArticolo& card)
@@ -313,10 +313,10 @@ SavedCard Ledger::moveStock(int position, std::int64_t quantity, const QString& 
     CardSave save{LeggiScheda(archive, position), position, {}};
     ChiudiArchivio(archive);
     const std::int64_t stock = StoredStock(save.card) + quantity;
-    const ValoreCalcolato value =
-        CalcolaValore(save.card.testo(Campo::Costo), QString::number(stock), save.card.testo(Campo::Valore));
-    save.card.impostaTesto(Campo::Giacenza, QString::number(stock));
-    save.card.impostaTesto(Campo::Valore, value.valore);
+    const ValueComputation value =
+        ComputeValue(save.card.text(Campo::Costo), QString::number(stock), save.card.text(Campo::Valore));
+    save.card.setText(Campo::Giacenza, QString::number(stock));
+    save.card.setText(Campo::Valore, value.value);
     save.change.steps.push_back({quantity, reason, note});
     save.change.reason = reason;
     save.change.note = note;
@@ -383,9 +383,9 @@ std::vector<Movement> Ledger::State::planMovements(const CardSave& save, std::in
     base.when = when;
     base.user = user;
     base.computer = computer;
-    base.code = TrimBlanks(save.card.testo(Campo::Codice));
-    base.description = TrimBlanks(save.card.testo(Campo::Descrizione));
-    base.unitCost = TextToNumber(save.card.testo(Campo::Costo));
+    base.code = TrimBlanks(save.card.text(Campo::Codice));
+    base.description = TrimBlanks(save.card.text(Campo::Descrizione));
+    base.unitCost = TextToNumber(save.card.text(Campo::Costo));
     std::vector<Movement> movements;
     std::int64_t stock = before;
     for (const StockStep& step : steps) {

@@ -35,10 +35,8 @@ std::optional<AppendMarker> FindAppendMarker(SqliteDb& db)
     if (after < 0 || after >= std::numeric_limits<int>::max())
         throw LedgerError(LedgerError::Kind::Damaged,
                           QStringLiteral("segno di importazione non valido: %1 schede prima").arg(after));
-    return AppendMarker{query.integer(0), static_cast<int>(after),
-                        query.integer(2), query.text(3),
-                        query.text(4),    query.text(5),
-                        query.text(6)};
+    return AppendMarker{query.integer(0), static_cast<int>(after), query.integer(2), query.text(3),
+                        query.text(4),    query.text(5),           query.text(6)};
 }
 
 std::string_view TrimmedUtf8(const TSchedaArticolo& card, Campo field, QByteArray& converted)
@@ -47,7 +45,7 @@ std::string_view TrimmedUtf8(const TSchedaArticolo& card, Campo field, QByteArra
     // QString::fromUtf8 drops a byte order mark at the start.
     if (IsValidUtf8(bytes) && !bytes.starts_with("\xEF\xBB\xBF"))
         return TrimBlanks(bytes);
-    converted = TrimBlanks(card.testo(field)).toUtf8();
+    converted = TrimBlanks(card.text(field)).toUtf8();
     return {converted.constData(), static_cast<std::size_t>(converted.size())};
 }
 
@@ -107,7 +105,7 @@ void AppendedMovements::add(int position, const TSchedaArticolo& card)
     row.code = TrimmedUtf8(card, Campo::Codice, m_converted);
     row.description = TrimmedUtf8(card, Campo::Descrizione, m_converted);
     row.stock = stock;
-    row.cost = TextToNumber(card.testo(Campo::Costo));
+    row.cost = TextToNumber(card.text(Campo::Costo));
     if (m_waiting == kRowsPerInsert) {
         if (!m_full)
             m_full.emplace(m_db, AppendedInsertSql(kRowsPerInsert).c_str());

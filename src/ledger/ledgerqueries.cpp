@@ -182,7 +182,7 @@ CardAtDate MovementsAtDate::of(int position, std::int64_t currentStock, std::opt
 
 CardAtDate MovementsAtDate::of(int position, const TSchedaArticolo& card) const
 {
-    return of(position, WholeStock(card.testo(Campo::Giacenza)).value_or(0), TextToNumber(card.testo(Campo::Costo)));
+    return of(position, WholeStock(card.text(Campo::Giacenza)).value_or(0), TextToNumber(card.text(Campo::Costo)));
 }
 
 void Ledger::inventoryAt(
@@ -191,7 +191,7 @@ void Ledger::inventoryAt(
 {
     Archivio archive = ApriArchivio(m_state->folder);
     const MovementsAtDate sums = movementsAt(date, NumeroSchede(archive));
-    LeggiTutteLeSchede(archive, [&](int position, const TSchedaArticolo& card) {
+    ReadCards(archive, [&](int position, const TSchedaArticolo& card) {
         visit(position, card, sums.of(position, card));
         return true;
     });

@@ -147,7 +147,7 @@ private:
 std::size_t StoreAppendedMovements(SqliteDb& db, const AppendMarker& marker, ArchiveBatch& cards);
 
 // The field's text without the blanks around it, as UTF-8: what a movement stores of a card's
-// code and description, TrimBlanks(card.testo(field)).toUtf8(), without the trip through a
+// code and description, TrimBlanks(card.text(field)).toUtf8(), without the trip through a
 // QString where the bytes are well-formed already (else through converted).
 std::string_view TrimmedUtf8(const TSchedaArticolo& card, Campo field, QByteArray& converted);
 

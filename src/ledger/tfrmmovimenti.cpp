@@ -23,8 +23,8 @@ constexpr int kColumnWidths[] = {86, 52, 150, 74, 74, 100, 190, 120};
 
 QString cardTitle(int position, const TSchedaArticolo& card)
 {
-    QString title = QStringLiteral("Scheda %1 - %2").arg(position).arg(TrimUnicode(card.testo(Campo::Codice)));
-    if (const QString description = TrimUnicode(card.testo(Campo::Descrizione)); !description.isEmpty())
+    QString title = QStringLiteral("Scheda %1 - %2").arg(position).arg(TrimUnicode(card.text(Campo::Codice)));
+    if (const QString description = TrimUnicode(card.text(Campo::Descrizione)); !description.isEmpty())
         title += QStringLiteral(" - ") + description;
     return title;
 }

@@ -28,7 +28,7 @@ TBarcodeCustomBase::TBarcodeCustomBase(QWidget* parent) : QWidget(parent)
 
 TBarcodeCustomBase::~TBarcodeCustomBase() = default;
 
-void TBarcodeCustomBase::PropertyChanged()
+void TBarcodeCustomBase::propertyChanged()
 {
     Regenerate();
     update();
@@ -39,7 +39,7 @@ void TBarcodeCustomBase::setStrictSize(bool value)
     if (value == m_strictSize)
         return;
     m_strictSize = value;
-    PropertyChanged();
+    propertyChanged();
 }
 
 void TBarcodeCustomBase::setBackgroundColor(const QColor& value)
@@ -47,7 +47,7 @@ void TBarcodeCustomBase::setBackgroundColor(const QColor& value)
     if (value == m_backgroundColor)
         return;
     m_backgroundColor = value;
-    PropertyChanged();
+    propertyChanged();
 }
 
 void TBarcodeCustomBase::setForegroundColor(const QColor& value)
@@ -55,7 +55,7 @@ void TBarcodeCustomBase::setForegroundColor(const QColor& value)
     if (value == m_foregroundColor)
         return;
     m_foregroundColor = value;
-    PropertyChanged();
+    propertyChanged();
 }
 
 void TBarcodeCustomBase::resizeEvent(QResizeEvent* event)
@@ -87,7 +87,7 @@ void TBarcodeCustomBase::DrawSymbol(QPainter& painter, const QRect& rect)
         m_failureText.clear();
 
     painter.fillRect(rect, m_backgroundColor);
-    for (const TQrBar& bar : *m_symbol->Bars) {
+    for (const QrBar& bar : *m_symbol->Bars) {
         const QrPixelRect r = QrBarPixels(bar, rect.left(), rect.top());
         painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), m_foregroundColor);
     }
@@ -124,12 +124,12 @@ bool TBarcodeCustomBase::WriteBitmapFile(const QString& fileName, QString* error
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
         for (int x = 0; x < width; ++x)
-            pixels.SetPixel(x, y, ToRgb(line[x]));
+            pixels.setPixel(x, y, ToRgb(line[x]));
     }
     return WriteBmpFile(fileName, pixels, error);
 }
 
-PrintedSymbolPtr TBarcodeCustomBase::SymbolForPrint() const
+PrintedSymbolPtr TBarcodeCustomBase::symbolForPrint() const
 {
     return MakePrintedSymbol(m_symbol.get(), m_backgroundColor.rgb() & 0xFFFFFFu, m_foregroundColor.rgb() & 0xFFFFFFu,
                              width(), height());

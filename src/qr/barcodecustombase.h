@@ -45,19 +45,19 @@ public:
 
     // The symbol this control shows and writes to its bitmap, for a print-out to draw module by
     // module: the same modules and colours, in a picture of the control's size.
-    PrintedSymbolPtr SymbolForPrint() const;
+    PrintedSymbolPtr symbolForPrint() const;
 
     // The current symbol record, or none when the text is empty.
-    const TQrSymbolData* Symbol() const { return m_symbol.get(); }
+    const TQrSymbolData* symbol() const { return m_symbol.get(); }
     // The encoder's message of the last failed encoding, until a symbol is drawn.
-    QString FailureText() const { return m_failureText; }
+    QString failureText() const { return m_failureText; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
     // Stores nothing itself: regenerates and schedules a repaint after a real change.
-    void PropertyChanged();
+    void propertyChanged();
 
     std::unique_ptr<TQrSymbolData> m_symbol;
     QString m_failureText;

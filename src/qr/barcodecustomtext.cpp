@@ -9,5 +9,5 @@ void TBarcodeCustomText::setTextUtf8(const QByteArray& value)
     if (value == m_text)
         return;
     m_text = value;
-    PropertyChanged();
+    propertyChanged();
 }

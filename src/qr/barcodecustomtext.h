@@ -13,7 +13,7 @@ class TBarcodeCustomText : public TBarcodeCustomBase
 
 public:
     QString Text() const { return QString::fromUtf8(m_text); }
-    const QByteArray& TextUtf8() const { return m_text; }
+    const QByteArray& textUtf8() const { return m_text; }
     // Nothing happens when the UTF-8 bytes equal the current ones.
     void setText(const QString& value) { setTextUtf8(value.toUtf8()); }
     void setTextUtf8(const QByteArray& value);

@@ -14,18 +14,18 @@ void TBarcodeQR::setECCLevel(TBarcodeQR_ECCLevel value)
     if (value == m_eccLevel)
         return;
     m_eccLevel = value;
-    PropertyChanged();
+    propertyChanged();
 }
 
 void TBarcodeQR::Regenerate()
 {
     m_symbol.reset();
-    if (TextUtf8().isEmpty())
+    if (textUtf8().isEmpty())
         return;
 
     if (m_eccLevel < eBarcodeQR_ECCLevel_Auto || m_eccLevel > eBarcodeQR_ECCLevel_H)
         m_eccLevel = eBarcodeQR_ECCLevel_Auto;
-    const QByteArray& text = TextUtf8();
+    const QByteArray& text = textUtf8();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.constData()),
                                               static_cast<std::size_t>(text.size()));
     m_symbol = EncodeQrSymbol(bytes, static_cast<int>(m_eccLevel));

@@ -28,8 +28,8 @@ void PutLe32(char* at, std::uint32_t value)
 
 std::optional<QByteArray> EncodeBmp24(const RgbImage& image)
 {
-    const std::uint64_t width = static_cast<std::uint64_t>(image.Width());
-    const std::uint64_t height = static_cast<std::uint64_t>(image.Height());
+    const std::uint64_t width = static_cast<std::uint64_t>(image.width());
+    const std::uint64_t height = static_cast<std::uint64_t>(image.height());
     const std::uint64_t rowBytes = (width * 3 + 3) / 4 * 4;
     const std::uint64_t pixelBytes = rowBytes * height;
     const std::uint64_t fileBytes = kHeadersSize + pixelBytes;
@@ -52,10 +52,10 @@ std::optional<QByteArray> EncodeBmp24(const RgbImage& image)
     PutLe32(p + 38, kPixelsPerMetre);
     PutLe32(p + 42, kPixelsPerMetre);
 
-    for (int y = 0; y < image.Height(); ++y) {
-        char* row = p + kHeadersSize + static_cast<std::ptrdiff_t>(rowBytes) * (image.Height() - 1 - y);
-        for (int x = 0; x < image.Width(); ++x) {
-            const Rgb c = image.Pixel(x, y);
+    for (int y = 0; y < image.height(); ++y) {
+        char* row = p + kHeadersSize + static_cast<std::ptrdiff_t>(rowBytes) * (image.height() - 1 - y);
+        for (int x = 0; x < image.width(); ++x) {
+            const Rgb c = image.pixel(x, y);
             row[3 * x] = static_cast<char>(c.blue);
             row[3 * x + 1] = static_cast<char>(c.green);
             row[3 * x + 2] = static_cast<char>(c.red);

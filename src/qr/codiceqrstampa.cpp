@@ -7,16 +7,16 @@
 #include "qr/printedqr.h"
 #include "qr/printsymbol.h"
 
-QString PercorsoCodiceQR(const QString& programFolder)
+QString QrBitmapPath(const QString& programFolder)
 {
     return programFolder + QStringLiteral("CodiceQR.bmp");
 }
 
-bool ScriviCodiceQRPerStampa(AppContext& ctx, QWidget* parent, TBarcodeQR& simbolo, const QString& descrizione)
+bool WriteQrBitmapForPrint(AppContext& ctx, QWidget* parent, TBarcodeQR& simbolo, const QString& descrizione)
 {
     simbolo.setText(TrimBlanks(descrizione));
     QString error;
-    if (simbolo.WriteBitmapFile(PercorsoCodiceQR(ctx.programFolder), &error))
+    if (simbolo.WriteBitmapFile(QrBitmapPath(ctx.programFolder), &error))
         return true;
     ctx.messages->warning(
         parent, QStringLiteral("Stampa non eseguita"),
@@ -24,7 +24,7 @@ bool ScriviCodiceQRPerStampa(AppContext& ctx, QWidget* parent, TBarcodeQR& simbo
     return false;
 }
 
-PrintedSymbolPtr SimboloStampato(const QString& descrizione)
+PrintedSymbolPtr PrintedSymbolFor(const QString& descrizione)
 {
     const QByteArray text = TrimBlanks(descrizione).toUtf8();
     const std::unique_ptr<TQrSymbolData> symbol =

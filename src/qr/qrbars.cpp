@@ -18,9 +18,9 @@ int RoundHalfEven(float value)
 
 } // namespace
 
-std::vector<TQrBar> BuildQrBars(const TQrSymbolData& symbol, int width, int height)
+std::vector<QrBar> BuildQrBars(const TQrSymbolData& symbol, int width, int height)
 {
-    std::vector<TQrBar> bars;
+    std::vector<QrBar> bars;
     if (symbol.Size <= 0)
         return bars;
     const float total = static_cast<float>(FullWidthInModules(symbol));
@@ -48,7 +48,7 @@ bool EnsureQrBars(TQrSymbolData& symbol, bool strictSize, int width, int height)
     return true;
 }
 
-QrPixelRect QrBarPixels(const TQrBar& bar, int left, int top)
+QrPixelRect QrBarPixels(const QrBar& bar, int left, int top)
 {
     return {left + RoundHalfEven(bar.x), top + RoundHalfEven(bar.y), left + RoundHalfEven(bar.x + bar.w),
             top + RoundHalfEven(bar.y + bar.h)};

@@ -17,7 +17,7 @@ struct QrPixelRect
 // One bar per maximal run of dark modules, rows top to bottom, runs left to right, for a
 // drawing area of width × height pixels with the symbol (quiet zone included) at its
 // top-left corner, scaled by the shorter side.
-std::vector<TQrBar> BuildQrBars(const TQrSymbolData& symbol, int width, int height);
+std::vector<QrBar> BuildQrBars(const TQrSymbolData& symbol, int width, int height);
 
 // Builds the bars when the record has none yet. With strictSize the area is first cut to
 // a multiple of the symbol's full width, so modules are whole pixels. Returns true when
@@ -26,4 +26,4 @@ bool EnsureQrBars(TQrSymbolData& symbol, bool strictSize, int width, int height)
 
 // The pixels covered by a bar drawn in an area whose top-left corner is (left, top);
 // coordinates are rounded to the nearest integer, halves to the even neighbour.
-QrPixelRect QrBarPixels(const TQrBar& bar, int left, int top);
+QrPixelRect QrBarPixels(const QrBar& bar, int left, int top);

@@ -68,15 +68,15 @@ int EncodeQr(TQrSymbolData& symbol, std::span<const std::uint8_t> input)
         QrInterleave(data, QrBlockCount(version, level), QrTotalCodewords(version));
 
     QrMatrix matrix(version);
-    matrix.DrawFunctionPatterns();
-    matrix.PlaceCodewords(codewords);
-    const int mask = matrix.LowestPenaltyMask();
-    matrix.ApplyMask(mask);
-    matrix.WriteFormatInformation(level, mask);
-    matrix.WriteVersionInformation();
+    matrix.drawFunctionPatterns();
+    matrix.placeCodewords(codewords);
+    const int mask = matrix.lowestPenaltyMask();
+    matrix.applyMask(mask);
+    matrix.writeFormatInformation(level, mask);
+    matrix.writeVersionInformation();
 
-    symbol.Size = matrix.Size();
-    symbol.Modules = std::move(matrix).TakeModules();
+    symbol.Size = matrix.size();
+    symbol.Modules = std::move(matrix).takeModules();
     symbol.Version = version;
     symbol.Level = QrLevelLetter(level);
     symbol.Mask = mask;

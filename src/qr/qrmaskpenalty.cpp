@@ -17,8 +17,8 @@ int QrMaskPenalty(std::span<const std::uint8_t> modules, int size)
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c)
             if (modules[static_cast<std::size_t>(r * size + c)]) {
-                rows[static_cast<std::size_t>(r)].Set(c);
-                columns[static_cast<std::size_t>(c)].Set(r);
+                rows[static_cast<std::size_t>(r)].set(c);
+                columns[static_cast<std::size_t>(c)].set(r);
                 ++dark;
             }
     const QrWideLine starts7 = QrFirstBits<3>(size - 6);

@@ -13,11 +13,11 @@ struct QrLine
 {
     std::array<std::uint64_t, W> words{};
 
-    void Set(int k) { words[static_cast<std::size_t>(k >> 6)] |= std::uint64_t{1} << (k & 63); }
-    bool Test(int k) const { return (words[static_cast<std::size_t>(k >> 6)] >> (k & 63)) & 1U; }
+    void set(int k) { words[static_cast<std::size_t>(k >> 6)] |= std::uint64_t{1} << (k & 63); }
+    bool test(int k) const { return (words[static_cast<std::size_t>(k >> 6)] >> (k & 63)) & 1U; }
 
     // Bit p of the result is bit p + k (0 < k < 64).
-    QrLine Down(int k) const
+    QrLine down(int k) const
     {
         QrLine r;
         for (std::size_t i = 0; i < W; ++i) {
@@ -29,7 +29,7 @@ struct QrLine
     }
 
     // Bit p of the result is bit p − 1; bit 0 is clear.
-    QrLine UpOne() const
+    QrLine upOne() const
     {
         QrLine r;
         for (std::size_t i = 0; i < W; ++i) {
@@ -40,7 +40,7 @@ struct QrLine
         return r;
     }
 
-    bool Any() const
+    bool any() const
     {
         std::uint64_t any = 0;
         for (std::uint64_t w : words)
@@ -48,7 +48,7 @@ struct QrLine
         return any != 0;
     }
 
-    int Count() const
+    int count() const
     {
         int count = 0;
         for (std::uint64_t x : words) {
@@ -95,7 +95,7 @@ QrLine<W> QrFirstBits(int count)
 {
     QrLine<W> line;
     for (int k = 0; k < count; ++k)
-        line.Set(k);
+        line.set(k);
     return line;
 }
 
@@ -106,19 +106,19 @@ int QrLinePenalty(const QrLine<W>& line, const QrLine<W>& starts7, const QrLine<
 {
     const QrLine<W> light = ~line;
     const QrLine<W> finderLike =
-        line & light.Down(1) & line.Down(2) & line.Down(3) & line.Down(4) & light.Down(5) & line.Down(6) & starts7;
+        line & light.down(1) & line.down(2) & line.down(3) & line.down(4) & light.down(5) & line.down(6) & starts7;
 
     // change bit p: modules p and p + 1 differ; six equal modules from p have no change inside.
-    const QrLine<W> change = line ^ line.Down(1);
-    const QrLine<W> sixEqual = ~(change | change.Down(1) | change.Down(2) | change.Down(3) | change.Down(4)) & starts6;
+    const QrLine<W> change = line ^ line.down(1);
+    const QrLine<W> sixEqual = ~(change | change.down(1) | change.down(2) | change.down(3) | change.down(4)) & starts6;
 
     int penalty = 0;
-    if (finderLike.Any())
-        penalty += 40 * finderLike.Count();
-    if (sixEqual.Any()) {
+    if (finderLike.any())
+        penalty += 40 * finderLike.count();
+    if (sixEqual.any()) {
         // A run of L ≥ 6 holds L − 5 such windows, the first at the run's start, and adds L + 3.
-        const QrLine<W> runStarts = change.UpOne() | QrFirstBits<W>(1);
-        penalty += sixEqual.Count() + 8 * (sixEqual & runStarts).Count();
+        const QrLine<W> runStarts = change.upOne() | QrFirstBits<W>(1);
+        penalty += sixEqual.count() + 8 * (sixEqual & runStarts).count();
     }
     return penalty;
 }

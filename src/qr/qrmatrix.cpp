@@ -13,47 +13,47 @@ QrMatrix::QrMatrix(int version)
       m_reserved(static_cast<std::size_t>(m_size * m_size), 0)
 {}
 
-void QrMatrix::SetFunction(int row, int column, bool dark)
+void QrMatrix::setFunction(int row, int column, bool dark)
 {
-    m_dark[Index(row, column)] = dark ? 1 : 0;
-    m_reserved[Index(row, column)] = 1;
+    m_dark[index(row, column)] = dark ? 1 : 0;
+    m_reserved[index(row, column)] = 1;
 }
 
-void QrMatrix::DrawFinder(int top, int left)
+void QrMatrix::drawFinder(int top, int left)
 {
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 7; ++c) {
             const int ring = std::max(std::abs(r - 3), std::abs(c - 3));
-            SetFunction(top + r, left + c, ring != 2);
+            setFunction(top + r, left + c, ring != 2);
         }
 }
 
-void QrMatrix::DrawAlignment(int centreRow, int centreColumn)
+void QrMatrix::drawAlignment(int centreRow, int centreColumn)
 {
     for (int dr = -2; dr <= 2; ++dr)
         for (int dc = -2; dc <= 2; ++dc)
-            SetFunction(centreRow + dr, centreColumn + dc, std::max(std::abs(dr), std::abs(dc)) != 1);
+            setFunction(centreRow + dr, centreColumn + dc, std::max(std::abs(dr), std::abs(dc)) != 1);
 }
 
-void QrMatrix::DrawFunctionPatterns()
+void QrMatrix::drawFunctionPatterns()
 {
     const int n = m_size;
     for (int k = 0; k < n; ++k) {
-        SetFunction(6, k, k % 2 == 0);
-        SetFunction(k, 6, k % 2 == 0);
+        setFunction(6, k, k % 2 == 0);
+        setFunction(k, 6, k % 2 == 0);
     }
 
-    DrawFinder(0, 0);
-    DrawFinder(n - 7, 0);
-    DrawFinder(0, n - 7);
+    drawFinder(0, 0);
+    drawFinder(n - 7, 0);
+    drawFinder(0, n - 7);
 
     for (int k = 0; k < 8; ++k) {
-        SetFunction(7, k, false);
-        SetFunction(k, 7, false);
-        SetFunction(7, n - 1 - k, false);
-        SetFunction(k, n - 8, false);
-        SetFunction(n - 8, k, false);
-        SetFunction(n - 1 - k, 7, false);
+        setFunction(7, k, false);
+        setFunction(k, 7, false);
+        setFunction(7, n - 1 - k, false);
+        setFunction(k, n - 8, false);
+        setFunction(n - 8, k, false);
+        setFunction(n - 1 - k, 7, false);
     }
 
     // A centre inside a finder pattern or its separator (the 8 × 8 corners) gets no pattern.
@@ -65,31 +65,31 @@ void QrMatrix::DrawFunctionPatterns()
         for (const std::uint8_t x : centres) {
             if (inFinderCorner(y, x))
                 continue;
-            DrawAlignment(y, x);
+            drawAlignment(y, x);
         }
 
     for (int k = 0; k <= 8; ++k) {
         if (k != 6) {
-            SetFunction(8, k, false);
-            SetFunction(k, 8, false);
+            setFunction(8, k, false);
+            setFunction(k, 8, false);
         }
     }
     for (int k = 0; k < 8; ++k)
-        SetFunction(8, n - 1 - k, false);
+        setFunction(8, n - 1 - k, false);
     for (int k = 0; k < 7; ++k)
-        SetFunction(n - 1 - k, 8, false);
+        setFunction(n - 1 - k, 8, false);
 
-    SetFunction(n - 8, 8, true);
+    setFunction(n - 8, 8, true);
 
     if (m_version >= 7)
         for (int a = 0; a < 3; ++a)
             for (int b = 0; b < 6; ++b) {
-                SetFunction(n - 11 + a, b, false);
-                SetFunction(b, n - 11 + a, false);
+                setFunction(n - 11 + a, b, false);
+                setFunction(b, n - 11 + a, false);
             }
 }
 
-void QrMatrix::PlaceCodewords(std::span<const std::uint8_t> codewords)
+void QrMatrix::placeCodewords(std::span<const std::uint8_t> codewords)
 {
     const std::size_t totalBits = codewords.size() * 8;
     std::size_t bit = 0;
@@ -100,10 +100,10 @@ void QrMatrix::PlaceCodewords(std::span<const std::uint8_t> codewords)
         for (int step = 0; step < m_size; ++step) {
             const int row = upwards ? m_size - 1 - step : step;
             for (int column = right; column >= right - 1; --column) {
-                if (m_reserved[Index(row, column)] || bit >= totalBits)
+                if (m_reserved[index(row, column)] || bit >= totalBits)
                     continue;
                 const std::uint8_t codeword = codewords[bit / 8];
-                m_dark[Index(row, column)] = (codeword >> (7 - bit % 8)) & 1U;
+                m_dark[index(row, column)] = (codeword >> (7 - bit % 8)) & 1U;
                 ++bit;
             }
         }
@@ -160,9 +160,9 @@ const MaskPatterns& Patterns()
                     const int m = static_cast<int>(mask);
                     const int f = static_cast<int>(phase);
                     if (QrMaskInverts(m, f, k))
-                        p.byRow[mask][phase].Set(k);
+                        p.byRow[mask][phase].set(k);
                     if (QrMaskInverts(m, k, f))
-                        p.byColumn[mask][phase].Set(k);
+                        p.byColumn[mask][phase].set(k);
                 }
         return p;
     }();
@@ -221,7 +221,7 @@ int LowestPenaltyMaskOf(const std::vector<std::uint8_t>& dark, const std::vector
             const QrLine<W> row = rows[k] ^ (byRow[k % kMaskPeriod] & freeRows[k]);
             const QrLine<W> column = columns[k] ^ (byColumn[k % kMaskPeriod] & freeColumns[k]);
             score += QrLinePenalty(row, starts7, starts6) + QrLinePenalty(column, starts7, starts6);
-            darkModules += row.Count();
+            darkModules += row.count();
         }
         score += QrDarkProportionPenalty(darkModules, size);
         if (score < bestScore) {
@@ -234,47 +234,47 @@ int LowestPenaltyMaskOf(const std::vector<std::uint8_t>& dark, const std::vector
 
 } // namespace
 
-void QrMatrix::ApplyMask(int mask)
+void QrMatrix::applyMask(int mask)
 {
     const auto& byRow = Patterns().byRow[static_cast<std::size_t>(mask)];
     for (int i = 0; i < m_size; ++i) {
         const QrWideLine& inverted = byRow[static_cast<std::size_t>(i % kMaskPeriod)];
         for (int j = 0; j < m_size; ++j) {
-            const std::size_t index = Index(i, j);
-            if (!m_reserved[index] && inverted.Test(j))
-                m_dark[index] ^= 1U;
+            const std::size_t at = index(i, j);
+            if (!m_reserved[at] && inverted.test(j))
+                m_dark[at] ^= 1U;
         }
     }
 }
 
-int QrMatrix::LowestPenaltyMask() const
+int QrMatrix::lowestPenaltyMask() const
 {
     if (m_size <= 64)
         return LowestPenaltyMaskOf<1>(m_dark, m_reserved, m_size);
     return LowestPenaltyMaskOf<3>(m_dark, m_reserved, m_size);
 }
 
-void QrMatrix::WriteFormatInformation(QrLevel level, int mask)
+void QrMatrix::writeFormatInformation(QrLevel level, int mask)
 {
     const std::uint16_t word = QrFormatWord(level, mask);
     const int n = m_size;
     auto bitOf = [word](int k) { return ((word >> k) & 1U) != 0; };
 
     for (int k = 0; k <= 5; ++k)
-        SetFunction(k, 8, bitOf(k));
-    SetFunction(7, 8, bitOf(6));
-    SetFunction(8, 8, bitOf(7));
-    SetFunction(8, 7, bitOf(8));
+        setFunction(k, 8, bitOf(k));
+    setFunction(7, 8, bitOf(6));
+    setFunction(8, 8, bitOf(7));
+    setFunction(8, 7, bitOf(8));
     for (int k = 9; k <= 14; ++k)
-        SetFunction(8, 14 - k, bitOf(k));
+        setFunction(8, 14 - k, bitOf(k));
 
     for (int k = 0; k <= 7; ++k)
-        SetFunction(8, n - 1 - k, bitOf(k));
+        setFunction(8, n - 1 - k, bitOf(k));
     for (int k = 8; k <= 14; ++k)
-        SetFunction(n - 15 + k, 8, bitOf(k));
+        setFunction(n - 15 + k, 8, bitOf(k));
 }
 
-void QrMatrix::WriteVersionInformation()
+void QrMatrix::writeVersionInformation()
 {
     if (m_version < 7)
         return;
@@ -282,7 +282,7 @@ void QrMatrix::WriteVersionInformation()
     const int n = m_size;
     for (int k = 0; k < 18; ++k) {
         const bool bit = ((word >> k) & 1U) != 0;
-        SetFunction(n - 11 + k % 3, k / 3, bit);
-        SetFunction(k / 3, n - 11 + k % 3, bit);
+        setFunction(n - 11 + k % 3, k / 3, bit);
+        setFunction(k / 3, n - 11 + k % 3, bit);
     }
 }

@@ -14,39 +14,39 @@ class QrMatrix
 public:
     explicit QrMatrix(int version);
 
-    int Version() const { return m_version; }
-    int Size() const { return m_size; }
+    int version() const { return m_version; }
+    int size() const { return m_size; }
 
-    bool Dark(int row, int column) const { return m_dark[Index(row, column)] != 0; }
-    bool Reserved(int row, int column) const { return m_reserved[Index(row, column)] != 0; }
-    const std::vector<std::uint8_t>& Modules() const { return m_dark; }
-    std::vector<std::uint8_t> TakeModules() && { return std::move(m_dark); }
+    bool dark(int row, int column) const { return m_dark[index(row, column)] != 0; }
+    bool reserved(int row, int column) const { return m_reserved[index(row, column)] != 0; }
+    const std::vector<std::uint8_t>& modules() const { return m_dark; }
+    std::vector<std::uint8_t> takeModules() && { return std::move(m_dark); }
 
     // Lays out timing, finder, separator, alignment patterns, the format and version
     // areas and the dark module, in that order.
-    void DrawFunctionPatterns();
+    void drawFunctionPatterns();
 
     // Places the codeword bits along the two-column zigzag, starting bottom-right.
-    void PlaceCodewords(std::span<const std::uint8_t> codewords);
+    void placeCodewords(std::span<const std::uint8_t> codewords);
 
     // Inverts the unreserved modules selected by the mask (0–7).
-    void ApplyMask(int mask);
+    void applyMask(int mask);
 
     // The mask whose candidate (this matrix with the mask applied, information areas
     // still light) scores the lowest penalty; the lowest mask number on ties.
-    int LowestPenaltyMask() const;
+    int lowestPenaltyMask() const;
 
-    void WriteFormatInformation(QrLevel level, int mask);
-    void WriteVersionInformation();
+    void writeFormatInformation(QrLevel level, int mask);
+    void writeVersionInformation();
 
 private:
-    std::size_t Index(int row, int column) const
+    std::size_t index(int row, int column) const
     {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_size) + static_cast<std::size_t>(column);
     }
-    void SetFunction(int row, int column, bool dark);
-    void DrawFinder(int top, int left);
-    void DrawAlignment(int centreRow, int centreColumn);
+    void setFunction(int row, int column, bool dark);
+    void drawFinder(int top, int left);
+    void drawAlignment(int centreRow, int centreColumn);
 
     int m_version;
     int m_size;

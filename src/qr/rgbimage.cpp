@@ -7,7 +7,7 @@ RgbImage::RgbImage(int width, int height, Rgb fill)
       m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), fill)
 {}
 
-void RgbImage::FillRect(int left, int top, int right, int bottom, Rgb colour)
+void RgbImage::fillRect(int left, int top, int right, int bottom, Rgb colour)
 {
     left = std::max(left, 0);
     top = std::max(top, 0);
@@ -16,6 +16,6 @@ void RgbImage::FillRect(int left, int top, int right, int bottom, Rgb colour)
     if (left >= right)
         return;
     for (int y = top; y < bottom; ++y)
-        std::fill(m_pixels.begin() + static_cast<std::ptrdiff_t>(Index(left, y)),
-                  m_pixels.begin() + static_cast<std::ptrdiff_t>(Index(right, y)), colour);
+        std::fill(m_pixels.begin() + static_cast<std::ptrdiff_t>(index(left, y)),
+                  m_pixels.begin() + static_cast<std::ptrdiff_t>(index(right, y)), colour);
 }

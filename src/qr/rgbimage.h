@@ -17,16 +17,16 @@ class RgbImage
 public:
     RgbImage(int width, int height, Rgb fill);
 
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    Rgb Pixel(int x, int y) const { return m_pixels[Index(x, y)]; }
-    void SetPixel(int x, int y, Rgb colour) { m_pixels[Index(x, y)] = colour; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Rgb pixel(int x, int y) const { return m_pixels[index(x, y)]; }
+    void setPixel(int x, int y, Rgb colour) { m_pixels[index(x, y)] = colour; }
 
     // Fills [left, right) × [top, bottom), clipped to the picture.
-    void FillRect(int left, int top, int right, int bottom, Rgb colour);
+    void fillRect(int left, int top, int right, int bottom, Rgb colour);
 
 private:
-    std::size_t Index(int x, int y) const
+    std::size_t index(int x, int y) const
     {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
     }

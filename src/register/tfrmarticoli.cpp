@@ -128,7 +128,7 @@ void TfrmArticoli::MostraScheda(const TSchedaArticolo& scheda, int posizione)
     for (int i = 0; i < NumeroCampi; ++i) {
         const auto campo = static_cast<Campo>(i);
         QLineEdit* box = Casella(campo);
-        box->setText(TrimBlanks(scheda.testo(campo)));
+        box->setText(TrimBlanks(scheda.text(campo)));
         box->setCursorPosition(0); // also where the text was the same and the caret went to its end
     }
     mostraCodiceQR(TrimBlanks(m_ui->txtDescrizione->text()));
@@ -142,7 +142,7 @@ TSchedaArticolo TfrmArticoli::schedaDalleCaselle() const
     TSchedaArticolo scheda;
     for (int i = 0; i < NumeroCampi; ++i) {
         const auto campo = static_cast<Campo>(i);
-        scheda.impostaTesto(campo, TrimBlanks(Casella(campo)->text()));
+        scheda.setText(campo, TrimBlanks(Casella(campo)->text()));
     }
     return scheda;
 }
@@ -255,7 +255,7 @@ void TfrmArticoli::aggiornaAvvisoSottoscorta()
     const QString avviso = TrimBlanks(m_ui->txtAvviso->text());
     // Only a card of the archive is in stock; a new card is not warned about.
     const bool sottoscorta =
-        !TrimBlanks(m_ui->lblPosizione->text()).isEmpty() && InSottoscorta(giacenza, avviso).value_or(false);
+        !TrimBlanks(m_ui->lblPosizione->text()).isEmpty() && JudgeBelowMinimum(giacenza, avviso).value_or(false);
     AttachHighlight(m_ui->txtGiacenza,
                     sottoscorta ? velmora::colors::BelowMinimum : velmora::colors::GradientInactiveCaption);
     if (m_ui->lblGiacenza->property("sottoscorta").toBool() != sottoscorta) {
@@ -275,10 +275,10 @@ void TfrmArticoli::btnEsciClick()
 
 void TfrmArticoli::btnValoreClick()
 {
-    const ValoreCalcolato v = CalcolaValore(m_ui->txtCosto->text(), m_ui->txtGiacenza->text(), m_ui->txtValore->text());
-    m_ui->txtCosto->setText(v.costo);
-    m_ui->txtGiacenza->setText(v.giacenza);
-    m_ui->txtValore->setText(v.valore);
+    const ValueComputation v = ComputeValue(m_ui->txtCosto->text(), m_ui->txtGiacenza->text(), m_ui->txtValore->text());
+    m_ui->txtCosto->setText(v.cost);
+    m_ui->txtGiacenza->setText(v.stock);
+    m_ui->txtValore->setText(v.value);
 }
 
 void TfrmArticoli::btnCreaQRClick()

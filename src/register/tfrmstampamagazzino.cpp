@@ -23,9 +23,9 @@ TfrmStampaMagazzino::~TfrmStampaMagazzino() = default;
 void TfrmStampaMagazzino::StampaDalRegistro(AppContext& ctx, QWidget& registro, TBarcodeQR& simbolo,
                                             const TSchedaArticolo& scheda)
 {
-    if (!ScriviCodiceQRPerStampa(ctx, &registro, simbolo, scheda.testo(Campo::Descrizione)))
+    if (!WriteQrBitmapForPrint(ctx, &registro, simbolo, scheda.text(Campo::Descrizione)))
         return;
-    TfrmStampaMagazzino dialog(ctx, TestiDaScheda(scheda), simbolo.SymbolForPrint(), &registro);
+    TfrmStampaMagazzino dialog(ctx, TestiDaScheda(scheda), simbolo.symbolForPrint(), &registro);
     dialog.exec();
 }
 

@@ -61,7 +61,7 @@ bool ArticleTable::load(const QString& folder, QString* error)
         Archivio archivio = ApriArchivio(folder);
         const int count = NumeroSchede(archivio);
         m_rows.reserve(m_rows.size() + static_cast<std::size_t>(count));
-        LeggiTutteLeSchede(archivio, [this](int position, const TSchedaArticolo& card) {
+        ReadCards(archivio, [this](int position, const TSchedaArticolo& card) {
             append(position, card);
             return true;
         });

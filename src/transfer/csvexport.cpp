@@ -62,7 +62,7 @@ bool WriteCsvExport(const QString& path, const QString& folder, const std::vecto
     try {
         Archivio archivio = ApriArchivio(folder);
         std::size_t next = 0;
-        LeggiTutteLeSchede(archivio, [&](int position, const TSchedaArticolo& card) {
+        ReadCards(archivio, [&](int position, const TSchedaArticolo& card) {
             if (positions) {
                 while (next < positions->size() && (*positions)[next] < position)
                     ++next;

@@ -286,10 +286,10 @@ TSchedaArticolo ImportRows::EmptyCard()
 {
     static const TSchedaArticolo empty = [] {
         TSchedaArticolo card;
-        card.impostaBytes(Campo::Giacenza, "0");
-        card.impostaBytes(Campo::Avviso, "0");
-        card.impostaBytes(Campo::Costo, "0,00");
-        card.impostaBytes(Campo::Valore, "0,00");
+        card.setBytes(Campo::Giacenza, "0");
+        card.setBytes(Campo::Avviso, "0");
+        card.setBytes(Campo::Costo, "0,00");
+        card.setBytes(Campo::Valore, "0,00");
         return card;
     }();
     return empty;
@@ -427,13 +427,13 @@ std::size_t Capacity(Campo field)
     return kPlaces[static_cast<std::size_t>(field)].capacity;
 }
 
-// TSchedaArticolo::impostaBytes for a text known to fit its field, so with nothing to cut:
+// TSchedaArticolo::setBytes for a text known to fit its field, so with nothing to cut:
 // the length, the bytes, zeros after them. It stores nearly every cell of a file, so it and the
 // few steps around it are inlined into the row's loop (7% fewer instructions a row).
 [[gnu::always_inline]] inline void StoreFitting(TSchedaArticolo& card, Campo field, std::string_view text)
 {
     const FieldPlace& place = kPlaces[static_cast<std::size_t>(field)];
-    unsigned char* at = card.dati().data() + place.offset;
+    unsigned char* at = card.data().data() + place.offset;
     at[0] = static_cast<unsigned char>(text.size());
     std::memcpy(at + 1, text.data(), text.size());
     std::memset(at + 1 + text.size(), 0, place.capacity - text.size());
@@ -484,7 +484,7 @@ public:
             StoreFitting(card, field, value);
             return;
         }
-        card.impostaBytes(field, value);
+        card.setBytes(field, value);
         const std::string_view kept = card.bytes(field);
         if (kept.size() < value.size() || !cell.complete()) {
             const std::size_t total = cell.complete() ? Characters(value) : cell.characters;
@@ -500,7 +500,7 @@ public:
         const std::string_view value = TrimBlanks(std::string_view(cell.text));
         const std::size_t capacity = static_cast<std::size_t>(InfoCampo(field).capacita);
         if (value.empty()) {
-            card.impostaBytes(field, "0");
+            card.setBytes(field, "0");
             return true;
         }
         if (cell.complete() && IsWholeNumberText(value)) {
@@ -515,7 +515,7 @@ public:
         if (!number || std::floor(*number) != *number || std::fabs(*number) >= 1e9)
             return drop(field, [&] { return Quotes(ImportProblemKind::NotWholeNumber, value); });
         const QByteArray whole = QByteArray::number(static_cast<long long>(*number));
-        card.impostaBytes(field, View(whole));
+        card.setBytes(field, View(whole));
         warn(field, [&] { return Quotes(ImportProblemKind::NumberWrittenAs, value, std::string(View(whole))); });
         return true;
     }
@@ -525,11 +525,11 @@ public:
     {
         const std::string_view value = TrimBlanks(std::string_view(cell.text));
         if (value.empty()) {
-            card.impostaBytes(field, "0,00");
+            card.setBytes(field, "0,00");
             return true;
         }
         if (cell.complete() && CanonicalCents(value)) {
-            card.impostaBytes(field, value);
+            card.setBytes(field, value);
             return true;
         }
         const QString typed = Text(value);
@@ -559,7 +559,7 @@ public:
                 return Quotes(ImportProblemKind::AmountCut, View(bytes), cut.toStdString(), static_cast<int>(capacity));
             });
         }
-        card.impostaBytes(field, View(bytes.left(capacity)));
+        card.setBytes(field, View(bytes.left(capacity)));
         return true;
     }
 
@@ -615,7 +615,7 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
             const std::string_view kept = card.bytes(*field);
             std::transform(kept.begin(), kept.end(), upper.begin(),
                            [](char b) { return b >= 'a' && b <= 'z' ? static_cast<char>(b - ('a' - 'A')) : b; });
-            card.impostaBytes(*field, std::string_view(upper.data(), kept.size()));
+            card.setBytes(*field, std::string_view(upper.data(), kept.size()));
             break;
         }
         default:
@@ -650,13 +650,13 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
     if (const auto quick = QuickValue(card.bytes(Campo::Costo), card.bytes(Campo::Giacenza))) {
         value = *quick;
     } else {
-        const QString cost = card.testo(Campo::Costo);
-        const QString stock = card.testo(Campo::Giacenza);
+        const QString cost = card.text(Campo::Costo);
+        const QString stock = card.text(Campo::Giacenza);
         if (!TextToNumber(cost) || !TextToNumber(stock)) {
             rules.warn(Campo::Valore, [] { return Says(ImportProblemKind::ValueNotComputed); });
             return true;
         }
-        value = CalcolaValore(cost, stock, QString()).valore.toStdString();
+        value = ComputeValue(cost, stock, QString()).value.toStdString();
     }
     if (givenValue && !givenValue->empty() && *givenValue != value) {
         const auto readable = SpreadsheetAmount(Text(*givenValue));
@@ -756,7 +756,7 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
         }
         // A stock changes only with its movement, which needs a whole number: a card whose
         // stored stock is not one (a damaged or foreign card) is left as it is.
-        if (target && !WholeStock(card.testo(Campo::Giacenza))) {
+        if (target && !WholeStock(card.text(Campo::Giacenza))) {
             note(At(record.row, Campo::Giacenza, true, Says(ImportProblemKind::StockNotWhole, target)));
             ++dropped;
             continue;
@@ -795,7 +795,7 @@ bool ImportPass::run(CsvReader& reader, const BaseCard& base, const Accept& acce
 CodeIndex ReadCodeIndex(Archivio& archivio)
 {
     CodeIndex index;
-    LeggiTutteLeSchede(archivio, [&](int position, const TSchedaArticolo& card) {
+    ReadCards(archivio, [&](int position, const TSchedaArticolo& card) {
         const auto [found, isNew] = index.emplace(std::string(TrimBlanks(card.bytes(Campo::Codice))), position);
         if (!isNew)
             found->second = 0;

@@ -2,21 +2,25 @@
 #include "archive/importi.h"
 #include "platform/counttext.h"
 
-std::optional<bool> JudgeBelowMinimum(const TSchedaArticolo& card)
+namespace {
+
+std::optional<bool> judgeCard(const TSchedaArticolo& card)
 {
-    return InSottoscorta(card.testo(Campo::Giacenza), card.testo(Campo::Avviso));
+    return JudgeBelowMinimum(card.text(Campo::Giacenza), card.text(Campo::Avviso));
 }
+
+} // namespace
 
 bool IsBelowMinimum(const TSchedaArticolo& card)
 {
-    return JudgeBelowMinimum(card).value_or(false);
+    return judgeCard(card).value_or(false);
 }
 
 BelowMinimumList BuildBelowMinimumList(const QString& programFolder)
 {
     BelowMinimumList list;
     ReadSortedCardLines(programFolder, list.lines, [&](const TSchedaArticolo& card) {
-        const std::optional<bool> below = JudgeBelowMinimum(card);
+        const std::optional<bool> below = judgeCard(card);
         list.unjudged += below ? 0 : 1;
         return below.value_or(false);
     });

@@ -2,12 +2,9 @@
 #include "views/cardlines.h"
 
 #include <QString>
-#include <optional>
 
-// Whether the card's stock is at or below its warning level, both read as numbers; nothing
-// when either does not read as a number.
-std::optional<bool> JudgeBelowMinimum(const TSchedaArticolo& card);
-// The same, with false for a card that cannot be judged.
+// Whether the card's stock is at or below its warning level (JudgeBelowMinimum), with false
+// for a card whose stock or warning level does not read as a number.
 bool IsBelowMinimum(const TSchedaArticolo& card);
 
 struct BelowMinimumList

@@ -37,7 +37,7 @@ void appendField(QString& out, const TSchedaArticolo& card, Campo c, int width)
     const bool ascii =
         std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
     if (!ascii) {
-        const QString text = TrimUnicode(card.testo(c));
+        const QString text = TrimUnicode(card.text(c));
         if (width < 0)
             out.append(text);
         else

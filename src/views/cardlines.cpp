@@ -149,7 +149,7 @@ void SortCardLines(CardLines& lines, const QLocale& locale)
 
 void CollectCardLines(Archivio& archivio, CardLines& out, const std::function<bool(const TSchedaArticolo&)>& accept)
 {
-    LeggiTutteLeSchede(archivio, [&](int position, const TSchedaArticolo& card) {
+    ReadCards(archivio, [&](int position, const TSchedaArticolo& card) {
         if (accept(card))
             out.push_back({FormatCardLine(card), position});
         return true;

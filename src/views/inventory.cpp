@@ -18,12 +18,12 @@ InventorySummary BuildInventory(const QString& programFolder)
     ReadSortedCardLines(programFolder, summary.lines, [&](const TSchedaArticolo& card) {
         // A value that would carry the total beyond the range of a double is left out and
         // counted like an unreadable one, so the total stays a number.
-        const auto value = TextToNumber(card.testo(Campo::Valore));
+        const auto value = TextToNumber(card.text(Campo::Valore));
         if (value && std::isfinite(summary.total + *value))
             summary.total += *value;
         else
             ++summary.unreadableValues;
-        return !TrimUnicode(card.testo(Campo::Codice)).isEmpty();
+        return !TrimUnicode(card.text(Campo::Codice)).isEmpty();
     });
     return summary;
 }
@@ -47,10 +47,10 @@ InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate&
     };
     std::vector<Card> cards;
     cards.reserve(static_cast<std::size_t>(count));
-    LeggiTutteLeSchede(archive, [&](int position, const TSchedaArticolo& card) {
-        const bool listed = !TrimUnicode(card.testo(Campo::Codice)).isEmpty();
-        cards.push_back({position, WholeStock(card.testo(Campo::Giacenza)).value_or(0),
-                         TextToNumber(card.testo(Campo::Costo)), listed ? FormatCardLineHead(card) : QString()});
+    ReadCards(archive, [&](int position, const TSchedaArticolo& card) {
+        const bool listed = !TrimUnicode(card.text(Campo::Codice)).isEmpty();
+        cards.push_back({position, WholeStock(card.text(Campo::Giacenza)).value_or(0),
+                         TextToNumber(card.text(Campo::Costo)), listed ? FormatCardLineHead(card) : QString()});
         return true;
     });
     ChiudiArchivio(archive);
@@ -67,9 +67,9 @@ InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate&
             values[i] = at.value;
             if (card.head.isEmpty())
                 continue;
-            figures.impostaTesto(Campo::Giacenza, QString::number(at.stock));
-            figures.impostaTesto(Campo::Costo, FormatAmount(at.unitCost));
-            figures.impostaTesto(Campo::Valore, FormatAmount(at.value));
+            figures.setText(Campo::Giacenza, QString::number(at.stock));
+            figures.setText(Campo::Costo, FormatAmount(at.unitCost));
+            figures.setText(Campo::Valore, FormatAmount(at.value));
             AppendCardLineFigures(card.head, figures);
             lines.push_back({std::move(card.head), card.position});
         }

@@ -126,8 +126,8 @@ void TestBarcodeQR::newControlShowsItsClassName()
     QCOMPARE(bar.BackgroundColor(), QColor(Qt::white));
     QCOMPARE(bar.ForegroundColor(), QColor(Qt::black));
     QCOMPARE(bar.ECCLevel(), eBarcodeQR_ECCLevel_Auto);
-    QVERIFY(bar.Symbol() != nullptr);
-    QCOMPARE(bar.Symbol()->Size, 21);
+    QVERIFY(bar.symbol() != nullptr);
+    QCOMPARE(bar.symbol()->Size, 21);
     QCOMPARE(Decode(Shot(bar)), std::optional<std::string>("TBarcodeQR"));
 }
 
@@ -212,20 +212,20 @@ void TestBarcodeQR::settingAPropertyRegeneratesOnlyOnRealChange()
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     QTRY_VERIFY(counter.paints > 0);
-    QTRY_VERIFY(bar.Symbol()->Bars.has_value());
+    QTRY_VERIFY(bar.symbol()->Bars.has_value());
 
-    const TQrSymbolData* before = bar.Symbol();
+    const TQrSymbolData* before = bar.symbol();
     const int paints = counter.paints;
     same(bar);
     QCoreApplication::processEvents();
-    QCOMPARE(bar.Symbol(), before);
-    QVERIFY(bar.Symbol()->Bars.has_value()); // not re-encoded
+    QCOMPARE(bar.symbol(), before);
+    QVERIFY(bar.symbol()->Bars.has_value()); // not re-encoded
     QCOMPARE(counter.paints, paints);
 
     different(bar);
-    QVERIFY(!bar.Symbol()->Bars.has_value()); // re-encoded: geometry waits for the next paint
+    QVERIFY(!bar.symbol()->Bars.has_value()); // re-encoded: geometry waits for the next paint
     QTRY_VERIFY(counter.paints > paints);
-    QVERIFY(bar.Symbol()->Bars.has_value());
+    QVERIFY(bar.symbol()->Bars.has_value());
 }
 
 void TestBarcodeQR::resizeRebuildsTheGeometry()
@@ -236,10 +236,10 @@ void TestBarcodeQR::resizeRebuildsTheGeometry()
     bar.resize(124, 120);
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
-    QTRY_VERIFY(bar.Symbol()->Bars.has_value());
+    QTRY_VERIFY(bar.symbol()->Bars.has_value());
 
     bar.resize(66, 66);
-    QVERIFY(!bar.Symbol()->Bars.has_value());
+    QVERIFY(!bar.symbol()->Bars.has_value());
     const QImage image = Shot(bar);
     QCOMPARE(DarkExtent(image, Qt::black, true).first, 8); // s = 2
     QCOMPARE(DarkExtent(image, Qt::black, true).end, 58);
@@ -252,7 +252,7 @@ void TestBarcodeQR::emptyTextShowsAndWritesOnlyBackground()
     bar.resize(124, 120);
     bar.setBackgroundColor(kBackground);
     bar.setText(QString());
-    QVERIFY(bar.Symbol() == nullptr);
+    QVERIFY(bar.symbol() == nullptr);
     const QImage image = Shot(bar);
     QVERIFY(OnlyColours(image, kBackground, kBackground));
 
@@ -270,17 +270,17 @@ void TestBarcodeQR::tooLongTextShowsBackgroundAndKeepsTheMessage()
     bar.resize(124, 120);
     bar.setECCLevel(eBarcodeQR_ECCLevel_H);
     bar.setTextUtf8(QByteArray(1300, 'a'));
-    QVERIFY(bar.Symbol() != nullptr);
-    QCOMPARE(bar.Symbol()->Size, 0);
-    QCOMPARE(bar.FailureText(), QStringLiteral("Input too long for selected error correction level"));
+    QVERIFY(bar.symbol() != nullptr);
+    QCOMPARE(bar.symbol()->Size, 0);
+    QCOMPARE(bar.failureText(), QStringLiteral("Input too long for selected error correction level"));
 
     QVERIFY(OnlyColours(Shot(bar), Qt::white, Qt::white));
     // A draw that shows no symbol is not a success: the message stays.
-    QCOMPARE(bar.FailureText(), QStringLiteral("Input too long for selected error correction level"));
+    QCOMPARE(bar.failureText(), QStringLiteral("Input too long for selected error correction level"));
 
     bar.setTextUtf8("ok");
     Shot(bar);
-    QVERIFY(bar.FailureText().isEmpty());
+    QVERIFY(bar.failureText().isEmpty());
 }
 
 void TestBarcodeQR::bitmapFileHasExactLayoutAndReadsBack()
@@ -320,7 +320,7 @@ void TestBarcodeQR::bitmapFileHasExactLayoutAndReadsBack()
     const QImage written = QImage(path).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(written, Shot(bar)); // the same picture as on screen
     QVERIFY(OnlyColours(written, kBackground, Qt::black));
-    QCOMPARE(Decode(written), std::optional<std::string>(bar.TextUtf8().toStdString()));
+    QCOMPARE(Decode(written), std::optional<std::string>(bar.textUtf8().toStdString()));
 }
 
 void TestBarcodeQR::writingTheFileLeavesTheScreenAlone()
@@ -335,7 +335,7 @@ void TestBarcodeQR::writingTheFileLeavesTheScreenAlone()
     QString error;
     QVERIFY(bar.WriteBitmapFile(dir.filePath(QStringLiteral("big.bmp")), &error, 400, 300));
     QCOMPARE(QImage(dir.filePath(QStringLiteral("big.bmp"))).size(), QSize(400, 300));
-    QVERIFY(!bar.Symbol()->Bars.has_value()); // bitmap geometry discarded
+    QVERIFY(!bar.symbol()->Bars.has_value()); // bitmap geometry discarded
     QCOMPARE(Shot(bar), before);
 }
 

@@ -15,7 +15,7 @@ QString Fixture(const char* name)
 
 int Cards(const QString& folder)
 {
-    return static_cast<int>(QFileInfo(PercorsoArchivio(folder)).size() / TSchedaArticolo::Dimensione);
+    return static_cast<int>(QFileInfo(PercorsoArchivio(folder)).size() / TSchedaArticolo::Size);
 }
 
 } // namespace

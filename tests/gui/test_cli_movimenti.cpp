@@ -118,8 +118,8 @@ void TestCliMovimenti::movimentoChangesTheCardAndRecordsIt()
     QCOMPARE(run.output(),
              QStringLiteral("Movimento registrato: scheda 1 (VITE-M6), Scarico per vendita -3, giacenza da 10 "
                             "a 7.\n"));
-    QCOMPARE(f.card(1).testo(Campo::Giacenza), QStringLiteral("7"));
-    QCOMPARE(f.card(1).testo(Campo::Valore), QStringLiteral("3,50"));
+    QCOMPARE(f.card(1).text(Campo::Giacenza), QStringLiteral("7"));
+    QCOMPARE(f.card(1).text(Campo::Valore), QStringLiteral("3,50"));
 
     run = f.runHere({QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("1"),
                      QStringLiteral("--quantita"), QStringLiteral("+5,0"), QStringLiteral("--causale"),
@@ -213,8 +213,8 @@ void TestCliMovimenti::inventarioAtADate()
         Ledger ledger = Ledger::openForWriting(f.path());
         ledger.setClock([] { return QDateTime(QDate(2026, 6, 1), QTime(9, 0)); });
         TSchedaArticolo card = f.card(1);
-        card.impostaTesto(Campo::Giacenza, QStringLiteral("30"));
-        card.impostaTesto(Campo::Costo, QStringLiteral("0,80"));
+        card.setText(Campo::Giacenza, QStringLiteral("30"));
+        card.setText(Campo::Costo, QStringLiteral("0,80"));
         ledger.saveCard({card, 1, {{{20, ReasonSupplierLoad, {}}}, {}, {}}});
     }
     CliRun run = f.runHere({QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("31/05/2026")});
@@ -253,7 +253,7 @@ void TestCliMovimenti::inventarioCsvKeepsEachLineInOneCell()
     {
         Archivio a = ApriArchivio(f.path());
         TSchedaArticolo card = LeggiScheda(a, 1);
-        card.impostaTesto(Campo::Marca, QStringLiteral("Bianchi \"B\"; Figli"));
+        card.setText(Campo::Marca, QStringLiteral("Bianchi \"B\"; Figli"));
         ScriviScheda(a, 1, card);
         ChiudiArchivio(a);
     }

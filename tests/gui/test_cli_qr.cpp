@@ -30,7 +30,7 @@ QByteArray ExpectedMatrix(const QByteArray& text, int eccOption)
                          .toUtf8();
     for (int r = 0; r < symbol.Size; ++r) {
         for (int c = 0; c < symbol.Size; ++c)
-            out += symbol.IsDark(r, c) ? '1' : '0';
+            out += symbol.isDark(r, c) ? '1' : '0';
         out += '\n';
     }
     return out;

@@ -86,7 +86,7 @@ void TestPrintedSymbols::everySymbolOfThePageScans()
     QFETCH(QString, which);
     QFETCH(QString, through);
     QFETCH(int, dpi);
-    const auto [t, frames] = page(which, SimboloStampato(longDescription()));
+    const auto [t, frames] = page(which, PrintedSymbolFor(longDescription()));
     const QImage pixels = rendered(t, through, dpi);
     QVERIFY(!pixels.isNull());
     const PageInk ink(pixels, dpi);
@@ -118,7 +118,7 @@ void TestPrintedSymbols::modulesAreWholeEqualPixelsWhereTheBitmapWas()
 {
     QFETCH(int, dpi);
     QFETCH(double, shiftMm);
-    const PrintedSymbolPtr symbol = SimboloStampato(longDescription());
+    const PrintedSymbolPtr symbol = PrintedSymbolFor(longDescription());
     const auto [t, frames] = page(QStringLiteral("sheet"), symbol);
     ImageReportSink sink;
     sink.dpi = dpi;
@@ -168,9 +168,9 @@ void TestPrintedSymbols::printIsTheSymbolOfTheControlAndItsBitmap()
     control.setStrictSize(false);
     control.setBackgroundColor(QColor(255, 255, 225));
     control.setText(longDescription());
-    const PrintedSymbolPtr fromControl = control.SymbolForPrint();
+    const PrintedSymbolPtr fromControl = control.symbolForPrint();
     const PrintedSymbolPtr withoutWindow =
-        SimboloStampato(QStringLiteral("  ") + longDescription() + QStringLiteral(" "));
+        PrintedSymbolFor(QStringLiteral("  ") + longDescription() + QStringLiteral(" "));
     QCOMPARE(fromControl->size, withoutWindow->size);
     QVERIFY(fromControl->modules == withoutWindow->modules);
     QCOMPARE(fromControl->background, withoutWindow->background);
@@ -188,7 +188,7 @@ void TestPrintedSymbols::printIsTheSymbolOfTheControlAndItsBitmap()
     QCOMPARE(QString::fromStdString(*text), longDescription());
 
     // No description: no modules, the picture's background only.
-    QCOMPARE(SimboloStampato(QStringLiteral("   "))->size, 0);
+    QCOMPARE(PrintedSymbolFor(QStringLiteral("   "))->size, 0);
 }
 
 VELMORA_GUI_TEST_MAIN(TestPrintedSymbols)

@@ -103,7 +103,7 @@ void TestRegisterDialogs::stockButtonsAdjustTheStockBoxOnly()
     QCOMPARE(r.box("txtGiacenza")->text(), QStringLiteral("15"));
     {
         Archivio archivio = ApriArchivio(r.t.folder());
-        QCOMPARE(LeggiScheda(archivio, 1).testo(Campo::Giacenza),
+        QCOMPARE(LeggiScheda(archivio, 1).text(Campo::Giacenza),
                  QStringLiteral("10")); // stored only when the user saves
     }
 

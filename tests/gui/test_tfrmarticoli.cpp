@@ -267,9 +267,9 @@ void TestTfrmArticoli::navigationOnThreeCards()
     const TSchedaArticolo expected = ArchiveBuilder::sampleCard(to);
     for (int i = 0; i < NumeroCampi; ++i) {
         const auto campo = static_cast<Campo>(i);
-        QCOMPARE(r.window->Casella(campo)->text(), TrimBlanks(expected.testo(campo)));
+        QCOMPARE(r.window->Casella(campo)->text(), TrimBlanks(expected.text(campo)));
     }
-    QCOMPARE(r.qrText(), expected.testo(Campo::Descrizione));
+    QCOMPARE(r.qrText(), expected.text(Campo::Descrizione));
     QVERIFY(r.t.messages.shown.isEmpty());
 }
 
@@ -288,11 +288,11 @@ void TestTfrmArticoli::newCardsAreAppended()
         QCOMPARE(r.t.messages.last().text, QStringLiteral("La scheda corrente è stata inserita in archivio."));
     }
     QCOMPARE(r.cards(), 2);
-    QCOMPARE(r.card(1).testo(Campo::Codice), QStringLiteral("N1"));
-    QCOMPARE(r.card(2).testo(Campo::Codice), QStringLiteral("N2"));
+    QCOMPARE(r.card(1).text(Campo::Codice), QStringLiteral("N1"));
+    QCOMPARE(r.card(2).text(Campo::Codice), QStringLiteral("N2"));
     // The numeric boxes of a new card are saved with their defaults.
-    QCOMPARE(r.card(2).testo(Campo::Giacenza), QStringLiteral("0"));
-    QCOMPARE(r.card(2).testo(Campo::Valore), QStringLiteral("0,00"));
+    QCOMPARE(r.card(2).text(Campo::Giacenza), QStringLiteral("0"));
+    QCOMPARE(r.card(2).text(Campo::Valore), QStringLiteral("0,00"));
 }
 
 void TestTfrmArticoli::updateKeepsPositionAndCount()
@@ -309,10 +309,10 @@ void TestTfrmArticoli::updateKeepsPositionAndCount()
 
     QCOMPARE(r.position(), QStringLiteral("2"));
     QCOMPARE(r.cards(), 3);
-    QCOMPARE(r.card(2).testo(Campo::Marca), QStringLiteral("Hilti TE 2"));
-    QCOMPARE(r.card(2).testo(Campo::Valore), QStringLiteral("10,00"));
-    QCOMPARE(r.card(1).dati(), ArchiveBuilder::sampleCard(1).dati());
-    QCOMPARE(r.card(3).dati(), ArchiveBuilder::sampleCard(3).dati());
+    QCOMPARE(r.card(2).text(Campo::Marca), QStringLiteral("Hilti TE 2"));
+    QCOMPARE(r.card(2).text(Campo::Valore), QStringLiteral("10,00"));
+    QCOMPARE(r.card(1).data(), ArchiveBuilder::sampleCard(1).data());
+    QCOMPARE(r.card(3).data(), ArchiveBuilder::sampleCard(3).data());
     QCOMPARE(r.t.messages.last().caption, QStringLiteral("Aggiornamento scheda completato"));
     QCOMPARE(r.t.messages.last().text,
              QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
@@ -339,9 +339,9 @@ void TestTfrmArticoli::duplicateThenSaveAppendsACopy()
     r.click("btnSalva");
     QCOMPARE(r.position(), QStringLiteral("4"));
     QCOMPARE(r.cards(), 4);
-    QCOMPARE(r.card(4).testo(Campo::Codice), QStringLiteral("ART-COPIA"));
-    QCOMPARE(r.card(4).testo(Campo::Note), ArchiveBuilder::sampleCard(1).testo(Campo::Note));
-    QCOMPARE(r.card(1).dati(), ArchiveBuilder::sampleCard(1).dati());
+    QCOMPARE(r.card(4).text(Campo::Codice), QStringLiteral("ART-COPIA"));
+    QCOMPARE(r.card(4).text(Campo::Note), ArchiveBuilder::sampleCard(1).text(Campo::Note));
+    QCOMPARE(r.card(1).data(), ArchiveBuilder::sampleCard(1).data());
 }
 
 void TestTfrmArticoli::duplicateNeedsASavedCard()
@@ -413,8 +413,8 @@ void TestTfrmArticoli::saveRunsTheLeaveRuleOfTheBoxBeingEdited()
     r.click("btnSalva");
     QCOMPARE(r.text("txtCosto"), QStringLiteral("0,33"));
     QCOMPARE(r.text("txtValore"), QStringLiteral("0,99"));
-    QCOMPARE(r.card(1).testo(Campo::Costo), QStringLiteral("0,33"));
-    QCOMPARE(r.card(1).testo(Campo::Valore), QStringLiteral("0,99"));
+    QCOMPARE(r.card(1).text(Campo::Costo), QStringLiteral("0,33"));
+    QCOMPARE(r.card(1).text(Campo::Valore), QStringLiteral("0,99"));
 }
 
 void TestTfrmArticoli::saveStoresTrimmedTextCutToTheField()
@@ -426,8 +426,8 @@ void TestTfrmArticoli::saveStoresTrimmedTextCutToTheField()
     r.box("txtCodice")->setText(QString(30, QChar(u'è')));
     r.box("txtNote")->setText(QStringLiteral("\t nota finale \t"));
     r.click("btnSalva");
-    QCOMPARE(r.card(1).testo(Campo::Note), QStringLiteral("nota finale"));
-    QCOMPARE(r.card(1).testo(Campo::Codice), QString(15, QChar(u'è')));
+    QCOMPARE(r.card(1).text(Campo::Note), QStringLiteral("nota finale"));
+    QCOMPARE(r.card(1).text(Campo::Codice), QString(15, QChar(u'è')));
 
     // After browsing back the box shows what was stored.
     r.click("btnNuovo");
@@ -454,8 +454,8 @@ void TestTfrmArticoli::amountsLongerThanTheBoxAreWorkedOnWhole()
 
     // Stored cut to the fields' bytes; the boxes still show what was worked on.
     r.click("btnSalva");
-    QCOMPARE(r.card(1).testo(Campo::Costo), QStringLiteral("1234567890123,0"));
-    QCOMPARE(r.card(1).testo(Campo::Giacenza), QStringLiteral("1999999999"));
+    QCOMPARE(r.card(1).text(Campo::Costo), QStringLiteral("1234567890123,0"));
+    QCOMPARE(r.card(1).text(Campo::Giacenza), QStringLiteral("1999999999"));
     QCOMPARE(r.text("txtCosto"), QStringLiteral("1234567890123,00"));
 }
 
@@ -466,7 +466,7 @@ void TestTfrmArticoli::boxesShowTheStartOfTheirText()
     // Every field full to its capacity, each beginning with a letter of its own.
     TSchedaArticolo card;
     for (int i = 0; i < NumeroCampi; ++i)
-        card.impostaTesto(static_cast<Campo>(i), QChar(u'A' + i) + QString(CampiScheda()[i].capacita - 1, u'9'));
+        card.setText(static_cast<Campo>(i), QChar(u'A' + i) + QString(CampiScheda()[i].capacita - 1, u'9'));
     ArchiveBuilder().add(card).add(card).write(r.t.folder());
 
     r.box("txtNote")->setFocus();

@@ -112,7 +112,7 @@ void TestTfrmArticoliMovimenti::stockDialogsRecordTheirReasonAndNote()
 
     r.click("btnSalva");
     QCOMPARE(r.t.messages.last().caption, QStringLiteral("Aggiornamento scheda completato"));
-    QCOMPARE(r.card(1).testo(Campo::Giacenza), QStringLiteral("12"));
+    QCOMPARE(r.card(1).text(Campo::Giacenza), QStringLiteral("12"));
     const auto history = r.history(1);
     QCOMPARE(history.size(), std::size_t(2));
     QCOMPARE(history[1].reason, QStringLiteral("Reso"));
@@ -208,7 +208,7 @@ void TestTfrmArticoliMovimenti::damagedLedgerRefusesOnlyStockChanges()
     r.box("txtNote")->setText(QStringLiteral("nota nuova"));
     r.click("btnSalva");
     QCOMPARE(r.t.messages.last().caption, QStringLiteral("Aggiornamento scheda completato"));
-    QCOMPARE(r.card(1).testo(Campo::Note), QStringLiteral("nota nuova"));
+    QCOMPARE(r.card(1).text(Campo::Note), QStringLiteral("nota nuova"));
 
     r.box("txtGiacenza")->setText(QStringLiteral("11"));
     r.box("txtNote")->setText(QStringLiteral("altra nota"));
@@ -217,8 +217,8 @@ void TestTfrmArticoliMovimenti::damagedLedgerRefusesOnlyStockChanges()
     QCOMPARE(r.t.messages.last().caption, QStringLiteral("Registro movimenti non disponibile"));
     QVERIFY(r.t.messages.last().text.startsWith(
         QStringLiteral("Attenzione: il registro dei movimenti di magazzino (Movimenti_Magazzino.db) è danneggiato")));
-    QCOMPARE(r.card(1).testo(Campo::Giacenza), QStringLiteral("10"));
-    QCOMPARE(r.card(1).testo(Campo::Note), QStringLiteral("nota nuova"));
+    QCOMPARE(r.card(1).text(Campo::Giacenza), QStringLiteral("10"));
+    QCOMPARE(r.card(1).text(Campo::Note), QStringLiteral("nota nuova"));
     QCOMPARE(r.box("txtGiacenza")->text(), QStringLiteral("11")); // the user's edits stay on screen
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), damaged);

@@ -164,7 +164,7 @@ void TestTfrmEtichette_Medie::showingTheWindowEmptiesTheEditor()
         QVERIFY(f.rigo(n)->text().isEmpty());
     QVERIFY(f.box(QStringLiteral("txtDescrizione"))->text().isEmpty());
     QVERIFY(f.symbol()->Text().isEmpty());
-    QVERIFY(f.symbol()->Symbol() == nullptr);
+    QVERIFY(f.symbol()->symbol() == nullptr);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.rigo(1)));
 }
 
@@ -187,8 +187,8 @@ void TestTfrmEtichette_Medie::creaQRTakesTheTrimmedDescription()
     f.box(QStringLiteral("txtDescrizione"))->setText(typed);
     f.press("btnCreaQR");
     QCOMPARE(f.symbol()->Text(), encoded);
-    QCOMPARE(f.symbol()->TextUtf8(), encoded.toUtf8());
-    QCOMPARE(f.symbol()->Symbol() != nullptr, !encoded.isEmpty());
+    QCOMPARE(f.symbol()->textUtf8(), encoded.toUtf8());
+    QCOMPARE(f.symbol()->symbol() != nullptr, !encoded.isEmpty());
 }
 
 void TestTfrmEtichette_Medie::eraserEmptiesEverything()

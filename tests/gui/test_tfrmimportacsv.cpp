@@ -33,7 +33,7 @@ T* Find(QWidget* window, const char* name)
 
 int Cards(const QString& folder)
 {
-    return static_cast<int>(QFileInfo(PercorsoArchivio(folder)).size() / TSchedaArticolo::Dimensione);
+    return static_cast<int>(QFileInfo(PercorsoArchivio(folder)).size() / TSchedaArticolo::Size);
 }
 
 // Clicks "Annulla" on the progress window as soon as it is up, modal, with that button; keeps

@@ -125,7 +125,7 @@ void TestTfrmStampaMagazzino::emptyBoxesPrintNothingNotEvenThePlaceholders()
 void TestTfrmStampaMagazzino::symbolSitsWhereTheBitmapWas()
 {
     TestContext t;
-    const QImage page = printed(t, TestiScheda{}, SimboloStampato(QStringLiteral("Vite")));
+    const QImage page = printed(t, TestiScheda{}, PrintedSymbolFor(QStringLiteral("Vite")));
     // The picture's pale background counts too: the 124 × 120 picture fitted into its frame.
     const QRectF drawn = PageInk(page, t.reports.dpi).inkIn(rectOf("bmpCodiceQR"), 254);
     QVERIFY(std::abs(drawn.left() - 37) < 1 && std::abs(drawn.top() - 648) < 1);

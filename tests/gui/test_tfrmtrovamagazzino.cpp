@@ -234,7 +234,7 @@ void TestTfrmTrovaMagazzino::doubleClickLoadsTheCardOfItsLine()
     TfrmTrovaMagazzino w(t.ctx);
     QList<std::pair<QString, int>> loaded;
     w.setCardTarget([&](const TSchedaArticolo& card, int position) {
-        loaded.append({card.testo(Campo::Codice), position});
+        loaded.append({card.text(Campo::Codice), position});
     });
     w.show();
     listdriver::click(&w, "cmdTrova");
@@ -260,9 +260,9 @@ void TestTfrmTrovaMagazzino::identicalLinesEachLoadTheirOwnCard()
     ArchiveBuilder builder;
     builder.addSamples(2);
     TSchedaArticolo first = ArchiveBuilder::card(same);
-    first.impostaTesto(Campo::Note, "prima");
+    first.setText(Campo::Note, "prima");
     TSchedaArticolo second = ArchiveBuilder::card(same);
-    second.impostaTesto(Campo::Note, "seconda");
+    second.setText(Campo::Note, "seconda");
     builder.add(first).add(second).write(t.folder());
 
     for (int row : {0, 1}) {
@@ -270,7 +270,7 @@ void TestTfrmTrovaMagazzino::identicalLinesEachLoadTheirOwnCard()
         QString note;
         int position = 0;
         w.setCardTarget([&](const TSchedaArticolo& card, int p) {
-            note = card.testo(Campo::Note);
+            note = card.text(Campo::Note);
             position = p;
         });
         w.show();

@@ -8,7 +8,7 @@ TSchedaArticolo ArchiveBuilder::card(Fields fields)
 {
     TSchedaArticolo c;
     for (const auto& [field, text] : fields)
-        c.impostaTesto(field, text);
+        c.setText(field, text);
     return c;
 }
 
@@ -63,17 +63,17 @@ QChar StampLetter(int serial, int version)
 TSchedaArticolo ArchiveBuilder::stampedCard(int serial, int version)
 {
     TSchedaArticolo c;
-    c.impostaTesto(Campo::Codice, QStringLiteral("S%1V%2").arg(serial).arg(version));
+    c.setText(Campo::Codice, QStringLiteral("S%1V%2").arg(serial).arg(version));
     for (int f = 1; f < NumeroCampi; ++f) {
         const auto field = static_cast<Campo>(f);
-        c.impostaTesto(field, QString(InfoCampo(field).capacita, StampLetter(serial, version)));
+        c.setText(field, QString(InfoCampo(field).capacita, StampLetter(serial, version)));
     }
     return c;
 }
 
 std::optional<std::pair<int, int>> ArchiveBuilder::stampOf(const TSchedaArticolo& card)
 {
-    const QString code = card.testo(Campo::Codice);
+    const QString code = card.text(Campo::Codice);
     const qsizetype v = code.indexOf(u'V');
     bool serialOk = false;
     bool versionOk = false;
@@ -83,7 +83,7 @@ std::optional<std::pair<int, int>> ArchiveBuilder::stampOf(const TSchedaArticolo
         return std::nullopt;
     for (int f = 1; f < NumeroCampi; ++f) {
         const auto field = static_cast<Campo>(f);
-        if (card.testo(field) != QString(InfoCampo(field).capacita, StampLetter(serial, version)))
+        if (card.text(field) != QString(InfoCampo(field).capacita, StampLetter(serial, version)))
             return std::nullopt;
     }
     return std::make_pair(serial, version);
@@ -120,6 +120,6 @@ void ArchiveBuilder::write(const QString& folder) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write the fixture archive");
     for (const auto& c : m_cards)
-        file.write(reinterpret_cast<const char*>(c.dati().data()), TSchedaArticolo::Dimensione);
+        file.write(reinterpret_cast<const char*>(c.data().data()), TSchedaArticolo::Size);
     file.write(m_tail);
 }

@@ -24,7 +24,7 @@ QStringList LedgerDisagreements(const QString& folder, const std::vector<std::in
     for (Movement& m : ledger.movements({}))
         byCard[m.position].push_back(std::move(m));
     Archivio archive = ApriArchivio(folder);
-    LeggiTutteLeSchede(archive, [&](int position, const TSchedaArticolo& card) {
+    ReadCards(archive, [&](int position, const TSchedaArticolo& card) {
         const auto index = static_cast<std::size_t>(position - 1);
         std::int64_t stock = index < startStock.size() ? startStock[index] : 0;
         for (const Movement& m : byCard[position]) {
@@ -37,10 +37,10 @@ QStringList LedgerDisagreements(const QString& folder, const std::vector<std::in
                                 .arg(stock);
             stock += m.quantity;
         }
-        if (WholeStock(card.testo(Campo::Giacenza)) != stock)
+        if (WholeStock(card.text(Campo::Giacenza)) != stock)
             problems << QStringLiteral("card %1: stock %2, movements make %3")
                             .arg(position)
-                            .arg(card.testo(Campo::Giacenza))
+                            .arg(card.text(Campo::Giacenza))
                             .arg(stock);
         byCard.erase(position);
         return true;

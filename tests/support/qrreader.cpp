@@ -9,7 +9,7 @@ GreyPicture RenderModules(const TQrSymbolData& symbol, int scale)
     GreyPicture picture{side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side * side), 255)};
     for (int r = 0; r < symbol.Size; ++r)
         for (int c = 0; c < symbol.Size; ++c) {
-            if (!symbol.IsDark(r, c))
+            if (!symbol.isDark(r, c))
                 continue;
             for (int y = 0; y < scale; ++y)
                 for (int x = 0; x < scale; ++x) {

@@ -70,12 +70,12 @@ TEST(TSchedaArticolo, FieldLayout)
         // The text really lands one byte after its length byte, and nowhere else.
         TSchedaArticolo card;
         const QString text(r.capacity, QLatin1Char('x'));
-        card.impostaTesto(r.field, text);
-        const auto& bytes = card.dati();
+        card.setText(r.field, text);
+        const auto& bytes = card.data();
         EXPECT_EQ(bytes[r.offset], r.capacity);
         EXPECT_EQ(bytes[r.offset + 1], 'x');
         EXPECT_EQ(bytes[r.offset + r.capacity], 'x');
-        if (r.offset + r.capacity + 1 < TSchedaArticolo::Dimensione) {
+        if (r.offset + r.capacity + 1 < TSchedaArticolo::Size) {
             EXPECT_EQ(bytes[r.offset + r.capacity + 1], 0);
         }
     }
@@ -106,23 +106,23 @@ TEST(TSchedaArticolo, TextsAreCutAtWholeCharacters)
     };
     for (const Case& c : cases) {
         TSchedaArticolo card;
-        card.impostaTesto(c.field, c.text);
+        card.setText(c.field, c.text);
         EXPECT_EQ(std::string(card.bytes(c.field)), c.stored) << c.text.toStdString();
-        EXPECT_FALSE(card.testo(c.field).contains(QChar::ReplacementCharacter));
+        EXPECT_FALSE(card.text(c.field).contains(QChar::ReplacementCharacter));
     }
 }
 
 TEST(TSchedaArticolo, DamagedLengthByteReadsTheWholeFieldOnly)
 {
     TSchedaArticolo card;
-    card.impostaTesto(Campo::Tipologia, QStringLiteral("next field"));
-    auto& bytes = card.dati();
+    card.setText(Campo::Tipologia, QStringLiteral("next field"));
+    auto& bytes = card.data();
     bytes[0] = 255; // Codice has capacity 30
     for (int i = 1; i <= 30; ++i)
         bytes[i] = 0xFF; // not UTF-8 at all
     EXPECT_EQ(card.bytes(Campo::Codice).size(), 30u);
-    EXPECT_EQ(card.testo(Campo::Codice).size(), 30);
-    EXPECT_EQ(card.testo(Campo::Tipologia), QStringLiteral("next field"));
+    EXPECT_EQ(card.text(Campo::Codice).size(), 30);
+    EXPECT_EQ(card.text(Campo::Tipologia), QStringLiteral("next field"));
     bytes[1340] = 251; // Note has capacity 250: must not read past the record's end
     EXPECT_EQ(card.bytes(Campo::Note).size(), 250u);
 }
@@ -152,15 +152,15 @@ TEST_F(ArchivioTest, AppendReadOverwrite)
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(AccodaScheda(a, ArchiveBuilder::sampleCard(i)), i);
     EXPECT_EQ(NumeroSchede(a), 3);
-    EXPECT_EQ(LeggiScheda(a, 2).testo(Campo::Codice), QStringLiteral("ART-00002"));
+    EXPECT_EQ(LeggiScheda(a, 2).text(Campo::Codice), QStringLiteral("ART-00002"));
     EXPECT_EQ(a.posizione(), 2);
     // reading on without a new position gives the next card
-    EXPECT_EQ(LeggiSchedaSeguente(a).testo(Campo::Codice), QStringLiteral("ART-00003"));
+    EXPECT_EQ(LeggiSchedaSeguente(a).text(Campo::Codice), QStringLiteral("ART-00003"));
 
     ScriviScheda(a, 2, ArchiveBuilder::card({{Campo::Codice, QStringLiteral("NUOVO")}}));
     EXPECT_EQ(NumeroSchede(a), 3);
-    EXPECT_EQ(LeggiScheda(a, 2).testo(Campo::Codice), QStringLiteral("NUOVO"));
-    EXPECT_EQ(LeggiScheda(a, 1).testo(Campo::Codice), QStringLiteral("ART-00001"));
+    EXPECT_EQ(LeggiScheda(a, 2).text(Campo::Codice), QStringLiteral("NUOVO"));
+    EXPECT_EQ(LeggiScheda(a, 1).text(Campo::Codice), QStringLiteral("ART-00001"));
     ChiudiArchivio(a);
     EXPECT_EQ(sizeOf(folder), 3 * 1591);
 }
@@ -183,7 +183,7 @@ TEST_F(ArchivioTest, PartialTailIsNeitherCountedNorReadAndIsOverwritten)
     EXPECT_EQ(NumeroSchede(a), 2);
     EXPECT_THROW(LeggiScheda(a, 3), ArchivioError);
     int seen = 0;
-    LeggiTutteLeSchede(a, [&](int, const TSchedaArticolo&) {
+    ReadCards(a, [&](int, const TSchedaArticolo&) {
         ++seen;
         return true;
     });
@@ -193,7 +193,7 @@ TEST_F(ArchivioTest, PartialTailIsNeitherCountedNorReadAndIsOverwritten)
     ChiudiArchivio(a);
     EXPECT_EQ(sizeOf(folder), 3 * 1591);
     Archivio b = ApriArchivio(folder);
-    EXPECT_EQ(LeggiScheda(b, 3).testo(Campo::Codice), QStringLiteral("ART-00003"));
+    EXPECT_EQ(LeggiScheda(b, 3).text(Campo::Codice), QStringLiteral("ART-00003"));
 }
 
 TEST_F(ArchivioTest, SequentialReadingGivesEveryCardWithItsPosition)
@@ -201,10 +201,10 @@ TEST_F(ArchivioTest, SequentialReadingGivesEveryCardWithItsPosition)
     ArchiveBuilder().addSamples(1300).write(folder); // more than one read buffer
     Archivio a = ApriArchivio(folder);
     int expected = 0;
-    LeggiTutteLeSchede(a, [&](int position, const TSchedaArticolo& card) {
+    ReadCards(a, [&](int position, const TSchedaArticolo& card) {
         ++expected;
         EXPECT_EQ(position, expected);
-        EXPECT_EQ(card.testo(Campo::Codice), QStringLiteral("ART-%1").arg(expected, 5, 10, QLatin1Char('0')));
+        EXPECT_EQ(card.text(Campo::Codice), QStringLiteral("ART-%1").arg(expected, 5, 10, QLatin1Char('0')));
         return true;
     });
     EXPECT_EQ(expected, 1300);
@@ -212,7 +212,7 @@ TEST_F(ArchivioTest, SequentialReadingGivesEveryCardWithItsPosition)
 
     // stopping early leaves the position on the last card read
     Archivio b = ApriArchivio(folder);
-    LeggiTutteLeSchede(b, [&](int position, const TSchedaArticolo&) { return position < 10; });
+    ReadCards(b, [&](int position, const TSchedaArticolo&) { return position < 10; });
     EXPECT_EQ(b.posizione(), 10);
 }
 
@@ -269,12 +269,12 @@ TEST_F(ArchivioTest, TwoProcessesAppendingAtOnceLoseNoCard)
     EXPECT_EQ(sizeOf(folder), 2 * kPerProcess * 1591);
     Archivio a = ApriArchivio(folder);
     std::set<QString> codes;
-    LeggiTutteLeSchede(a, [&](int, const TSchedaArticolo& card) {
-        const QString code = card.testo(Campo::Codice);
+    ReadCards(a, [&](int, const TSchedaArticolo& card) {
+        const QString code = card.text(Campo::Codice);
         codes.insert(code);
         // each card is whole: its notes belong to the same process as its code
         const QChar mark = code.startsWith(QStringLiteral("P0")) ? u'a' : u'b';
-        EXPECT_EQ(card.testo(Campo::Note), QString(250, mark)) << code.toStdString();
+        EXPECT_EQ(card.text(Campo::Note), QString(250, mark)) << code.toStdString();
         return true;
     });
     EXPECT_EQ(codes.size(), 2u * kPerProcess);
@@ -286,9 +286,9 @@ TEST_F(ArchivioTest, ReadingThroughABatchKeepsItsWriteLock)
     ArchiveBuilder().addSamples(3).write(folder);
     Archivio a = ApriArchivio(folder);
     ArchiveBatch batch(a);
-    EXPECT_EQ(LeggiScheda(a, 2).testo(Campo::Codice), QStringLiteral("ART-00002"));
+    EXPECT_EQ(LeggiScheda(a, 2).text(Campo::Codice), QStringLiteral("ART-00002"));
     int seen = 0;
-    LeggiTutteLeSchede(a, [&](int, const TSchedaArticolo&) { return ++seen > 0; });
+    ReadCards(a, [&](int, const TSchedaArticolo&) { return ++seen > 0; });
     EXPECT_EQ(seen, 1); // from the current position, card 2, on
 
     // Another open file asking to read anywhere is told of a write lock.
@@ -349,7 +349,7 @@ TEST(ArchivioConcurrency, ReaderNeverSeesACardMadeOfTwoWrites)
         for (int i = 0; i < 200; ++i)
             check(LeggiScheda(a, std::uniform_int_distribution<int>(1, kCards)(random)));
         Archivio sequential = ApriArchivio(folder);
-        LeggiTutteLeSchede(sequential, [&](int, const TSchedaArticolo& card) {
+        ReadCards(sequential, [&](int, const TSchedaArticolo& card) {
             check(card);
             return true;
         });

@@ -122,7 +122,7 @@ TEST(CrashConsistency, KilledWritersLeaveOnlyWholeCardsAndLoseNoAcknowledgedOne)
 
         Archivio a = ApriArchivio(folder);
         std::map<int, int> stored;
-        LeggiTutteLeSchede(a, [&](int position, const TSchedaArticolo& card) {
+        ReadCards(a, [&](int position, const TSchedaArticolo& card) {
             const auto stamp = ArchiveBuilder::stampOf(card);
             EXPECT_TRUE(stamp) << "card " << position << " is not whole after round " << round;
             if (stamp) {

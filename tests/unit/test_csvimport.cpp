@@ -55,7 +55,7 @@ std::vector<TSchedaArticolo> Cards(const QString& folder)
     if (!QFile::exists(PercorsoArchivio(folder)))
         return cards;
     Archivio archivio = ApriArchivio(folder);
-    LeggiTutteLeSchede(archivio, [&](int, const TSchedaArticolo& card) {
+    ReadCards(archivio, [&](int, const TSchedaArticolo& card) {
         cards.push_back(card);
         return true;
     });
@@ -399,7 +399,7 @@ TEST(CsvImport, AmountsAndValuesFollowTheRegistersRules)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].first + " x " + cases[i].second);
         const QString cost = NormalizzaImporto(QString::fromStdString(cases[i].first));
-        const QString value = CalcolaValore(cost, QString::fromStdString(cases[i].second), QString()).valore;
+        const QString value = ComputeValue(cost, QString::fromStdString(cases[i].second), QString()).value;
         EXPECT_EQ(Field(cards[i], Campo::Costo), cost.toUtf8().left(15).toStdString());
         EXPECT_EQ(Field(cards[i], Campo::Valore), value.toUtf8().left(15).toStdString());
     }
@@ -648,16 +648,16 @@ TEST(CsvImport, RefusesAFileChangedSincePreview)
 TSchedaArticolo AwkwardCard()
 {
     TSchedaArticolo card = ArchiveBuilder::sampleCard(7);
-    card.impostaTesto(Campo::Iva, QStringLiteral("07654321210"));
-    card.impostaTesto(Campo::Codice, QStringLiteral("00123"));
-    card.impostaTesto(Campo::Note, QStringLiteral("Ordine   urgente; \"subito\"\nseconda riga & <b>"));
-    card.impostaTesto(Campo::Fornitore, QStringLiteral("Società Rossi – € 5"));
-    card.impostaTesto(Campo::Giacenza, QStringLiteral("-3"));
-    card.impostaTesto(Campo::Costo, QStringLiteral("1,50"));
-    card.impostaTesto(Campo::Valore, QStringLiteral("-4,50"));
-    card.impostaTesto(Campo::Avviso, QStringLiteral("12"));
+    card.setText(Campo::Iva, QStringLiteral("07654321210"));
+    card.setText(Campo::Codice, QStringLiteral("00123"));
+    card.setText(Campo::Note, QStringLiteral("Ordine   urgente; \"subito\"\nseconda riga & <b>"));
+    card.setText(Campo::Fornitore, QStringLiteral("Società Rossi – € 5"));
+    card.setText(Campo::Giacenza, QStringLiteral("-3"));
+    card.setText(Campo::Costo, QStringLiteral("1,50"));
+    card.setText(Campo::Valore, QStringLiteral("-4,50"));
+    card.setText(Campo::Avviso, QStringLiteral("12"));
     // A text cut at its field's capacity right after a blank keeps the blank.
-    card.impostaTesto(Campo::Tipologia, QString(49, u'x') + QLatin1Char(' '));
+    card.setText(Campo::Tipologia, QString(49, u'x') + QLatin1Char(' '));
     return card;
 }
 
@@ -743,7 +743,7 @@ std::vector<std::int64_t> SampleStocks(int count)
 {
     std::vector<std::int64_t> stocks;
     for (int n = 1; n <= count; ++n)
-        stocks.push_back(*WholeStock(ArchiveBuilder::sampleCard(n).testo(Campo::Giacenza)));
+        stocks.push_back(*WholeStock(ArchiveBuilder::sampleCard(n).text(Campo::Giacenza)));
     return stocks;
 }
 
@@ -832,7 +832,7 @@ TEST(CsvImport, DiskFullPartWayLeavesTheArchiveAsItWas)
         }
 
         // Room for a few thousand cards: the updates and the first chunks go through, then EFBIG.
-        const rlim_t limit = static_cast<rlim_t>(t.before.size()) + 7000 * TSchedaArticolo::Dimensione;
+        const rlim_t limit = static_cast<rlim_t>(t.before.size()) + 7000 * TSchedaArticolo::Size;
         EXPECT_EQ(ImportUnderFileSizeLimit(t.plan, t.folder, limit), 1);
         EXPECT_EQ(Bytes(PercorsoArchivio(t.folder)), t.before);
         EXPECT_EQ(t.disagreements(), QStringList());

@@ -58,7 +58,7 @@ struct ValueCase
     const char* expectValue;
 };
 
-TEST(CalcolaValore, CostTimesStock)
+TEST(ComputeValue, CostTimesStock)
 {
     const ValueCase cases[] = {
         {"2,50", "4", "", "2,50", "4", "10,00"},
@@ -77,10 +77,10 @@ TEST(CalcolaValore, CostTimesStock)
         {"1E300", "3", "", "1E300", "3", "3E300"},
     };
     for (const auto& c : cases) {
-        const auto r = CalcolaValore(QString::fromUtf8(c.cost), QString::fromUtf8(c.stock), QString::fromUtf8(c.value));
-        EXPECT_EQ(r.costo.toStdString(), c.expectCost) << c.cost << " x " << c.stock;
-        EXPECT_EQ(r.giacenza.toStdString(), c.expectStock) << c.cost << " x " << c.stock;
-        EXPECT_EQ(r.valore.toStdString(), c.expectValue) << c.cost << " x " << c.stock;
+        const auto r = ComputeValue(QString::fromUtf8(c.cost), QString::fromUtf8(c.stock), QString::fromUtf8(c.value));
+        EXPECT_EQ(r.cost.toStdString(), c.expectCost) << c.cost << " x " << c.stock;
+        EXPECT_EQ(r.stock.toStdString(), c.expectStock) << c.cost << " x " << c.stock;
+        EXPECT_EQ(r.value.toStdString(), c.expectValue) << c.cost << " x " << c.stock;
     }
 }
 

@@ -119,7 +119,7 @@ TEST_F(LedgerTest, SaveRecordsTheMovementsThatExplainTheStockChange)
         const SavedCard saved = ledger.saveCard(save);
 
         EXPECT_EQ(saved.position, row.newCard ? 2 : 1);
-        EXPECT_EQ(stored(saved.position).testo(Campo::Giacenza), QString::fromLatin1(row.savedStock));
+        EXPECT_EQ(stored(saved.position).text(Campo::Giacenza), QString::fromLatin1(row.savedStock));
         const std::vector<Movement> history = ledger.history(saved.position);
         ASSERT_EQ(history.size(), row.movements.size());
         for (std::size_t i = 0; i < history.size(); ++i) {
@@ -149,7 +149,7 @@ TEST_F(LedgerTest, RefusesAnUnknownReasonAndAStockThatIsNotWhole)
         ledger.saveCard({card(QStringLiteral("A-1"), QStringLiteral("12")), 1, {{}, QStringLiteral("Regalo"), {}}}),
         std::invalid_argument);
     EXPECT_THROW(ledger.saveCard({card(QStringLiteral("A-1"), QStringLiteral("2,5")), 1, {}}), std::invalid_argument);
-    EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("10"));
+    EXPECT_EQ(stored(1).text(Campo::Giacenza), QStringLiteral("10"));
     EXPECT_TRUE(ledger.history(1).empty());
 }
 
@@ -159,8 +159,8 @@ TEST_F(LedgerTest, MoveStockAddsToTheStoredCardAndRecomputesItsValue)
     Ledger ledger = open();
     ledger.moveStock(1, -12, ReasonSale, QStringLiteral("banco"));
     const TSchedaArticolo after = stored(1);
-    EXPECT_EQ(after.testo(Campo::Giacenza), QStringLiteral("-2"));
-    EXPECT_EQ(after.testo(Campo::Valore), QStringLiteral("-3,00"));
+    EXPECT_EQ(after.text(Campo::Giacenza), QStringLiteral("-2"));
+    EXPECT_EQ(after.text(Campo::Valore), QStringLiteral("-3,00"));
     ASSERT_EQ(ledger.history(1).size(), 1u);
     EXPECT_EQ(ledger.history(1)[0].stockAfter, -2);
     EXPECT_THROW(ledger.moveStock(2, 1, ReasonSale, {}), ArchivioError);
@@ -213,8 +213,8 @@ TEST_F(LedgerTest, InventoryAtADate)
     auto at = [this](QDate day, int position, std::int64_t quantity, const QString& cost, const QString& reason) {
         Ledger ledger = open(QDateTime(day, QTime(12, 0)));
         TSchedaArticolo c = stored(position);
-        c.impostaTesto(Campo::Costo, cost);
-        c.impostaTesto(Campo::Giacenza, QString::number(WholeStock(c.testo(Campo::Giacenza)).value() + quantity));
+        c.setText(Campo::Costo, cost);
+        c.setText(Campo::Giacenza, QString::number(WholeStock(c.text(Campo::Giacenza)).value() + quantity));
         ledger.saveCard({c, position, {{{quantity, reason, {}}}, {}, {}}});
     };
     // loads 10 at 2,00 and 30 at 3,00 (average 2,75), sale of 4, a later load at 9,00.
@@ -353,7 +353,7 @@ TEST_F(LedgerTest, DamagedForeignOrNewerFilesAreNeverWritten)
         EXPECT_EQ(fileBytes(Ledger::path(folder())), row.bytes);
         EXPECT_FALSE(QFile::exists(Ledger::path(folder()) + QStringLiteral("-journal")));
     }
-    EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("11")); // only the sound ledger moved it
+    EXPECT_EQ(stored(1).text(Campo::Giacenza), QStringLiteral("11")); // only the sound ledger moved it
 }
 
 TEST_F(LedgerTest, AFirstVersionLedgerIsBroughtUpToDateKeepingItsMovements)
@@ -478,7 +478,7 @@ TEST_F(LedgerTest, ABatchExplainsEveryCardItWritesEvenTwice)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("card " + std::to_string(row.position));
-        EXPECT_EQ(stored(row.position).testo(Campo::Giacenza), QString::fromLatin1(row.stock));
+        EXPECT_EQ(stored(row.position).text(Campo::Giacenza), QString::fromLatin1(row.stock));
         const std::vector<Movement> history = ledger.history(row.position);
         ASSERT_EQ(history.size(), row.movements.size());
         for (std::size_t i = 0; i < history.size(); ++i) {
@@ -596,7 +596,7 @@ TEST_F(LedgerTest, ABatchLargerThanOneStatementKeepsEachCardsMovement)
         if (history.empty())
             continue;
         EXPECT_EQ(history[0].id, saved[i].movements[0].id);
-        EXPECT_EQ(history[0].code, saves[i].card.testo(Campo::Codice));
+        EXPECT_EQ(history[0].code, saves[i].card.text(Campo::Codice));
         EXPECT_EQ(history[0].stockAfter, i < 75 ? static_cast<std::int64_t>(i % 4) : 4);
     }
     EXPECT_EQ(ledger.movements({}).size(), 57u); // 56 new cards with a stock, one change
@@ -620,7 +620,7 @@ TEST_F(LedgerTest, ALedgerWithNoIdLeftRefusesTheSave)
     };
     EXPECT_TRUE(refused([&] { ledger.moveStock(1, 2, ReasonOther, {}); }));
     EXPECT_TRUE(refused([&] { ledger.saveCards({{card(QStringLiteral("N-1"), QStringLiteral("3")), 0, {}}}); }));
-    EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("11"));
+    EXPECT_EQ(stored(1).text(Campo::Giacenza), QStringLiteral("11"));
     Archivio archive = ApriArchivio(folder());
     EXPECT_EQ(NumeroSchede(archive), 1);
     EXPECT_EQ(ledger.movements({}).size(), 1u);
@@ -662,7 +662,7 @@ TEST_F(LedgerTest, AnImportMarkNoArchiveCanHaveIsRefused)
             ADD_FAILURE() << "not refused as a damaged ledger: " << error.what();
         }
         EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti"), QStringLiteral("1"));
-        EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("10"));
+        EXPECT_EQ(stored(1).text(Campo::Giacenza), QStringLiteral("10"));
     }
 }
 
@@ -684,7 +684,7 @@ TEST_F(LedgerTest, ABatchChunkWithABadStockWritesNothing)
         EXPECT_EQ(cards.count(), 2);
         EXPECT_EQ(movements.confirm(cards), 1u);
     }
-    EXPECT_EQ(stored(1).testo(Campo::Giacenza), QStringLiteral("10"));
+    EXPECT_EQ(stored(1).text(Campo::Giacenza), QStringLiteral("10"));
     EXPECT_EQ(ledger.movements({}).size(), 1u);
     EXPECT_EQ(ledger.history(2).size(), 1u);
 }
@@ -722,11 +722,11 @@ TEST(LedgerCardText, TrimmedUtf8IsTheCardsTextWithoutBlanks)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsValidUtf8(c.bytes), c.wellFormed);
         TSchedaArticolo card;
-        card.impostaBytes(Campo::Descrizione, c.bytes);
+        card.setBytes(Campo::Descrizione, c.bytes);
         QByteArray converted;
         const std::string_view text = TrimmedUtf8(card, Campo::Descrizione, converted);
         EXPECT_EQ(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
-                  TrimBlanks(card.testo(Campo::Descrizione)).toUtf8());
+                  TrimBlanks(card.text(Campo::Descrizione)).toUtf8());
     }
 }
 
@@ -753,8 +753,8 @@ TEST(LedgerCardText, CardStockReadsAsTheStocksText)
     for (const std::string& stock : stocks) {
         SCOPED_TRACE(stock);
         TSchedaArticolo card;
-        card.impostaBytes(Campo::Giacenza, stock);
-        EXPECT_EQ(CardStock(card), WholeStock(card.testo(Campo::Giacenza)));
+        card.setBytes(Campo::Giacenza, stock);
+        EXPECT_EQ(CardStock(card), WholeStock(card.text(Campo::Giacenza)));
     }
 }
 
@@ -763,13 +763,13 @@ TEST(LedgerCardText, CardStockReadsAsTheStocksText)
 TEST_F(LedgerTest, CardFingerprintsKeepTheirStoredValues)
 {
     TSchedaArticolo full;
-    full.dati().fill(0xff);
+    full.data().fill(0xff);
     TSchedaArticolo edges; // text at both ends, zeros between
-    edges.impostaTesto(Campo::Codice, QStringLiteral("ZZ"));
-    edges.impostaTesto(Campo::Note, QString(300, QLatin1Char('n')));
+    edges.setText(Campo::Codice, QStringLiteral("ZZ"));
+    edges.setText(Campo::Note, QString(300, QLatin1Char('n')));
     TSchedaArticolo oddZeros; // zero runs of every length up to 17
-    for (int i = 0, run = 1; i + run < TSchedaArticolo::Dimensione; i += run + 1, run = run % 17 + 1)
-        oddZeros.dati()[static_cast<std::size_t>(i)] = static_cast<unsigned char>(run * 13);
+    for (int i = 0, run = 1; i + run < TSchedaArticolo::Size; i += run + 1, run = run % 17 + 1)
+        oddZeros.data()[static_cast<std::size_t>(i)] = static_cast<unsigned char>(run * 13);
     const struct
     {
         const char* name;

@@ -34,7 +34,7 @@ protected:
         ArchiveBuilder builder;
         for (int p = 1; p <= count; ++p) {
             TSchedaArticolo card = ArchiveBuilder::sampleCard(p);
-            card.impostaTesto(Campo::Giacenza, QString::number(10 * p));
+            card.setText(Campo::Giacenza, QString::number(10 * p));
             builder.add(card);
             m_startStock.push_back(10 * p);
         }
@@ -70,7 +70,7 @@ protected:
                   QStringLiteral("0"));
         EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM accodamenti"), QStringLiteral("0"));
         Archivio archive = ApriArchivio(folder());
-        LeggiTutteLeSchede(archive, [&](int position, const TSchedaArticolo& card) {
+        ReadCards(archive, [&](int position, const TSchedaArticolo& card) {
             const std::int64_t start =
                 position <= static_cast<int>(m_startStock.size()) ? m_startStock[std::size_t(position) - 1] : 0;
             std::int64_t stock = start;
@@ -80,7 +80,7 @@ protected:
                 stock += m->quantity;
                 EXPECT_EQ(m->stockAfter, stock);
             }
-            EXPECT_EQ(WholeStock(card.testo(Campo::Giacenza)), stock) << "card " << position;
+            EXPECT_EQ(WholeStock(card.text(Campo::Giacenza)), stock) << "card " << position;
             return true;
         });
     }
@@ -101,7 +101,7 @@ void saveBatch(const QString& folder, std::mt19937& random)
         for (int i = 0; i < 4; ++i) {
             const int position = static_cast<int>(random() % static_cast<unsigned>(cards.count() + 1));
             TSchedaArticolo card = position > 0 ? cards.read(position) : ArchiveBuilder::sampleCard(90 + i);
-            card.impostaTesto(Campo::Giacenza, QString::number(random() % 40));
+            card.setText(Campo::Giacenza, QString::number(random() % 40));
             saves.push_back({card, position, {}});
         }
         movements.write(saves, cards);
@@ -130,11 +130,11 @@ void saveForever(const QString& folder, unsigned seed)
             ledger.moveStock(position, quantity, StockReasons()[random() % 6], QStringLiteral("mossa"));
             break;
         case 2:
-            card.impostaTesto(Campo::Giacenza, QString::number(random() % 50));
+            card.setText(Campo::Giacenza, QString::number(random() % 50));
             ledger.saveCard({card, position, {}});
             break;
         default:
-            card.impostaTesto(Campo::Giacenza, QString::number(random() % 3));
+            card.setText(Campo::Giacenza, QString::number(random() % 3));
             ledger.saveCard({card, 0, {}});
             break;
         }
@@ -178,7 +178,7 @@ TEST_F(LedgerFaults, ABatchStoppedPartWayKeepsOnlyTheMovementsOfWrittenCards)
         }();
         const pid_t pid = child([&] {
             std::signal(SIGXFSZ, SIG_IGN);
-            const auto limit = static_cast<rlim_t>(before.size() + 3 * TSchedaArticolo::Dimensione);
+            const auto limit = static_cast<rlim_t>(before.size() + 3 * TSchedaArticolo::Size);
             const rlimit fileSize{limit, limit};
             setrlimit(RLIMIT_FSIZE, &fileSize);
             Ledger ledger = Ledger::openForWriting(folder());
@@ -188,11 +188,11 @@ TEST_F(LedgerFaults, ABatchStoppedPartWayKeepsOnlyTheMovementsOfWrittenCards)
             std::vector<CardSave> chunk;
             for (int i = 1; i <= 3; ++i) {
                 TSchedaArticolo card = ArchiveBuilder::sampleCard(200 + i);
-                card.impostaTesto(Campo::Giacenza, QString::number(i));
+                card.setText(Campo::Giacenza, QString::number(i));
                 chunk.push_back({card, 0, {}});
             }
             TSchedaArticolo updated = cards.read(2);
-            updated.impostaTesto(Campo::Giacenza, QStringLiteral("77"));
+            updated.setText(Campo::Giacenza, QStringLiteral("77"));
             chunk.push_back({updated, 2, {}});
             movements.write(chunk, cards);
             try {
@@ -251,16 +251,16 @@ TEST_F(LedgerFaults, ABatchKilledBeforeItsMovementsAreFinalIsSettledFromTheArchi
             std::vector<CardSave> chunk;
             for (int i = 1; i <= 5; ++i) {
                 TSchedaArticolo card = ArchiveBuilder::sampleCard(200 + i);
-                card.impostaTesto(Campo::Giacenza, QString::number(i == 3 ? 0 : i));
+                card.setText(Campo::Giacenza, QString::number(i == 3 ? 0 : i));
                 chunk.push_back({card, 0, {}});
             }
             TSchedaArticolo updated = cards.read(2);
-            updated.impostaTesto(Campo::Giacenza, QStringLiteral("77"));
+            updated.setText(Campo::Giacenza, QStringLiteral("77"));
             chunk.push_back({updated, 2, {}});
             try {
                 movements.write(chunk, cards);
                 TSchedaArticolo again = cards.read(104); // a card of the batch, written again
-                again.impostaTesto(Campo::Giacenza, QStringLiteral("40"));
+                again.setText(Campo::Giacenza, QStringLiteral("40"));
                 movements.write({{again, 104, {}}}, cards);
             } catch (const ArchivioError&) {
             }
@@ -273,7 +273,7 @@ TEST_F(LedgerFaults, ABatchKilledBeforeItsMovementsAreFinalIsSettledFromTheArchi
 
         // The other copy saves a new card of its own.
         TSchedaArticolo own = ArchiveBuilder::sampleCard(300);
-        own.impostaTesto(Campo::Giacenza, QStringLiteral("9"));
+        own.setText(Campo::Giacenza, QStringLiteral("9"));
         running.saveCard({own, 0, {}});
 
         Ledger ledger = Ledger::openForReading(folder());
@@ -293,7 +293,7 @@ TEST_F(LedgerFaults, ABatchKilledBeforeItsMovementsAreFinalIsSettledFromTheArchi
             EXPECT_EQ(history[0].note, note);
             EXPECT_EQ(history[0].stockBefore, 0);
             EXPECT_EQ(history[0].quantity, stock);
-            EXPECT_EQ(history[0].code, LeggiScheda(archive, p).testo(Campo::Codice));
+            EXPECT_EQ(history[0].code, LeggiScheda(archive, p).text(Campo::Codice));
         }
         const std::vector<Movement> ownHistory = ledger.history(count);
         ASSERT_EQ(ownHistory.size(), 1u);
@@ -322,7 +322,7 @@ TEST_F(LedgerFaults, ABatchKilledWhileStoringItsMovementsLeavesASoundLedger)
         for (int c = 0; c < kChunks; ++c) {
             for (int i = 0; i < kChunk; ++i) {
                 chunk[std::size_t(i)].card = ArchiveBuilder::sampleCard(1000 + c * kChunk + i);
-                chunk[std::size_t(i)].card.impostaTesto(Campo::Giacenza, QString::number(1 + i % 9));
+                chunk[std::size_t(i)].card.setText(Campo::Giacenza, QString::number(1 + i % 9));
             }
             movements.write(chunk, cards);
         }
@@ -378,13 +378,13 @@ TEST_F(LedgerFaults, ALedgerThatCannotGrowRefusesTheSaveAndSaysWhy)
         if (c.updates) {
             Archivio archive = ApriArchivio(folder());
             TSchedaArticolo stored = LeggiScheda(archive, 2);
-            stored.impostaTesto(Campo::Giacenza, QStringLiteral("55"));
+            stored.setText(Campo::Giacenza, QStringLiteral("55"));
             saves.push_back({stored, 2, {}});
         }
         for (int i = 1; i <= c.newCards; ++i) {
             TSchedaArticolo card = ArchiveBuilder::sampleCard(10 + i);
-            card.impostaTesto(Campo::Descrizione, QString(250, QLatin1Char(static_cast<char>('a' + i % 26))));
-            card.impostaTesto(Campo::Giacenza, QString::number(i));
+            card.setText(Campo::Descrizione, QString(250, QLatin1Char(static_cast<char>('a' + i % 26))));
+            card.setText(Campo::Giacenza, QString::number(i));
             saves.push_back({card, 0, {}});
         }
         const ChildOutcome outcome =

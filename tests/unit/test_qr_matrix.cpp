@@ -78,25 +78,25 @@ TEST(QrMatrix, FunctionPatternsByVersion)
     for (const Case c : {Case{1, 0}, Case{2, 1}, Case{7, 6}, Case{40, 46}}) {
         SCOPED_TRACE(c.version);
         QrMatrix m(c.version);
-        m.DrawFunctionPatterns();
-        const int n = m.Size();
+        m.drawFunctionPatterns();
+        const int n = m.size();
         int patterns = 0;
         const auto centres = QrAlignmentCentres(c.version);
         for (int y : centres)
             for (int x : centres) {
                 // A pattern: dark centre, light ring, dark outer ring, all reserved.
-                const bool isPattern = m.Dark(y, x) && !m.Dark(y - 1, x) && !m.Dark(y, x + 1) && m.Dark(y - 2, x - 2) &&
-                                       m.Dark(y + 2, x + 2) && m.Reserved(y + 2, x - 2) && (y > 8 || x > 8);
+                const bool isPattern = m.dark(y, x) && !m.dark(y - 1, x) && !m.dark(y, x + 1) && m.dark(y - 2, x - 2) &&
+                                       m.dark(y + 2, x + 2) && m.reserved(y + 2, x - 2) && (y > 8 || x > 8);
                 patterns += isPattern ? 1 : 0;
             }
         EXPECT_EQ(patterns, c.alignmentPatterns);
         // Finder corners, separators, timing and the dark module.
-        EXPECT_TRUE(m.Dark(0, 0) && m.Dark(0, n - 1) && m.Dark(n - 1, 0));
-        EXPECT_FALSE(m.Dark(7, 7) || m.Dark(7, n - 8) || m.Dark(n - 8, 7));
-        EXPECT_TRUE(m.Dark(6, 8) && !m.Dark(6, 9) && m.Dark(8, 6) && !m.Dark(9, 6));
-        EXPECT_TRUE(m.Dark(n - 8, 8) && m.Reserved(n - 8, 8));
-        EXPECT_EQ(m.Reserved(n - 11, 0), c.version >= 7);
-        EXPECT_EQ(m.Reserved(0, n - 11), c.version >= 7);
+        EXPECT_TRUE(m.dark(0, 0) && m.dark(0, n - 1) && m.dark(n - 1, 0));
+        EXPECT_FALSE(m.dark(7, 7) || m.dark(7, n - 8) || m.dark(n - 8, 7));
+        EXPECT_TRUE(m.dark(6, 8) && !m.dark(6, 9) && m.dark(8, 6) && !m.dark(9, 6));
+        EXPECT_TRUE(m.dark(n - 8, 8) && m.reserved(n - 8, 8));
+        EXPECT_EQ(m.reserved(n - 11, 0), c.version >= 7);
+        EXPECT_EQ(m.reserved(0, n - 11), c.version >= 7);
     }
 }
 
@@ -108,16 +108,16 @@ std::pair<int, int> ReadFormatCopies(const TQrSymbolData& s)
     int second = 0;
     auto put = [](int& word, int k, bool dark) { word |= (dark ? 1 : 0) << k; };
     for (int k = 0; k <= 5; ++k)
-        put(first, k, s.IsDark(k, 8));
-    put(first, 6, s.IsDark(7, 8));
-    put(first, 7, s.IsDark(8, 8));
-    put(first, 8, s.IsDark(8, 7));
+        put(first, k, s.isDark(k, 8));
+    put(first, 6, s.isDark(7, 8));
+    put(first, 7, s.isDark(8, 8));
+    put(first, 8, s.isDark(8, 7));
     for (int k = 9; k <= 14; ++k)
-        put(first, k, s.IsDark(8, 14 - k));
+        put(first, k, s.isDark(8, 14 - k));
     for (int k = 0; k <= 7; ++k)
-        put(second, k, s.IsDark(8, n - 1 - k));
+        put(second, k, s.isDark(8, n - 1 - k));
     for (int k = 8; k <= 14; ++k)
-        put(second, k, s.IsDark(n - 15 + k, 8));
+        put(second, k, s.isDark(n - 15 + k, 8));
     return {first, second};
 }
 
@@ -148,8 +148,8 @@ TEST(QrMatrix, FormatAndVersionInformationInBothCopies)
         std::uint32_t bottomLeft = 0;
         std::uint32_t topRight = 0;
         for (int k = 0; k < 18; ++k) {
-            bottomLeft |= static_cast<std::uint32_t>(s.IsDark(n - 11 + k % 3, k / 3)) << k;
-            topRight |= static_cast<std::uint32_t>(s.IsDark(k / 3, n - 11 + k % 3)) << k;
+            bottomLeft |= static_cast<std::uint32_t>(s.isDark(n - 11 + k % 3, k / 3)) << k;
+            topRight |= static_cast<std::uint32_t>(s.isDark(k / 3, n - 11 + k % 3)) << k;
         }
         EXPECT_EQ(bottomLeft, QrVersionWord(c.version));
         EXPECT_EQ(topRight, QrVersionWord(c.version));
@@ -163,18 +163,18 @@ TEST(QrMatrix, ChosenMaskHasLowestPenaltyAndLowestNumberOnTies)
         const TQrSymbolData s = Encode(text);
         // Rebuild the placed matrix by undoing the chosen mask and the information words.
         QrMatrix reference(s.Version);
-        reference.DrawFunctionPatterns();
+        reference.drawFunctionPatterns();
         std::vector<int> scores;
         for (int mask = 0; mask < 8; ++mask) {
             std::vector<std::uint8_t> candidate = s.Modules;
             for (int r = 0; r < s.Size; ++r)
                 for (int c = 0; c < s.Size; ++c) {
                     auto& module = candidate[static_cast<std::size_t>(r * s.Size + c)];
-                    if (!reference.Reserved(r, c)) {
+                    if (!reference.reserved(r, c)) {
                         if (QrMaskInverts(s.Mask, r, c) != QrMaskInverts(mask, r, c))
                             module ^= 1U;
                     } else {
-                        module = reference.Dark(r, c) ? 1 : 0;
+                        module = reference.dark(r, c) ? 1 : 0;
                     }
                 }
             scores.push_back(QrMaskPenalty(candidate, s.Size));

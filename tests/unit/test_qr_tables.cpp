@@ -86,11 +86,11 @@ TEST(QrTables, CapacityAgreesWithLayoutForEveryVersion)
     for (int version = kQrMinVersion; version <= kQrMaxVersion; ++version) {
         SCOPED_TRACE(version);
         QrMatrix matrix(version);
-        matrix.DrawFunctionPatterns();
+        matrix.drawFunctionPatterns();
         int free = 0;
-        for (int r = 0; r < matrix.Size(); ++r)
-            for (int c = 0; c < matrix.Size(); ++c)
-                free += matrix.Reserved(r, c) ? 0 : 1;
+        for (int r = 0; r < matrix.size(); ++r)
+            for (int c = 0; c < matrix.size(); ++c)
+                free += matrix.reserved(r, c) ? 0 : 1;
         EXPECT_EQ(free, 8 * QrTotalCodewords(version) + RemainderBits(version));
 
         int previousData = QrTotalCodewords(version) + 1;

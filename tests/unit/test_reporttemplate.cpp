@@ -191,8 +191,8 @@ TEST(CompilaSchedaArticolo, EachFieldGoesToItsOwnBoxTrimmed)
 {
     TSchedaArticolo scheda;
     for (const CampoInfo& info : CampiScheda())
-        scheda.impostaTesto(static_cast<Campo>(&info - CampiScheda().data()),
-                            QStringLiteral("  ") + QString::fromLatin1(info.nome) + QStringLiteral(" "));
+        scheda.setText(static_cast<Campo>(&info - CampiScheda().data()),
+                       QStringLiteral("  ") + QString::fromLatin1(info.nome) + QStringLiteral(" "));
     const TestiScheda testi = TestiDaScheda(scheda);
 
     ReportTemplate card = ModelloSchedaArticolo();
