@@ -3,6 +3,7 @@
 #include "support/pageink.h"
 #include "support/testcontext.h"
 
+#include "ledger/ledger.h"
 #include "qr/codiceqrstampa.h"
 #include "register/tfrmarticoli.h"
 #include "report/templateloader.h"
@@ -135,7 +136,7 @@ void TestTfrmStampaMagazzino::symbolSitsWhereTheBitmapWas()
 void TestTfrmStampaMagazzino::registerPrintsWhatItShowsWithItsSymbol()
 {
     TestContext t;
-    TfrmArticoli registro(t.ctx);
+    TfrmArticoli registro(t.ctx, LedgerCardSaver(t.ctx.programFolder));
     registro.show();
     // Typed, never saved.
     registro.findChild<QLineEdit*>(QStringLiteral("txtCodice"))->setText(QStringLiteral("ART-9"));
@@ -164,7 +165,7 @@ void TestTfrmStampaMagazzino::registerPrintStopsWhenTheSymbolCannotBeWritten()
 {
     TestContext t;
     QVERIFY(QDir(t.folder()).mkdir(QStringLiteral("CodiceQR.bmp")));
-    TfrmArticoli registro(t.ctx);
+    TfrmArticoli registro(t.ctx, LedgerCardSaver(t.ctx.programFolder));
     registro.show();
     registro.findChild<QLineEdit*>(QStringLiteral("txtDescrizione"))->setText(QStringLiteral("Vite"));
     bool dialogShown = false;
