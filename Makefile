@@ -1,9 +1,10 @@
 # Velmora — the two commands: `make run` starts the program, `make test` runs the tests.
-BUILD_DIR := build
+# The CMake preset to build with, each in a folder of its own: default in build/, ci (every
+# warning an error, as .ci/run uses it) in build-ci/, dev in build-dev/.
+PRESET ?= default
+BUILD_DIR := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAM_DIR := $(BUILD_DIR)/Velmora
-# The CMake preset of build/: default, or ci (every warning an error), as .ci/run uses it.
-PRESET ?= default
 
 .PHONY: all deps configure build run test bench format asan-test tsan-test fuzz clean
 
@@ -64,4 +65,4 @@ fuzz: deps
 	bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz
+	rm -rf build build-ci build-dev build-asan build-tsan build-fuzz
