@@ -121,9 +121,8 @@ TEST(FormatInventoryTotal, FourDecimalsAtLeastTwo)
         double total;
         const char* text;
     } rows[] = {
-        {0, "0,00"},        {1234.5, "1234,50"}, {0.1 + 0.2, "0,30"}, {7, "7,00"},
-        {12.345, "12,345"}, {10.3, "10,30"},     {2.00004, "2,00"},   {-3.5, "-3,50"},
-        {1e15, "1E15"},     {1.5e307, "1,5E307"},
+        {0, "0,00"},     {1234.5, "1234,50"}, {0.1 + 0.2, "0,30"}, {7, "7,00"},    {12.345, "12,345"},
+        {10.3, "10,30"}, {2.00004, "2,00"},   {-3.5, "-3,50"},     {1e15, "1E15"}, {1.5e307, "1,5E307"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(FormatInventoryTotal(r.total), QString::fromUtf8(r.text)) << r.total;
