@@ -6,7 +6,7 @@ BUILD_DIR := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAM_DIR := $(BUILD_DIR)/Velmora
 
-.PHONY: all deps configure build run test bench format asan-test tsan-test fuzz clean
+.PHONY: all deps configure build run test bench format format-check tidy asan-test tsan-test fuzz clean
 
 all: build
 
@@ -32,6 +32,25 @@ bench: configure
 
 format: configure
 	cmake --build $(BUILD_DIR) --target format
+
+# Every source file of src/, tests/, bench/ and fuzz/ that git knows.
+SOURCES = $(shell git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' \
+                                'fuzz/*.cpp' 'fuzz/*.h')
+
+# Fails on a source file that clang-format would change (`make format` changes it).
+format-check: deps
+	clang-format --dry-run -Werror $(SOURCES)
+
+# clang-tidy (the checks of .clang-tidy) on every source file the build compiles, from its
+# compile commands, JOBS at a time; a finding fails. Run on the built tree: the windows' sources
+# include headers the build generates. The whole output is kept in $(BUILD_DIR)/clang-tidy.log.
+OUR_SOURCES_REGEX := ^$(CURDIR)/(src|tests|bench|fuzz)/
+tidy: build
+	@run-clang-tidy -quiet -p $(BUILD_DIR) -j$(JOBS) -header-filter='$(OUR_SOURCES_REGEX)' '$(OUR_SOURCES_REGEX)' \
+	  >$(BUILD_DIR)/clang-tidy.log 2>&1 || \
+	  { grep -E -A3 '(warning|error): ' $(BUILD_DIR)/clang-tidy.log; \
+	    echo "clang-tidy: $$(grep -cE '(warning|error): ' $(BUILD_DIR)/clang-tidy.log) findings"; exit 1; }
+	@echo "clang-tidy: no finding"
 
 # Every test under AddressSanitizer + UndefinedBehaviorSanitizer; the first error ends the test.
 asan-test: deps

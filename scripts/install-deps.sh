@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake pkg-config ccache
   # the dev preset builds with Ninja; `make format` runs clang-format and scripts/format-ui.py
   ninja-build clang-format python3
+  # `make tidy` (CI) runs clang-tidy on every source file, several at once with run-clang-tidy
+  clang-tidy
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libsodium-dev
   # the movement ledger (SQLite, through its C API)
