@@ -53,10 +53,14 @@ tidy: build
 	@echo "clang-tidy: no finding"
 
 # Every test under AddressSanitizer + UndefinedBehaviorSanitizer; the first error ends the test.
+# LeakSanitizer checks each test program at its end (and velmora-cli, which the command-line
+# tests run): a leak fails the test. scripts/lsan.supp lists what is ignored, and why.
 asan-test: deps
 	@if [ ! -f build-asan/CMakeCache.txt ]; then cmake --preset asan; fi
 	cmake --build build-asan -j$(JOBS)
-	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir build-asan --output-on-failure -j$(JOBS)
 
 # The tests that run threads under ThreadSanitizer (preset tsan, in build-tsan/): the ledger,
