@@ -78,6 +78,11 @@ std::string_view CutUtf8(std::string_view bytes, std::size_t maxBytes)
     return bytes.substr(0, cut);
 }
 
+QString Utf8Text(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
     Utf8Check check;

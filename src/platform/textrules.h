@@ -23,5 +23,8 @@ bool IsValidUtf8(std::string_view bytes);
 // Cuts UTF-8 bytes to at most maxBytes without splitting a multi-byte character.
 std::string_view CutUtf8(std::string_view bytes, std::size_t maxBytes);
 
+// The text of UTF-8 bytes (invalid sequences become replacement characters).
+QString Utf8Text(std::string_view bytes);
+
 // True when every character is a digit 0-9 (also for the empty text).
 bool SoloCifre(const QString& text);

@@ -1,6 +1,8 @@
 #pragma once
 #include "archive/schedaarticolo.h"
 #include "transfer/csvreader.h"
+#include "transfer/importproblem.h"
+#include "transfer/importrows.h"
 
 #include <QString>
 #include <cstdint>
@@ -10,56 +12,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-// A column of the file and the card field it fills.
-struct ImportColumn
-{
-    QString title;              // as written in the title row
-    std::optional<Campo> field; // nullopt: not a card field, ignored
-    bool duplicate = false;     // a second column for a field already taken: ignored
-};
-
-// What a problem of a row is; its text is made from the kind and the values kept with it.
-enum class ImportProblemKind : std::uint8_t
-{
-    TextCut,            // number: the characters of the text, limit: those kept
-    NumberTooLong,      // value; limit: the digits the field holds
-    NotWholeNumber,     // value
-    NumberWrittenAs,    // value, other: the number as stored
-    NotAnAmount,        // value
-    AmountReadAs,       // value, other: the amount as read
-    AmountTooLarge,     // value
-    AmountCut,          // value, other: the amount as cut, limit: the characters the field holds
-    EmptyCode,          //
-    EmptyRequired,      //
-    InvalidFiscalCode,  // value
-    InvalidVatNumber,   // value
-    ValueNotComputed,   //
-    ValueReplaced,      // value: the value given, other: cost x stock
-    CodeOnSeveralCards, // value: the code
-    StockNotWhole,      // number: the card's position
-    ExtraCells,         // number: the cells
-    SameCodeAs,         // number: the first row with the code
-    CodeInArchive,      // number: the card with the code, 0 when several cards have it
-};
-
-// One problem of one row. A warned problem keeps the row (the text says what was done); a
-// row with a dropping problem is not imported. A preview of a large file may hold one for
-// every row, so the text is made only when it is shown.
-struct ImportProblem
-{
-    int row = 0;                // as the spreadsheet numbers it: the title row is 1
-    std::optional<Campo> field; // the field concerned, if any
-    bool dropsRow = false;
-    ImportProblemKind kind = ImportProblemKind::EmptyCode;
-    qint64 number = 0;
-    int limit = 0;
-    std::string value; // the text the problem quotes: its first bytes, all the quote can show
-    std::string other;
-
-    // The problem in words, as the preview shows it.
-    QString text() const;
-};
 
 // A field the register needs filled to save a card that no column of the file fills, and the
 // cards the import leaves without it (new cards, and updated cards that had it empty).
@@ -98,50 +50,6 @@ using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // Where each code is in the archive: its position, or 0 when several cards share it.
 using CodeIndex = std::unordered_map<std::string, int>;
-
-// Turns the rows of a file into cards: the rules every imported text and number goes through.
-class ImportRows
-{
-public:
-    explicit ImportRows(const std::vector<ImportColumn>& columns);
-
-    // The row's code as it will be stored: trimmed and cut to the code field.
-    std::string code(const CsvRecord& record) const;
-
-    // Fills `card` (a new card, or the card being updated) from the row: every mapped field,
-    // amounts normalised, the value recomputed. Appends the row's problems (when problems is
-    // not null); false when the row cannot be imported.
-    bool convert(const CsvRecord& record, TSchedaArticolo& card, std::vector<ImportProblem>* problems);
-
-    // A new card before its row is applied: empty texts, "0" quantities, "0,00" amounts.
-    static TSchedaArticolo EmptyCard();
-
-    std::size_t columnCount() const { return m_fields.size(); }
-    // The fields the register wants filled to save a card that no column of the file fills.
-    const std::vector<Campo>& unmappedRequired() const { return m_unmapped; }
-
-private:
-    // A check of a text that remembers its last answer: rows of one supplier repeat its codes.
-    class RepeatedCheck
-    {
-    public:
-        explicit RepeatedCheck(bool (*check)(std::string_view)) : m_check(check) {}
-        bool valid(std::string_view text);
-
-    private:
-        bool (*m_check)(std::string_view);
-        std::string m_text;
-        bool m_valid = false;
-        bool m_checked = false;
-    };
-
-    std::vector<std::optional<Campo>> m_fields; // per file column
-    int m_codeColumn = -1;
-    std::vector<Campo> m_required; // the mapped fields the register wants filled
-    std::vector<Campo> m_unmapped; // the fields it wants that no column fills
-    RepeatedCheck m_fiscalCheck;   // the fiscal code field: a fiscal code, or a VAT number of digits
-    RepeatedCheck m_vatCheck;
-};
 
 // Reads the file and checks every row against the archive of `folder`, without writing
 // anything (a missing archive is not created). False, with an Italian reason in *error, when
