@@ -46,6 +46,28 @@ struct LedgerBatch::Plan
     // not asked of the system again each time.
     std::vector<TSchedaArticolo> run;
 
+    // One chunk of saves as planned: the movements of the saves of stored cards and what they
+    // leave the batch knowing, adopted only once their rows are committed.
+    struct Chunk
+    {
+        std::vector<std::vector<Movement>> planned; // per save; empty for a new card's
+        std::vector<PendingRows::Save> stored;
+        std::vector<Rows> places; // each save's card: position and key
+        std::unordered_map<int, Known> known;
+        bool appends = false;
+    };
+    // A write of a chunk, in the order a crash needs it: plan() reads and writes nothing of the
+    // ledger; record() makes the movements of the stored cards pending and marks the new cards
+    // before the first of them, in one commit; only then does writeCards() touch the archive.
+    // A copy killed after record() leaves pending rows and a mark that the next copy settles
+    // against the cards the archive holds; confirm() makes them final after the cards are synced.
+    Chunk plan(Ledger::State& state, std::span<const CardSave> chunk, ArchiveBatch& cards, const QDateTime& when);
+    void record(Ledger::State& state, Chunk& chunk, int cardCount, const QDateTime& when,
+                std::vector<std::vector<Movement>>* movements);
+    // The cards, in order; runs of new cards go to the archive together and, while the batch only
+    // appends, to the worker that stores their movements. Returns the cards' positions.
+    std::vector<int> writeCards(std::span<const CardSave> chunk, ArchiveBatch& cards);
+
     // Makes the pending rows of the saves of stored cards final; returns their number.
     std::size_t confirmPending(SqliteDb& db) const;
     // Whether the ledger holds the end of the batch: its mark gone, its pending rows confirmed;
@@ -116,81 +138,94 @@ std::vector<int> LedgerBatch::write(std::span<const CardSave> saves, ArchiveBatc
 {
     if (!m_plan)
         throw std::logic_error("the ledger batch is over");
-    Plan& plan = *m_plan;
     const QDateTime when = m_state->now();
+    Plan::Chunk chunk = m_plan->plan(*m_state, saves, cards, when);
+    m_plan->record(*m_state, chunk, cards.count(), when, movements);
+    return m_plan->writeCards(saves, cards);
+}
 
+LedgerBatch::Plan::Chunk LedgerBatch::Plan::plan(Ledger::State& state, std::span<const CardSave> chunk,
+                                                 ArchiveBatch& cards, const QDateTime& when)
+{
     // Planned under a copy of the batch's knowledge, kept only once the rows are committed.
-    std::unordered_map<int, Plan::Known> known;
-    const auto knownAt = [&](int position) -> const Plan::Known* {
-        if (const auto it = known.find(position); it != known.end())
+    Chunk result;
+    result.planned.resize(chunk.size());
+    result.places.resize(chunk.size());
+    const auto knownAt = [&](int position) -> const Known* {
+        if (const auto it = result.known.find(position); it != result.known.end())
             return &it->second;
-        if (const auto it = plan.known.find(position); it != plan.known.end())
+        if (const auto it = known.find(position); it != known.end())
             return &it->second;
         return nullptr;
     };
     // Cards from here on are the batch's own.
     const int firstOwn = cards.countBefore() + 1;
     // A card written again may be one whose movement the worker has made already.
-    if (std::any_of(saves.begin(), saves.end(), [](const CardSave& save) { return save.position > 0; })) {
-        plan.worker.reset();
-        plan.overwrites = true;
+    if (std::any_of(chunk.begin(), chunk.end(), [](const CardSave& save) { return save.position > 0; })) {
+        worker.reset();
+        overwrites = true;
     }
-    bool appends = false;
-    std::vector<std::vector<Movement>> planned(saves.size());
-    std::vector<PendingRows::Save> stored;
-    std::vector<Plan::Rows> places(saves.size()); // each save's card: position and key
-    for (std::size_t i = 0; i < saves.size(); ++i) {
-        const CardSave& save = saves[i];
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+        const CardSave& save = chunk[i];
         const int position = save.position;
         if (position == 0 || position >= firstOwn) {
             // Its movement comes from its final state, once every card is written.
             if (!CardStock(save.card))
                 throw std::invalid_argument("la giacenza non è un numero intero");
-            appends = appends || position == 0;
+            result.appends = result.appends || position == 0;
             continue;
         }
-        const std::int64_t index = plan.saves + static_cast<std::int64_t>(i);
-        Plan::Known card{0, index};
-        if (const Plan::Known* earlier = knownAt(position))
+        const std::int64_t index = saves + static_cast<std::int64_t>(i);
+        Known card{0, index};
+        if (const Known* earlier = knownAt(position))
             card = *earlier;
         else
             card = {StoredStock(cards.read(position)), index};
-        planned[i] = m_state->planMovements(save, card.stock, when);
-        stored.push_back({&planned[i], position, card.key, cards.countBefore(), &save.card});
-        if (!planned[i].empty())
-            card.stock = planned[i].back().stockAfter;
-        known[position] = card;
-        places[i] = {0, 0, position, card.key};
+        std::vector<Movement>& planned = result.planned[i];
+        planned = state.planMovements(save, card.stock, when);
+        result.stored.push_back({&planned, position, card.key, cards.countBefore(), &save.card});
+        if (!planned.empty())
+            card.stock = planned.back().stockAfter;
+        result.known[position] = card;
+        result.places[i] = {0, 0, position, card.key};
     }
-    const bool mark = appends && !plan.marker;
-    if (mark || !stored.empty()) {
-        SqliteTransaction transaction(*m_state->db);
-        std::optional<AppendMarker> marker;
-        if (mark)
-            marker = StoreAppendMarker(*m_state->db, cards.count(), when, m_state->user, m_state->computer, plan.note);
-        PendingRows(*m_state->db).add(stored);
-        transaction.commit();
-        if (marker)
-            plan.marker = std::move(marker);
-    }
-    if (plan.marker && !plan.worker && !plan.overwrites)
-        plan.worker = std::make_unique<AppendWorker>(*m_state->db, *plan.marker);
-    std::vector<Plan::Rows> rows;
-    for (std::size_t i = 0; i < saves.size(); ++i) {
-        if (!planned[i].empty())
-            rows.push_back({planned[i].front().id, planned[i].back().id, places[i].position, places[i].key});
-        if (movements)
-            movements->push_back(std::move(planned[i]));
-    }
-    plan.saves += static_cast<std::int64_t>(saves.size());
-    for (const auto& [position, card] : known)
-        plan.known[position] = card;
-    plan.rows.insert(plan.rows.end(), rows.begin(), rows.end());
+    return result;
+}
 
-    // The cards, in order; runs of new cards go to the archive together.
+void LedgerBatch::Plan::record(Ledger::State& state, Chunk& chunk, int cardCount, const QDateTime& when,
+                               std::vector<std::vector<Movement>>* movements)
+{
+    const bool mark = chunk.appends && !marker;
+    if (mark || !chunk.stored.empty()) {
+        SqliteTransaction transaction(*state.db);
+        std::optional<AppendMarker> stored;
+        if (mark)
+            stored = StoreAppendMarker(*state.db, cardCount, when, state.user, state.computer, note);
+        PendingRows(*state.db).add(chunk.stored);
+        transaction.commit();
+        if (stored)
+            marker = std::move(stored);
+    }
+    if (marker && !worker && !overwrites)
+        worker = std::make_unique<AppendWorker>(*state.db, *marker);
+    std::vector<Rows> chunkRows;
+    for (std::size_t i = 0; i < chunk.planned.size(); ++i) {
+        std::vector<Movement>& planned = chunk.planned[i];
+        if (!planned.empty())
+            chunkRows.push_back({planned.front().id, planned.back().id, chunk.places[i].position, chunk.places[i].key});
+        if (movements)
+            movements->push_back(std::move(planned));
+    }
+    saves += static_cast<std::int64_t>(chunk.planned.size());
+    for (const auto& [position, card] : chunk.known)
+        known[position] = card;
+    rows.insert(rows.end(), chunkRows.begin(), chunkRows.end());
+}
+
+std::vector<int> LedgerBatch::Plan::writeCards(std::span<const CardSave> chunk, ArchiveBatch& cards)
+{
     std::vector<int> positions;
-    positions.reserve(saves.size());
-    std::vector<TSchedaArticolo>& run = plan.run;
+    positions.reserve(chunk.size());
     run.clear();
     const auto appendRun = [&] {
         if (run.empty())
@@ -198,12 +233,12 @@ std::vector<int> LedgerBatch::write(std::span<const CardSave> saves, ArchiveBatc
         const int first = cards.append(run.data(), static_cast<int>(run.size()));
         for (int k = 0; k < static_cast<int>(run.size()); ++k)
             positions.push_back(first + k);
-        if (plan.worker)
-            plan.worker->add(first, run);
+        if (worker)
+            worker->add(first, run);
         else
             run.clear();
     };
-    for (const CardSave& save : saves) {
+    for (const CardSave& save : chunk) {
         if (save.position == 0) {
             run.push_back(save.card);
             continue;
