@@ -1,5 +1,6 @@
 #include "archive/archivio.h"
 #include "support/archivebuilder.h"
+#include "support/faultchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <random>
 #include <set>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -237,34 +237,23 @@ TEST_F(ArchivioTest, ReadOnlyArchiveCannotBeBrowsed)
 TEST_F(ArchivioTest, TwoProcessesAppendingAtOnceLoseNoCard)
 {
     constexpr int kPerProcess = 500;
-    pid_t children[2];
-    for (int who = 0; who < 2; ++who) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int status = 0;
-            try {
-                for (int i = 0; i < kPerProcess; ++i) {
-                    Archivio a = ApriArchivio(folder);
-                    const auto card = ArchiveBuilder::card({
-                        {Campo::Codice, QStringLiteral("P%1-%2").arg(who).arg(i)},
-                        {Campo::Note, QString(250, QLatin1Char(static_cast<char>('a' + who)))},
-                    });
-                    AccodaScheda(a, card);
-                    ChiudiArchivio(a);
-                }
-            } catch (...) {
-                status = 1;
+    const auto appender = [&](int who) {
+        return [&, who] {
+            for (int i = 0; i < kPerProcess; ++i) {
+                Archivio a = ApriArchivio(folder);
+                const auto card = ArchiveBuilder::card({
+                    {Campo::Codice, QStringLiteral("P%1-%2").arg(who).arg(i)},
+                    {Campo::Note, QString(250, QLatin1Char(static_cast<char>('a' + who)))},
+                });
+                AccodaScheda(a, card);
+                ChiudiArchivio(a);
             }
-            _exit(status);
-        }
-        children[who] = pid;
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+            return 0;
+        };
+    };
+    FaultChild children[] = {FaultChild(appender(0)), FaultChild(appender(1))};
+    for (FaultChild& child : children)
+        ASSERT_TRUE(child.wait().exitedWith(0));
 
     EXPECT_EQ(sizeOf(folder), 2 * kPerProcess * 1591);
     Archivio a = ApriArchivio(folder);
@@ -321,23 +310,15 @@ TEST(ArchivioConcurrency, ReaderNeverSeesACardMadeOfTwoWrites)
         builder.write(folder);
     }
 
-    const pid_t writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        int status = 0;
-        try {
-            Archivio a = ApriArchivio(folder);
-            for (int i = 0; i < kWrites; ++i)
-                ScriviScheda(a, i % kCards + 1, ArchiveBuilder::stampedCard(i % kCards + 1, (i / kCards + 1) % 2));
-        } catch (...) {
-            status = 1;
-        }
-        _exit(status);
-    }
+    FaultChild writer([&] {
+        Archivio a = ApriArchivio(folder);
+        for (int i = 0; i < kWrites; ++i)
+            ScriviScheda(a, i % kCards + 1, ArchiveBuilder::stampedCard(i % kCards + 1, (i / kCards + 1) % 2));
+        return 0;
+    });
 
     long long reads = 0;
     int torn = 0;
-    int status = 0;
     Archivio a = ApriArchivio(folder);
     std::mt19937 random(7);
     auto check = [&](const TSchedaArticolo& card) {
@@ -345,7 +326,7 @@ TEST(ArchivioConcurrency, ReaderNeverSeesACardMadeOfTwoWrites)
         if (!ArchiveBuilder::stampOf(card))
             ++torn;
     };
-    while (waitpid(writer, &status, WNOHANG) == 0) {
+    while (writer.running()) {
         for (int i = 0; i < 200; ++i)
             check(LeggiScheda(a, std::uniform_int_distribution<int>(1, kCards)(random)));
         Archivio sequential = ApriArchivio(folder);
@@ -354,7 +335,7 @@ TEST(ArchivioConcurrency, ReaderNeverSeesACardMadeOfTwoWrites)
             return true;
         });
     }
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(writer.wait().exitedWith(0));
     EXPECT_EQ(torn, 0) << "in " << reads << " reads";
     RecordProperty("reads", static_cast<int>(reads));
     RecordProperty("torn", torn);

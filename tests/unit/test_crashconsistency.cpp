@@ -2,6 +2,7 @@
 #include "archive/archivio.h"
 #include "platform/atomicfile.h"
 #include "support/archivebuilder.h"
+#include "support/faultchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,65 +10,46 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
+#include <cstring>
 #include <map>
 #include <random>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kKillsPerMode = 30;
 
-// A child process that writes until it is killed and reports every finished write on a pipe.
+// A child process that writes until it is killed and reports every finished write to the test.
 class Victim
 {
 public:
     // work(report) loops forever; report(a, b) acknowledges one finished write.
     explicit Victim(const std::function<void(const std::function<void(int, int)>&)>& work)
-    {
-        int channel[2];
-        if (pipe(channel) != 0)
-            throw std::runtime_error("pipe");
-        m_pid = fork();
-        if (m_pid == 0) {
-            ::close(channel[0]);
-            try {
-                work([&](int a, int b) {
-                    const int pair[2] = {a, b};
-                    if (::write(channel[1], pair, sizeof pair) != sizeof pair)
-                        _exit(3);
-                });
-            } catch (...) {
-                _exit(2);
-            }
-            _exit(0);
-        }
-        ::close(channel[1]);
-        m_channel = channel[0];
-    }
+        : m_child([&](ChildReport& report) {
+              work([&](int a, int b) {
+                  const int pair[2] = {a, b};
+                  report.write(pair, sizeof pair);
+              });
+              return 0;
+          })
+    {}
 
     // Kills the child after a random time and returns what it acknowledged before dying.
     std::vector<std::pair<int, int>> killAfter(std::chrono::microseconds delay, bool* killed)
     {
-        // The delay only picks the moment of the kill; nothing waits for a condition here.
-        std::this_thread::sleep_for(delay);
-        kill(m_pid, SIGKILL);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        *killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        *killed = m_child.killAfter(delay).killed();
         std::vector<std::pair<int, int>> acks;
+        const QByteArray& reported = m_child.reported();
         int pair[2];
-        while (::read(m_channel, pair, sizeof pair) == sizeof pair)
+        for (qsizetype at = 0; at + qsizetype(sizeof pair) <= reported.size(); at += sizeof pair) {
+            std::memcpy(pair, reported.constData() + at, sizeof pair);
             acks.emplace_back(pair[0], pair[1]);
-        ::close(m_channel);
+        }
         return acks;
     }
 
 private:
-    pid_t m_pid = -1;
-    int m_channel = -1;
+    FaultChild m_child;
 };
 
 std::chrono::microseconds RandomMoment(std::mt19937& random)

@@ -3,6 +3,7 @@
 #include "archive/stockchange.h"
 #include "ledger/ledger.h"
 #include "support/archivebuilder.h"
+#include "support/faultchild.h"
 #include "support/ledgeragreement.h"
 #include "support/libreoffice.h"
 #include "transfer/csvexport.h"
@@ -19,8 +20,6 @@
 #include <csignal>
 #include <optional>
 #include <random>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -798,22 +797,18 @@ std::string Kind(bool updates)
     return updates ? "new and updated cards" : "new cards only";
 }
 
-// Runs an import in a child process whose files may not grow beyond `limit` bytes; returns
-// the child's exit status: 0 imported, 1 failed and undone, 2 failed and not undone.
-int ImportUnderFileSizeLimit(const ImportPlan& plan, const QString& folder, rlim_t limit)
+// Runs an import in a child process, whose files may not grow beyond fileSizeLimit bytes when
+// given; returns the child's exit status: 0 imported, 1 failed and undone, 2 failed and not undone.
+int ImportInChild(const ImportPlan& plan, const QString& folder, std::optional<long long> fileSizeLimit)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit rl{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &rl);
-        ImportResult result;
-        const bool ok = ApplyImport(plan, folder, result);
-        _exit(ok ? 0 : (result.undone ? 1 : 2));
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    FaultChild import(
+        [&] {
+            ImportResult result;
+            const bool ok = ApplyImport(plan, folder, result);
+            return ok ? 0 : (result.undone ? 1 : 2);
+        },
+        ChildFault::withFileSizeLimit(fileSizeLimit));
+    return import.wait().exitCode;
 }
 
 // A full disk part-way (a file-size limit on a child) leaves the archive as it was and the
@@ -832,14 +827,14 @@ TEST(CsvImport, DiskFullPartWayLeavesTheArchiveAsItWas)
         }
 
         // Room for a few thousand cards: the updates and the first chunks go through, then EFBIG.
-        const rlim_t limit = static_cast<rlim_t>(t.before.size()) + 7000 * TSchedaArticolo::Size;
-        EXPECT_EQ(ImportUnderFileSizeLimit(t.plan, t.folder, limit), 1);
+        const long long limit = t.before.size() + 7000LL * TSchedaArticolo::Size;
+        EXPECT_EQ(ImportInChild(t.plan, t.folder, limit), 1);
         EXPECT_EQ(Bytes(PercorsoArchivio(t.folder)), t.before);
         EXPECT_EQ(t.disagreements(), QStringList());
         EXPECT_TRUE(Ledger::openForReading(t.folder).movements({}).empty());
 
         // With room enough the same import goes through, every stock with its movement.
-        EXPECT_EQ(ImportUnderFileSizeLimit(t.plan, t.folder, RLIM_INFINITY), 0);
+        EXPECT_EQ(ImportInChild(t.plan, t.folder, std::nullopt), 0);
         const auto cards = Cards(t.folder);
         EXPECT_EQ(cards.size(), 3u + 10000u + (updates ? 0u : 4u));
         if (updates) {
@@ -936,8 +931,7 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
         // With a delay, the copy kills itself that long after the last row was read: while it
         // writes the last chunk, syncs the cards and commits the movements.
         const auto start = [&](std::optional<std::chrono::microseconds> afterLastRow = std::nullopt) {
-            const pid_t child = fork();
-            if (child == 0) {
+            return FaultChild([&] {
                 const auto progress = [&](qint64 done, qint64 total) {
                     if (afterLastRow && done == total) {
                         std::thread([delay = *afterLastRow] {
@@ -948,22 +942,15 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
                     return true;
                 };
                 ImportResult result;
-                _exit(ApplyImport(plan, folder, result, progress) ? 0 : 1);
-            }
-            return child;
+                return ApplyImport(plan, folder, result, progress) ? 0 : 1;
+            });
         };
         // The next copy's start: the ledger opened, what was left settled.
         const auto settle = [&] {
-            const pid_t child = fork();
-            if (child == 0) {
-                try {
-                    Ledger::openForWriting(folder);
-                } catch (...) {
-                    _exit(1);
-                }
-                _exit(0);
-            }
-            return child;
+            return FaultChild([&] {
+                Ledger::openForWriting(folder);
+                return 0;
+            });
         };
         const auto restore = [&] {
             WriteBytes(PercorsoArchivio(folder), before);
@@ -978,9 +965,8 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
         for (int run = 0; run < 2; ++run) {
             restore();
             const auto began = std::chrono::steady_clock::now();
-            int status = 0;
-            waitpid(start(), &status, 0);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            const ChildEnd end = start().wait();
+            ASSERT_TRUE(end.exitedWith(0)) << end.exitCode << " " << end.signal;
             whole = std::min(whole, microsecondsSince(began));
             ASSERT_EQ(Cards(folder).size(), 3u + 12000u + (shape.update ? 0u : 4u));
         }
@@ -990,33 +976,22 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
         int killed = 0;
         int killedAtTheEnd = 0;
         int settlingKilled = 0;
-        int status = 0;
         for (int round = 0; round < 16; ++round) {
             SCOPED_TRACE("kill " + std::to_string(round));
             restore();
-            if (round < 10) {
-                const pid_t child = start();
-                std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                killed += WIFSIGNALED(status);
-            } else {
-                waitpid(start(std::chrono::microseconds(random() % (window / 3))), &status, 0);
-                killedAtTheEnd += WIFSIGNALED(status);
-            }
+            if (round < 10)
+                killed += start().killAfter(std::chrono::microseconds(random() % window)).signal != 0;
+            else
+                killedAtTheEnd += start(std::chrono::microseconds(random() % (window / 3))).wait().signal != 0;
 
             // The settling, timed once to its end from what the kill left, then killed part-way.
             const FolderState left(folder);
             const auto began = std::chrono::steady_clock::now();
-            waitpid(settle(), &status, 0);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            const ChildEnd settled = settle().wait();
+            ASSERT_TRUE(settled.exitedWith(0)) << settled.exitCode << " " << settled.signal;
             const auto settling = static_cast<unsigned>(std::max<long long>(1, microsecondsSince(began).count()));
             left.restore();
-            const pid_t next = settle();
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % settling));
-            kill(next, SIGKILL);
-            waitpid(next, &status, 0);
-            settlingKilled += WIFSIGNALED(status);
+            settlingKilled += settle().killAfter(std::chrono::microseconds(random() % settling)).signal != 0;
 
             EXPECT_EQ(t.disagreements(), QStringList());
             if (HasFailure())

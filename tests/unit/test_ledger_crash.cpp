@@ -14,12 +14,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
+#include <optional>
 #include <random>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -39,25 +35,6 @@ protected:
             m_startStock.push_back(10 * p);
         }
         builder.write(folder());
-    }
-
-    // Runs body in a child process; returns its pid. The child exits 0 when body returns.
-    template <typename Body>
-    pid_t child(Body body)
-    {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            try {
-                body();
-                _exit(0);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "child %d: %s\n", static_cast<int>(getpid()), e.what());
-                _exit(3);
-            } catch (...) {
-                _exit(3);
-            }
-        }
-        return pid;
     }
 
     // Every card's stock is its stock before the ledger plus its movements, each movement
@@ -148,13 +125,12 @@ TEST_F(LedgerFaults, KilledWhileSavingCardAndLedgerAgreeAgain)
     constexpr int kKills = 40;
     for (int round = 0; round < kKills; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round));
-        const pid_t pid = child([&] { saveForever(folder(), static_cast<unsigned>(round)); });
-        ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 60000));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving copy stopped by itself: " << status;
+        FaultChild saving([&] {
+            saveForever(folder(), static_cast<unsigned>(round));
+            return 0;
+        });
+        const ChildEnd end = saving.killAfter(std::chrono::microseconds(2000 + random() % 60000));
+        ASSERT_TRUE(end.signal != 0) << "the saving copy stopped by itself: " << end.exitCode;
         expectCardsAndLedgerAgree();
         if (HasFailure())
             return;
@@ -176,42 +152,40 @@ TEST_F(LedgerFaults, ABatchStoppedPartWayKeepsOnlyTheMovementsOfWrittenCards)
             QFile file(PercorsoArchivio(folder()));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
-        const pid_t pid = child([&] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const auto limit = static_cast<rlim_t>(before.size() + 3 * TSchedaArticolo::Size);
-            const rlimit fileSize{limit, limit};
-            setrlimit(RLIMIT_FSIZE, &fileSize);
-            Ledger ledger = Ledger::openForWriting(folder());
-            LedgerBatch movements = ledger.beginBatch();
-            Archivio archive = ApriArchivio(folder());
-            ArchiveBatch cards(archive);
-            std::vector<CardSave> chunk;
-            for (int i = 1; i <= 3; ++i) {
-                TSchedaArticolo card = ArchiveBuilder::sampleCard(200 + i);
-                card.setText(Campo::Giacenza, QString::number(i));
-                chunk.push_back({card, 0, {}});
-            }
-            TSchedaArticolo updated = cards.read(2);
-            updated.setText(Campo::Giacenza, QStringLiteral("77"));
-            chunk.push_back({updated, 2, {}});
-            movements.write(chunk, cards);
-            try {
+        const long long limit = before.size() + 3LL * TSchedaArticolo::Size;
+        FaultChild batch(
+            [&] {
+                Ledger ledger = Ledger::openForWriting(folder());
+                LedgerBatch movements = ledger.beginBatch();
+                Archivio archive = ApriArchivio(folder());
+                ArchiveBatch cards(archive);
+                std::vector<CardSave> chunk;
+                for (int i = 1; i <= 3; ++i) {
+                    TSchedaArticolo card = ArchiveBuilder::sampleCard(200 + i);
+                    card.setText(Campo::Giacenza, QString::number(i));
+                    chunk.push_back({card, 0, {}});
+                }
+                TSchedaArticolo updated = cards.read(2);
+                updated.setText(Campo::Giacenza, QStringLiteral("77"));
+                chunk.push_back({updated, 2, {}});
                 movements.write(chunk, cards);
-            } catch (const ArchivioError&) {
-                if (!rollBack)
-                    raise(SIGKILL);
-                cards.rollback(nullptr);
-                movements.abandon();
-                _exit(0);
-            }
-            _exit(4);
-        });
-        int status = 0;
-        waitpid(pid, &status, 0);
+                try {
+                    movements.write(chunk, cards);
+                } catch (const ArchivioError&) {
+                    if (!rollBack)
+                        raise(SIGKILL);
+                    cards.rollback(nullptr);
+                    movements.abandon();
+                    return 0;
+                }
+                return 4;
+            },
+            ChildFault::withFileSizeLimit(limit));
+        const ChildEnd end = batch.wait();
         if (rollBack)
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            ASSERT_TRUE(end.exitedWith(0)) << end.exitCode << " " << end.signal;
         else
-            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            ASSERT_TRUE(end.signal != 0) << end.exitCode;
 
         Ledger ledger = Ledger::openForReading(folder());
         Archivio archive = ApriArchivio(folder());
@@ -238,37 +212,35 @@ TEST_F(LedgerFaults, ABatchKilledBeforeItsMovementsAreFinalIsSettledFromTheArchi
         Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad, {});
         Ledger running = Ledger::openForWriting(folder()); // another copy, open all along
         const qint64 sizeBefore = QFileInfo(PercorsoArchivio(folder())).size();
-        const pid_t pid = child([&] {
-            if (!cardsWritten) {
-                std::signal(SIGXFSZ, SIG_IGN);
-                const rlimit fileSize{static_cast<rlim_t>(sizeBefore), static_cast<rlim_t>(sizeBefore)};
-                setrlimit(RLIMIT_FSIZE, &fileSize);
-            }
-            Ledger ledger = Ledger::openForWriting(folder());
-            LedgerBatch movements = ledger.beginBatch(note);
-            Archivio archive = ApriArchivio(folder());
-            ArchiveBatch cards(archive);
-            std::vector<CardSave> chunk;
-            for (int i = 1; i <= 5; ++i) {
-                TSchedaArticolo card = ArchiveBuilder::sampleCard(200 + i);
-                card.setText(Campo::Giacenza, QString::number(i == 3 ? 0 : i));
-                chunk.push_back({card, 0, {}});
-            }
-            TSchedaArticolo updated = cards.read(2);
-            updated.setText(Campo::Giacenza, QStringLiteral("77"));
-            chunk.push_back({updated, 2, {}});
-            try {
-                movements.write(chunk, cards);
-                TSchedaArticolo again = cards.read(104); // a card of the batch, written again
-                again.setText(Campo::Giacenza, QStringLiteral("40"));
-                movements.write({{again, 104, {}}}, cards);
-            } catch (const ArchivioError&) {
-            }
-            raise(SIGKILL);
-        });
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        FaultChild batch(
+            [&] {
+                Ledger ledger = Ledger::openForWriting(folder());
+                LedgerBatch movements = ledger.beginBatch(note);
+                Archivio archive = ApriArchivio(folder());
+                ArchiveBatch cards(archive);
+                std::vector<CardSave> chunk;
+                for (int i = 1; i <= 5; ++i) {
+                    TSchedaArticolo card = ArchiveBuilder::sampleCard(200 + i);
+                    card.setText(Campo::Giacenza, QString::number(i == 3 ? 0 : i));
+                    chunk.push_back({card, 0, {}});
+                }
+                TSchedaArticolo updated = cards.read(2);
+                updated.setText(Campo::Giacenza, QStringLiteral("77"));
+                chunk.push_back({updated, 2, {}});
+                try {
+                    movements.write(chunk, cards);
+                    TSchedaArticolo again = cards.read(104); // a card of the batch, written again
+                    again.setText(Campo::Giacenza, QStringLiteral("40"));
+                    movements.write({{again, 104, {}}}, cards);
+                } catch (const ArchivioError&) {
+                }
+                raise(SIGKILL);
+                return 0;
+            },
+            // Before any card was written: the archive cannot grow.
+            ChildFault::withFileSizeLimit(cardsWritten ? std::nullopt : std::optional<long long>(sizeBefore)));
+        const ChildEnd end = batch.wait();
+        ASSERT_TRUE(end.signal != 0) << end.exitCode;
         ASSERT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM accodamenti"), QStringLiteral("1"));
 
         // The other copy saves a new card of its own.
@@ -313,7 +285,7 @@ TEST_F(LedgerFaults, ABatchKilledWhileStoringItsMovementsLeavesASoundLedger)
     const qint64 ledgerBefore = QFileInfo(Ledger::path(folder())).size();
     constexpr int kChunks = 12;
     constexpr int kChunk = 2048;
-    const pid_t pid = child([&] {
+    FaultChild batch([&] {
         Ledger ledger = Ledger::openForWriting(folder());
         LedgerBatch movements = ledger.beginBatch(QStringLiteral("Importazione da file CSV"));
         Archivio archive = ApriArchivio(folder());
@@ -327,10 +299,10 @@ TEST_F(LedgerFaults, ABatchKilledWhileStoringItsMovementsLeavesASoundLedger)
             movements.write(chunk, cards);
         }
         raise(SIGKILL);
+        return 0;
     });
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    const ChildEnd end = batch.wait();
+    ASSERT_TRUE(end.signal != 0) << end.exitCode;
     ASSERT_TRUE(QFile::exists(Ledger::path(folder()) + QStringLiteral("-journal")));
     ASSERT_GT(QFileInfo(Ledger::path(folder())).size(), ledgerBefore); // rows not committed, in the file
 
@@ -420,13 +392,16 @@ TEST_F(LedgerFaults, CopiesCreatingTheLedgerAtOnceAllUseIt)
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         QFile::remove(Ledger::path(folder()));
-        std::vector<pid_t> copies;
+        std::vector<FaultChild> copies;
+        copies.reserve(kCopies);
         for (int i = 0; i < kCopies; ++i)
-            copies.push_back(child([&] { Ledger::openForWriting(folder()).moveStock(1, 1, ReasonOther, {}); }));
-        for (const pid_t pid : copies) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            copies.emplace_back([&] {
+                Ledger::openForWriting(folder()).moveStock(1, 1, ReasonOther, {});
+                return 0;
+            });
+        for (FaultChild& copy : copies) {
+            const ChildEnd end = copy.wait();
+            EXPECT_TRUE(end.exitedWith(0)) << end.exitCode << " " << end.signal;
         }
         EXPECT_EQ(Ledger::openForReading(folder()).history(1).size(), std::size_t{kCopies});
         if (HasFailure())
@@ -442,13 +417,12 @@ TEST_F(LedgerFaults, TwoCopiesSavingAtOnceLoseNoMovement)
         Ledger ledger = Ledger::openForWriting(folder());
         for (int i = 0; i < kEach; ++i)
             ledger.moveStock(1 + i % 4, sign * (1 + i % 7), sign > 0 ? ReasonSupplierLoad : ReasonSale, {});
+        return 0;
     };
-    const pid_t first = child([&] { copy(1); });
-    const pid_t second = child([&] { copy(-1); });
-    for (const pid_t pid : {first, second}) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    FaultChild copies[] = {FaultChild([&] { return copy(1); }), FaultChild([&] { return copy(-1); })};
+    for (FaultChild& child : copies) {
+        const ChildEnd end = child.wait();
+        EXPECT_TRUE(end.exitedWith(0)) << end.exitCode << " " << end.signal;
     }
     Ledger ledger = Ledger::openForReading(folder());
     EXPECT_EQ(ledger.movements({}).size(), 2u * kEach);
