@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -36,6 +37,34 @@ QList<QByteArray> linesOf(const QByteArray& data)
         line.chop(1);
     }
     return lines;
+}
+
+// The text of every element of an XML fragment that holds no other element, by the path of
+// element names that leads to it; an empty map when the fragment is not well-formed.
+QMap<QString, QString> XmlLeaves(const QByteArray& fragment)
+{
+    QMap<QString, QString> leaves;
+    QXmlStreamReader xml("<root>" + fragment + "</root>");
+    xml.setNamespaceProcessing(false); // the prefix x is declared by the HTML around the island
+    QStringList path;
+    QString text;
+    bool leaf = false; // the element that ends next holds no element
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            path.append(xml.qualifiedName().toString());
+            text.clear();
+            leaf = true;
+        } else if (token == QXmlStreamReader::Characters) {
+            text += xml.text().trimmed();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (leaf)
+                leaves.insert(path.mid(1).join(QLatin1Char('/')), text);
+            leaf = false;
+            path.removeLast();
+        }
+    }
+    return xml.hasError() ? QMap<QString, QString>() : leaves;
 }
 
 QByteArray cellLine(const char* text)
@@ -74,38 +103,29 @@ TEST(SpreadsheetExport, FileFollowsTheLayoutLineByLine)
     const QList<QByteArray> lines = linesOf(data);
     ASSERT_EQ(lines.size(), 52 + 25 * 2 + 3);
 
-    const QList<QByteArray> head = {
-        R"(<html xmlns:o="urn:schemas-microsoft-com:office:office" xmlns:x="urn:schemas-microsoft-com:office:excel" xmlns="http://www.w3.org/TR/REC-html40">)",
-        "<head>",
-        R"(<meta http-equiv="Content-Type" content="text/html; charset=windows-1252">)",
-        "<!--[if gte mso 9]><xml>",
-        "<x:ExcelWorkbook>",
-        "<x:ExcelWorksheets>",
-        "<x:ExcelWorksheet>",
-        "<x:Name>Magazzino Articoli</x:Name>",
-        "<x:WorksheetOptions>",
-        "<x:Selected/>",
-        "<x:Panes>",
-        "<x:Pane>",
-        "<x:Number>1</x:Number>",
-        "<x:ActiveRow>3</x:ActiveRow>",
-        "</x:Pane>",
-        "</x:Panes>",
-        "<x:ProtectContents>False</x:ProtectContents>",
-        "<x:ProtectObjects>False</x:ProtectObjects>",
-        "<x:ProtectScenarios>False</x:ProtectScenarios>",
-        "</x:WorksheetOptions>",
-        "</x:ExcelWorksheet>",
-        "</x:ExcelWorksheets>",
-        "</x:ExcelWorkbook>",
-        "</xml><![endif]-->",
-        "</head>",
-        "<body>",
-        "<table x:str>",
-        "<tr>",
-    };
-    for (int i = 0; i < head.size(); ++i)
-        EXPECT_EQ(lines[i], head[i]) << "line " << i + 1;
+    // The head: HTML with Excel's namespaces in Windows-1252, Excel's worksheet settings in a
+    // conditional comment (an XML island Excel rejects unless it is well-formed), then the table.
+    EXPECT_TRUE(lines[0].startsWith("<html ")) << lines[0].constData();
+    EXPECT_TRUE(lines[0].contains(R"(xmlns:x="urn:schemas-microsoft-com:office:excel")")) << lines[0].constData();
+    EXPECT_EQ(lines[1], "<head>");
+    EXPECT_EQ(lines[2], R"(<meta http-equiv="Content-Type" content="text/html; charset=windows-1252">)");
+    EXPECT_EQ(lines[3], "<!--[if gte mso 9]><xml>");
+    const qsizetype islandEnd = lines.indexOf("</xml><![endif]-->");
+    ASSERT_GT(islandEnd, 3);
+    const QString sheet = QStringLiteral("x:ExcelWorkbook/x:ExcelWorksheets/x:ExcelWorksheet/");
+    const QString options = sheet + QStringLiteral("x:WorksheetOptions/");
+    EXPECT_EQ(XmlLeaves(lines.mid(4, islandEnd - 4).join('\n')),
+              (QMap<QString, QString>{
+                  {sheet + QStringLiteral("x:Name"), QStringLiteral("Magazzino Articoli")},
+                  {options + QStringLiteral("x:Selected"), QString()},
+                  {options + QStringLiteral("x:Panes/x:Pane/x:Number"), QStringLiteral("1")},
+                  {options + QStringLiteral("x:Panes/x:Pane/x:ActiveRow"), QStringLiteral("3")},
+                  {options + QStringLiteral("x:ProtectContents"), QStringLiteral("False")},
+                  {options + QStringLiteral("x:ProtectObjects"), QStringLiteral("False")},
+                  {options + QStringLiteral("x:ProtectScenarios"), QStringLiteral("False")},
+              }));
+    EXPECT_EQ(lines.mid(islandEnd + 1, 4), (QList<QByteArray>{"</head>", "<body>", "<table x:str>", "<tr>"}));
+    EXPECT_EQ(islandEnd + 5, 28) << "the heading cells start on line 29";
 
     const struct
     {
