@@ -64,13 +64,13 @@ asan-test: deps
 	  ctest --test-dir build-asan --output-on-failure -j$(JOBS)
 
 # The tests that run threads under ThreadSanitizer (preset tsan, in build-tsan/): the ledger,
-# the CSV reader and import, the inventory at a date, and the windows that run an import or an
-# inventory at a date. Only their programs are built; a report fails the test. Qt is not
-# instrumented: scripts/tsan.supp lists what is ignored inside it, and why. The command-line
-# tests are not among them: they start velmora-cli through QProcess, whose clone() this
-# ThreadSanitizer (clang 14) aborts in.
+# the CSV reader and import, the inventory at a date, and the windows that run an import, an
+# inventory at a date or an export (the last two on a thread of their own). Only their programs
+# are built; a report fails the test. Qt is not instrumented: scripts/tsan.supp lists what is
+# ignored inside it, and why. The command-line tests are not among them: they start velmora-cli
+# through QProcess, whose clone() this ThreadSanitizer (clang 14) aborts in.
 TSAN_UNIT_SUITES := LedgerTest LedgerFaults LedgerCardText CsvReader CsvImport CrashConsistency
-TSAN_WINDOW_TESTS := test_tfrmimportacsv test_tfrmriepinventario
+TSAN_WINDOW_TESTS := test_tfrmimportacsv test_tfrmriepinventario test_tfrmexpmagazzino test_backgroundwork
 empty :=
 space := $(empty) $(empty)
 TSAN_TEST_REGEX := ^unit\.($(subst $(space),|,$(TSAN_UNIT_SUITES)))\.|^gui\.($(subst $(space),|,$(TSAN_WINDOW_TESTS)))$$

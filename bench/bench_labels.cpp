@@ -85,7 +85,7 @@ void BM_FillAndRenderLabelSheet300Dpi(benchmark::State& state)
             std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["best_ms"] = best;
-    state.counters["limit_ms"] = 150;
+    state.counters["limit_best_ms"] = 150;
 }
 BENCHMARK(BM_FillAndRenderLabelSheet300Dpi)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -148,7 +148,7 @@ void BM_LabelsFor1200Articles(benchmark::State& state)
     state.counters["one_sheet_ms"] = oneSheet * 1000;
     state.counters["hundred_sheets_ms"] = hundredSheets * 1000;
     state.counters["x_100_sheets"] = hundredSheets / (100 * oneSheet);
-    state.counters["limit_x"] = 1.2;
+    state.counters["limit_x_100_sheets"] = 1.2;
 }
 BENCHMARK(BM_LabelsFor1200Articles)->Unit(benchmark::kMillisecond)->Iterations(3);
 

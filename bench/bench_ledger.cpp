@@ -2,6 +2,7 @@
 #include "archive/archivio.h"
 #include "benchsupport.h"
 #include "ledger/ledger.h"
+#include "ledgerfolder.h"
 #include "views/inventory.h"
 
 #include <QDir>
@@ -12,45 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kMovements = 1'000'000;
-
-// A program folder of its own (the movements change cards) with a copy of the 100,000-card
-// archive and a ledger of a million movements over two years, written once and kept.
-QString LedgerFolder()
-{
-    static const QString folder = [] {
-        const QString dir = QStringLiteral(VELMORA_BENCH_DATA "ledger/");
-        QDir().mkpath(dir);
-        if (!QFile::exists(PercorsoArchivio(dir)))
-            QFile::copy(PercorsoArchivio(LargeArchiveFolder()), PercorsoArchivio(dir));
-        Ledger::openForWriting(dir); // the layout
-        auto db = SqliteDb::open(Ledger::path(dir), SqliteDb::Mode::ReadWrite);
-        SqliteStatement count(*db, "SELECT count(*) FROM movimenti");
-        if (count.step() && count.integer(0) >= kMovements)
-            return dir;
-        SqliteTransaction transaction(*db);
-        SqliteStatement insert(*db, "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, "
-                                    "quantita, giacenza_prima, giacenza_dopo, costo_unitario, causale, nota) "
-                                    "VALUES (?1, 'mario', 'MAGAZZINO', ?2, ?3, 'articolo', ?4, 0, 0, ?5, ?6, '')");
-        std::mt19937 random(16);
-        const std::int64_t start = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).toSecsSinceEpoch();
-        for (int i = 0; i < kMovements; ++i) {
-            const int position = 1 + static_cast<int>(random() % 100'000);
-            const std::int64_t quantity = static_cast<std::int64_t>(random() % 21) - 8;
-            insert.bind(1, start + std::int64_t{i} * 63)
-                .bind(2, position)
-                .bind(3, QStringLiteral("ART-%1").arg(position, 5, 10, QLatin1Char('0')))
-                .bind(4, quantity == 0 ? 1 : quantity)
-                .bind(5, 10.0 + (random() % 400) / 10.0)
-                .bind(6, quantity > 0 ? ReasonSupplierLoad : ReasonSale);
-            insert.run();
-        }
-        transaction.commit();
-        return dir;
-    }();
-    return folder;
-}
 
 // One synced write of one byte, for the figures of the benchmarks that sync.
 double FsyncMilliseconds(const QString& folder)
@@ -78,10 +40,12 @@ static void BM_CardHistory(benchmark::State& state)
     const QString folder = LedgerFolder();
     std::mt19937 random(7);
     std::size_t rows = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         rows += Ledger::openForReading(folder).history(1 + static_cast<int>(random() % 100'000)).size();
     state.counters["rows_per_card"] = double(rows) / double(state.iterations());
-    state.counters["limit_ms"] = 50;
+    state.counters["mean_ms"] = MillisecondsSince(start) / double(state.iterations());
+    state.counters["limit_mean_ms"] = 50;
 }
 BENCHMARK(BM_CardHistory)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -117,10 +81,12 @@ static void BM_RecordMovement(benchmark::State& state)
     const QString folder = LedgerFolder();
     Ledger ledger = Ledger::openForWriting(folder);
     std::mt19937 random(11);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         ledger.moveStock(1 + static_cast<int>(random() % 100'000), 1, ReasonOther, QStringLiteral("benchmark"));
+    state.counters["mean_ms"] = MillisecondsSince(start) / double(state.iterations());
     state.counters["fdatasync_ms"] = FsyncMilliseconds(folder);
-    state.counters["limit_ms"] = 20;
+    state.counters["limit_mean_ms"] = 20;
 }
 BENCHMARK(BM_RecordMovement)->Unit(benchmark::kMillisecond)->Iterations(100);
 

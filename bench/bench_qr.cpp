@@ -20,10 +20,19 @@ std::string PlainText(std::size_t length)
     return text;
 }
 
-void Encode(benchmark::State& state, std::size_t length, int expectedVersion)
+// Microseconds per iteration since start, and the most it may be (the table of `make bench`
+// takes the median of the repetitions).
+void ReportMicroseconds(benchmark::State& state, std::chrono::steady_clock::time_point start, double limit)
+{
+    state.counters["us"] = MillisecondsSince(start) * 1000 / double(state.iterations());
+    state.counters["limit_us"] = limit;
+}
+
+void Encode(benchmark::State& state, std::size_t length, int expectedVersion, double limitUs)
 {
     const std::string text = PlainText(length);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         TQrSymbolData symbol;
         symbol.QuietZone = 4;
@@ -32,18 +41,19 @@ void Encode(benchmark::State& state, std::size_t length, int expectedVersion)
             state.SkipWithError("unexpected version");
         benchmark::DoNotOptimize(symbol.Modules.data());
     }
+    ReportMicroseconds(state, start, limitUs);
 }
 
 // Target: median at most 40 µs.
 void BM_EncodeQr_250Bytes_Version10(benchmark::State& state)
 {
-    Encode(state, 250, 10);
+    Encode(state, 250, 10, 40);
 }
 
 // Target: median at most 1 ms.
 void BM_EncodeQr_2953Bytes_Version40(benchmark::State& state)
 {
-    Encode(state, 2953, 40);
+    Encode(state, 2953, 40, 1000);
 }
 
 // Target: median at most 1 ms, as the windows call it before a print: 124 × 120, a
@@ -58,9 +68,11 @@ void BM_WriteBitmapFile_124x120(benchmark::State& state)
     bar.setBackgroundColor(QColor(255, 255, 225));
     bar.setTextUtf8(QByteArray::fromStdString(PlainText(250)));
     QString error;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         if (!bar.WriteBitmapFile(path, &error))
             state.SkipWithError(qPrintable(error));
+    ReportMicroseconds(state, start, 1000);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "benchsupport.h"
+#include "ledger/ledger.h"
 #include "register/tfrmarticoli.h"
 #include "support/testcontext.h"
 
@@ -9,7 +10,7 @@ static void BM_CmdUltimoClick(benchmark::State& state)
 {
     TestContext t;
     t.ctx.programFolder = LargeArchiveFolder();
-    TfrmArticoli window(t.ctx);
+    TfrmArticoli window(t.ctx, LedgerCardSaver(t.ctx.programFolder));
     window.show();
     for (auto _ : state)
         window.cmdUltimoClick();

@@ -2,6 +2,7 @@
 
 #include "archive/archivio.h"
 #include "support/testcontext.h"
+#include "transfer/articletable.h"
 #include "transfer/spreadsheetexport.h"
 #include "views/articletablemodel.h"
 #include "views/tfrmexpmagazzino.h"
@@ -21,6 +22,20 @@ struct TableContext
     TestContext t;
 };
 
+void OpenTableWindow(AppContext& ctx)
+{
+    TfrmExpMagazzino window(ctx);
+    window.show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(window.model().rowCount());
+}
+
+// Its first open, in a process of its own.
+[[maybe_unused]] const bool kFirstOpenAdded = AddFirstOpen("BM_TableWindowShown", [] {
+    TableContext c;
+    OpenTableWindow(c.t.ctx);
+});
+
 void ReportPeakMemory(benchmark::State& state)
 {
     const double archive = static_cast<double>(QFileInfo(PercorsoArchivio(LargeArchiveFolder())).size());
@@ -30,16 +45,15 @@ void ReportPeakMemory(benchmark::State& state)
 
 } // namespace
 
-// Target: at most 10 times the raw read of the archive.
+// Target: at most 10 times the raw read of the archive, its first open included.
 static void BM_TableWindowShown(benchmark::State& state)
 {
     TableContext c;
-    MeasureAgainstRawRead(state, [&] {
-        TfrmExpMagazzino window(c.t.ctx);
-        window.show();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(window.model().rowCount());
-    });
+    const double first = FirstOpenSeconds("BM_TableWindowShown");
+    MeasureAgainstRawRead(state, [&] { OpenTableWindow(c.t.ctx); });
+    state.counters["first_x_raw"] = first / RawReadSeconds(c.t.ctx.programFolder);
+    state.counters["limit_x_raw"] = 10;
+    state.counters["limit_first_x_raw"] = 10;
     ReportPeakMemory(state);
 }
 BENCHMARK(BM_TableWindowShown)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -62,6 +76,7 @@ static void BM_FindByCode(benchmark::State& state)
     if (window.findChild<QTableView*>(QStringLiteral("grdRecords"))->currentIndex().row() != 99999)
         state.SkipWithError("the last card was not found");
     state.counters["best_ms"] = best * 1000;
+    state.counters["limit_best_ms"] = 20;
 }
 BENCHMARK(BM_FindByCode)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -85,8 +100,42 @@ static void BM_ExportAllRows(benchmark::State& state)
         static_cast<double>(QFileInfo(SpreadsheetPath(c.t.ctx.programFolder)).size()) / (1024 * 1024);
     QFile::remove(SpreadsheetPath(c.t.ctx.programFolder));
     ReportPeakMemory(state);
+    state.counters["limit_x_raw"] = 30;
+    state.counters["limit_x_archive"] = 2;
 }
 BENCHMARK(BM_ExportAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Writing the spreadsheet of the 100,000 cards, the table already read, against dd writing the
+// same bytes to the disk (conv=fsync), each the best of the runs (target: at most twice).
+static void BM_SpreadsheetVsDd(benchmark::State& state)
+{
+    ArticleTable table;
+    table.load(LargeArchiveFolder());
+    const QString path = QStringLiteral(VELMORA_BENCH_DATA "esporta100k.xls");
+    const QString copy = QStringLiteral(VELMORA_BENCH_DATA "dd100k.xls");
+    const std::vector<std::string> dd{"/usr/bin/dd", "if=" + QFile::encodeName(path).toStdString(),
+                                      "of=" + QFile::encodeName(copy).toStdString(), "bs=1M", "conv=fsync"};
+    double best = 1e9;
+    double ddBest = 1e9;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!WriteSpreadsheet(path, table)) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        best = std::min(best, MillisecondsSince(start) / 1000);
+        QFile::remove(copy);
+        ddBest = std::min(ddBest, RunSeconds(dd));
+    }
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+    state.counters["export_ms"] = best * 1000;
+    state.counters["dd_ms"] = ddBest * 1000;
+    state.counters["x_dd"] = best / ddBest;
+    state.counters["limit_x_dd"] = 2;
+    QFile::remove(path);
+    QFile::remove(copy);
+}
+BENCHMARK(BM_SpreadsheetVsDd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include <map>
+#include <string>
+
 namespace {
 
 // A context whose program folder is the large archive's.
@@ -45,41 +48,72 @@ void search(AppContext& ctx, const std::vector<std::pair<const char*, const char
     });
 }
 
-} // namespace
+// Every list window's open, by the name of its benchmark.
+using OpenListWindow = void (*)(AppContext&);
+const std::map<std::string, OpenListWindow> kListWindows{
+    // The search with no criterion: every card of the archive listed.
+    {"BM_SearchEveryCard", [](AppContext& ctx) { search(ctx, {}); }},
+    {"BM_SearchTwoCriteria",
+     [](AppContext& ctx) {
+         search(ctx, {{"txtTipologia", "trapano"}, {"txtNote", "scheda 1"}});
+     }},
+    {"BM_Inventory", [](AppContext& ctx) { showListWindow<TfrmRiepInventario>(ctx); }},
+    {"BM_BelowMinimum", [](AppContext& ctx) { showListWindow<TfrmRiepSottoscorta>(ctx); }},
+    {"BM_LabelImportList", [](AppContext& ctx) { showListWindow<TfrmImportaEtichetta>(ctx); }},
+};
 
-// The search with no criterion: every card of the archive listed.
-static void BM_SearchEveryCard(benchmark::State& state)
+// Their first opens, each in a process of its own.
+[[maybe_unused]] const bool kFirstOpensAdded = [] {
+    for (const auto& [name, open] : kListWindows) {
+        AddFirstOpen(name, [open = open] {
+            LargeContext c;
+            open(c.t.ctx);
+        });
+    }
+    return true;
+}();
+
+// A list window opened over the large archive against the raw read (target: at most ten times):
+// the best of the runs, and its first open in the session, when nothing of it is cached yet.
+void MeasureListWindow(benchmark::State& state, const std::string& name)
 {
     LargeContext c;
-    MeasureAgainstRawRead(state, [&] { search(c.t.ctx, {}); });
+    const double first = FirstOpenSeconds(name);
+    MeasureAgainstRawRead(state, [&] { kListWindows.at(name)(c.t.ctx); });
+    state.counters["first_x_raw"] = first / RawReadSeconds(c.t.ctx.programFolder);
+    state.counters["limit_x_raw"] = 10;
+    state.counters["limit_first_x_raw"] = 10;
+}
+
+} // namespace
+
+static void BM_SearchEveryCard(benchmark::State& state)
+{
+    MeasureListWindow(state, "BM_SearchEveryCard");
 }
 BENCHMARK(BM_SearchEveryCard)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_SearchTwoCriteria(benchmark::State& state)
 {
-    LargeContext c;
-    MeasureAgainstRawRead(state, [&] { search(c.t.ctx, {{"txtTipologia", "trapano"}, {"txtNote", "scheda 1"}}); });
+    MeasureListWindow(state, "BM_SearchTwoCriteria");
 }
 BENCHMARK(BM_SearchTwoCriteria)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_Inventory(benchmark::State& state)
 {
-    LargeContext c;
-    MeasureAgainstRawRead(state, [&] { showListWindow<TfrmRiepInventario>(c.t.ctx); });
+    MeasureListWindow(state, "BM_Inventory");
 }
 BENCHMARK(BM_Inventory)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_BelowMinimum(benchmark::State& state)
 {
-    LargeContext c;
-    MeasureAgainstRawRead(state, [&] { showListWindow<TfrmRiepSottoscorta>(c.t.ctx); });
+    MeasureListWindow(state, "BM_BelowMinimum");
 }
 BENCHMARK(BM_BelowMinimum)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_LabelImportList(benchmark::State& state)
 {
-    LargeContext c;
-    MeasureAgainstRawRead(state, [&] { showListWindow<TfrmImportaEtichetta>(c.t.ctx); });
+    MeasureListWindow(state, "BM_LabelImportList");
 }
 BENCHMARK(BM_LabelImportList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -136,6 +170,7 @@ static void BM_PeakMemory(benchmark::State& state)
     state.counters["peak_MB"] = double(PeakMemoryBytes()) / 1e6;
     state.counters["archive_MB"] = archive / 1e6;
     state.counters["x_archive"] = double(PeakMemoryBytes()) / archive;
+    state.counters["limit_x_archive"] = 2;
 }
 BENCHMARK(BM_PeakMemory)->Iterations(1);
 

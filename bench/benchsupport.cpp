@@ -10,10 +10,17 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <string_view>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 constexpr int kCards = 100000;
@@ -81,6 +88,73 @@ void MeasureAgainstRawRead(benchmark::State& state, const std::function<void()>&
     state.counters["x_raw"] = best / raw;
 }
 
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+namespace {
+
+constexpr std::string_view kFirstOpenOption = "--first-open=";
+
+std::map<std::string, std::function<void()>>& firstOpens()
+{
+    static std::map<std::string, std::function<void()>> opens;
+    return opens;
+}
+
+std::string executablePath()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+} // namespace
+
+bool AddFirstOpen(const std::string& name, std::function<void()> open)
+{
+    firstOpens()[name] = std::move(open);
+    return true;
+}
+
+double FirstOpenSeconds(const std::string& name)
+{
+    const std::string program = executablePath();
+    const std::string option = std::string(kFirstOpenOption) + name;
+    FILE* child = popen(("'" + program + "' '" + option + "'").c_str(), "r");
+    if (!child)
+        return -1;
+    double seconds = -1;
+    if (std::fscanf(child, "%lf", &seconds) != 1)
+        seconds = -1;
+    return pclose(child) == 0 ? seconds : -1;
+}
+
+// Seconds for one run of a program to its end, its output thrown away; negative when it could
+// not start or did not end with exit code 0.
+double RunSeconds(const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : command)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    const double seconds = MillisecondsSince(start) / 1000;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
 long long PeakMemoryBytes()
 {
     struct rusage usage
@@ -91,9 +165,22 @@ long long PeakMemoryBytes()
 
 int RunBenchmarksWithGui(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The windows are measured on the display when there is one (`xvfb-run make bench` gives
+    // one to a machine without); without, offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUpApplication(app);
+    if (argc == 2 && std::string_view(argv[1]).starts_with(kFirstOpenOption)) {
+        const auto open = firstOpens().find(std::string(std::string_view(argv[1]).substr(kFirstOpenOption.size())));
+        if (open == firstOpens().end())
+            return 1;
+        const auto start = std::chrono::steady_clock::now();
+        open->second();
+        std::printf("%.6f\n", MillisecondsSince(start) / 1000);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

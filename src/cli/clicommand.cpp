@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <cstdio>
 
@@ -257,6 +258,24 @@ int CliCall::failArchive(const ArchivioError& error)
 void CliCall::print(const QString& line)
 {
     write(stdout, line + u'\n');
+}
+
+void CliLines::add(QStringView line)
+{
+    // Up to three bytes of UTF-8 for each UTF-16 unit, and the line break.
+    const qsizetype start = m_bytes.size();
+    m_bytes.resize(start + line.size() * 3 + 1);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    char* end = utf8.appendToBuffer(m_bytes.data() + start, line);
+    *end++ = '\n';
+    m_bytes.resize(end - m_bytes.constData());
+}
+
+void CliLines::print()
+{
+    std::fwrite(m_bytes.constData(), 1, static_cast<std::size_t>(m_bytes.size()), stdout);
+    std::fflush(stdout);
+    m_bytes.resize(0);
 }
 
 int RunCli(const std::vector<QByteArray>& rawArguments, const std::vector<CliCommand>& commands)

@@ -99,6 +99,19 @@ private:
     const QCommandLineParser& m_parser;
 };
 
+// Lines of result gathered as UTF-8 and written to standard output together: on a list of
+// 100,000 lines a write per line costs more than making the lines.
+class CliLines
+{
+public:
+    void add(QStringView line);
+    // Writes the lines gathered so far and forgets them.
+    void print();
+
+private:
+    QByteArray m_bytes;
+};
+
 // Runs velmora-cli with the bytes of its arguments (the program name left out) and returns
 // the exit code.
 int RunCli(const std::vector<QByteArray>& arguments, const std::vector<CliCommand>& commands);

@@ -1,6 +1,7 @@
 #include "cli/etichettecommand.h"
 
 #include "archive/archivio.h"
+#include "cli/drawingcommands.h"
 #include "cli/pagepdf.h"
 #include "cli/symbolfile.h"
 #include "labels/calibrazione.h"
@@ -12,14 +13,7 @@
 
 namespace {
 
-// As many characters as the label window lets the user type in one line.
-constexpr int kLabelLineLength = 50;
 constexpr int kMaxCopies = 99;
-
-QString lineOption(int n)
-{
-    return QStringLiteral("rigo%1").arg(n);
-}
 
 // What the call asks for beyond the labels' texts: start position and calibration. Nothing,
 // after the usage error, when a value is out of its range.
@@ -76,7 +70,7 @@ int oneLabel(const CliCall& call, const Layout& layout)
 {
     EtichettaTesti testi;
     for (int n = 1; n <= 6; ++n)
-        testi.righe[static_cast<std::size_t>(n - 1)] = call.value(lineOption(n));
+        testi.righe[static_cast<std::size_t>(n - 1)] = call.value(LabelLineOption(n));
     testi.descrizione = call.value(QStringLiteral("descrizione"));
     if (!SymbolFits(testi.descrizione))
         return CliCall::fail(SymbolTooLongMessage(), kCliTooLong);
@@ -145,7 +139,7 @@ bool typedLabel(const CliCall& call)
     if (call.isSet(QStringLiteral("descrizione")))
         return true;
     for (int n = 1; n <= 6; ++n) {
-        if (call.isSet(lineOption(n)))
+        if (call.isSet(LabelLineOption(n)))
             return true;
     }
     return false;
@@ -172,30 +166,7 @@ int runEtichette(const CliCall& call)
 
 CliCommand EtichetteCommand()
 {
-    CliCommand command{
-        QStringLiteral("etichette"),
-        QStringLiteral("scrive in un PDF i fogli A4 di dodici etichette: uguali, o una per ogni scheda"),
-        {{QStringLiteral("pdf"), QStringLiteral("FILE"), QStringLiteral("il file PDF da scrivere"), true},
-         {QStringLiteral("inizio"), QStringLiteral("N"),
-          QStringLiteral("la prima posizione libera del primo foglio, da 1 a 12 (di norma 1)")},
-         {QStringLiteral("scostamento-x"), QStringLiteral("MM"),
-          QStringLiteral("spostamento orizzontale in millimetri, da -10,0 a +10,0 (di norma quello salvato)")},
-         {QStringLiteral("scostamento-y"), QStringLiteral("MM"),
-          QStringLiteral("spostamento verticale in millimetri, da -10,0 a +10,0 (di norma quello salvato)")},
-         {QStringLiteral("descrizione"), QStringLiteral("TESTO"),
-          QStringLiteral("la descrizione messa nel simbolo QR")}},
-        {},
-        runEtichette};
-    for (int n = 1; n <= 6; ++n) {
-        command.options.push_back(
-            {lineOption(n), QStringLiteral("TESTO"),
-             QStringLiteral("il rigo %1 dell'etichetta (al massimo %2 caratteri)").arg(n).arg(kLabelLineLength), false,
-             kLabelLineLength});
-    }
-    command.options.push_back(FolderOption());
-    command.options.push_back({QStringLiteral("posizioni"), QStringLiteral("ELENCO"),
-                               QStringLiteral("le schede da etichettare, per esempio 1,4,7-12 (di norma tutte)")});
-    command.options.push_back({QStringLiteral("copie"), QStringLiteral("K"),
-                               QStringLiteral("etichette per ogni scheda, da 1 a 99 (di norma 1)")});
+    CliCommand command = DrawingCommandUsages().etichette;
+    command.run = runEtichette;
     return command;
 }

@@ -1,10 +1,8 @@
 #include "cli/guidacommand.h"
 
-#include "access/passwordstore.h"
 #include "app/userguide.h"
-#include "config/velmora_config.h"
+#include "cli/drawingcommands.h"
 
-#include <QDir>
 #include <QTextDocument>
 
 namespace {
@@ -18,30 +16,11 @@ int runGuida(const CliCall& call)
     return kCliOk;
 }
 
-int runPasswordIniziale(const CliCall& call)
-{
-    const QString file = call.argument(0);
-    if (!PasswordStore(file).InstallIfMissing(QString::fromUtf8(velmora::config::kInitialPassword)))
-        return CliCall::fail(QStringLiteral("impossibile scrivere il file %1").arg(QDir::toNativeSeparators(file)));
-    return kCliOk;
-}
-
 } // namespace
 
 CliCommand GuidaCommand()
 {
-    return {QStringLiteral("guida"),
-            QStringLiteral("scrive la guida dell'utente in un file PDF"),
-            {{QStringLiteral("pdf"), QStringLiteral("FILE"), QStringLiteral("il file PDF da scrivere"), true}},
-            {},
-            runGuida};
-}
-
-CliCommand PasswordInizialeCommand()
-{
-    return {QStringLiteral("password-iniziale"),
-            QStringLiteral("crea il file delle password di una nuova installazione, se manca"),
-            {},
-            {{QStringLiteral("FILE"), QStringLiteral("il file delle password da creare")}},
-            runPasswordIniziale};
+    CliCommand command = DrawingCommandUsages().guida;
+    command.run = runGuida;
+    return command;
 }

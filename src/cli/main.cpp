@@ -1,34 +1,22 @@
 #include "cli/clicommand.h"
 #include "cli/commands.h"
-#include "platform/appsetup.h"
+#include "cli/drawingprogram.h"
+#include "platform/coresetup.h"
 
-#include <QApplication>
-
-#include <cstdio>
-
-namespace {
-
-// Qt's own diagnostics are for developers and in English: the command line says only its own
-// messages, and Qt's serious failures.
-void keepSeriousMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toUtf8().constData());
-}
-
-} // namespace
+#include <QCoreApplication>
 
 int main(int argc, char* argv[])
 {
-    // Commands render pages and pictures: a GUI application without a screen is enough.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(keepSeriousMessages);
+    // The drawing commands run in the program that loads Qt's painting and widgets; the others
+    // here, on QtCore alone.
+    if (argc > 1 && IsDrawingCommand(QByteArray(argv[1])))
+        return RunDrawingProgram(argv);
+    InstallSeriousMessagesOnly();
     // The arguments are the commands' own: Qt is given none of them to interpret.
     std::vector<QByteArray> arguments(argv + 1, argv + argc);
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    QCoreApplication app(qtArgc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    SetUpApplication(app);
-    return RunCli(arguments, CliCommands());
+    SetUpCoreApplication(app);
+    return RunCli(arguments, CliCommands(DrawingCommandUsages()));
 }

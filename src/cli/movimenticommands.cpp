@@ -151,17 +151,19 @@ int runMovimenti(const CliCall& call)
     }
     if (call.isSet(QStringLiteral("csv")))
         return writeCsv(call.value(QStringLiteral("csv")), MovementsCsv(movements), int(movements.size()));
+    CliLines out;
     for (const Movement& m : movements) {
-        CliCall::print(QStringLiteral("%1 %2  scheda %3  %4  %5  %6%7  giacenza %8 -> %9%10  (%11)")
-                           .arg(FormatDate(m.when.date()), FormatTime(m.when.time()))
-                           .arg(m.position)
-                           .arg(m.code, m.reason, m.quantity > 0 ? QStringLiteral("+") : QString())
-                           .arg(m.quantity)
-                           .arg(m.stockBefore)
-                           .arg(m.stockAfter)
-                           .arg(m.note.isEmpty() ? QString() : QStringLiteral("  nota: ") + m.note, m.user));
+        out.add(QStringLiteral("%1 %2  scheda %3  %4  %5  %6%7  giacenza %8 -> %9%10  (%11)")
+                    .arg(FormatDate(m.when.date()), FormatTime(m.when.time()))
+                    .arg(m.position)
+                    .arg(m.code, m.reason, m.quantity > 0 ? QStringLiteral("+") : QString())
+                    .arg(m.quantity)
+                    .arg(m.stockBefore)
+                    .arg(m.stockAfter)
+                    .arg(m.note.isEmpty() ? QString() : QStringLiteral("  nota: ") + m.note, m.user));
     }
-    CliCall::print(QStringLiteral("Movimenti: %1").arg(movements.size()));
+    out.add(QStringLiteral("Movimenti: %1").arg(movements.size()));
+    out.print();
     return kCliOk;
 }
 
@@ -201,13 +203,15 @@ int runInventario(const CliCall& call)
             csv += CsvRow({QString(), note});
         return writeCsv(call.value(QStringLiteral("csv")), CsvFileBytes(csv), int(summary.lines.size()));
     }
+    CliLines out;
     if (date.isValid())
-        CliCall::print(note);
+        out.add(note);
     for (const CardLine& line : summary.lines)
-        CliCall::print(line.text);
-    CliCall::print(total);
+        out.add(line.text);
+    out.add(total);
     if (!date.isValid() && !note.isEmpty())
-        CliCall::print(note);
+        out.add(note);
+    out.print();
     return kCliOk;
 }
 

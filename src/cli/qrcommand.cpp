@@ -1,5 +1,6 @@
 #include "cli/qrcommand.h"
 
+#include "cli/drawingcommands.h"
 #include "cli/symbolfile.h"
 #include "qr/barcodeqr.h"
 #include "qr/printsymbol.h"
@@ -167,22 +168,7 @@ int runQr(const CliCall& call)
 
 CliCommand QrCommand()
 {
-    return {QStringLiteral("qr"),
-            QStringLiteral("scrive il simbolo QR di un testo come bitmap BMP o ne stampa i moduli"),
-            {
-                {QStringLiteral("bmp"), QStringLiteral("FILE"), QStringLiteral("scrive il simbolo nel file BMP")},
-                {QStringLiteral("matrix"), QString(),
-                 QStringLiteral("stampa versione, livello, maschera e le righe di moduli (0 e 1)")},
-                {QStringLiteral("ecc"), QStringLiteral("LIVELLO"),
-                 QStringLiteral("correzione degli errori: auto (di norma), L, M, Q o H")},
-                {QStringLiteral("width"), QStringLiteral("W"), QStringLiteral("larghezza della bitmap in pixel (124)")},
-                {QStringLiteral("height"), QStringLiteral("H"), QStringLiteral("altezza della bitmap in pixel (120)")},
-                {QStringLiteral("strict"), QString(), QStringLiteral("moduli di un numero intero di pixel")},
-                {QStringLiteral("background"), QStringLiteral("RRGGBB"),
-                 QStringLiteral("colore dello sfondo (FFFFE1, giallo dei suggerimenti)")},
-                {QStringLiteral("foreground"), QStringLiteral("RRGGBB"),
-                 QStringLiteral("colore dei moduli scuri (000000)")},
-            },
-            {{QStringLiteral("TESTO"), QStringLiteral("il testo da codificare; \"-\" lo legge dallo standard input")}},
-            runQr};
+    CliCommand command = DrawingCommandUsages().qr;
+    command.run = runQr;
+    return command;
 }

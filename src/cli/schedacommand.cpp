@@ -2,6 +2,7 @@
 
 #include "archive/archivio.h"
 #include "archive/schedastampata.h"
+#include "cli/drawingcommands.h"
 #include "cli/pagepdf.h"
 #include "platform/counttext.h"
 #include "views/cardlines.h"
@@ -48,12 +49,7 @@ int runScheda(const CliCall& call)
 
 CliCommand SchedaCommand()
 {
-    return {QStringLiteral("scheda"),
-            QStringLiteral("scrive in un PDF la stampa di una scheda dell'archivio"),
-            {{QStringLiteral("pdf"), QStringLiteral("FILE"), QStringLiteral("il file PDF da scrivere"), true},
-             {QStringLiteral("posizione"), QStringLiteral("N"),
-              QStringLiteral("la posizione della scheda nell'archivio, da 1"), true},
-             FolderOption()},
-            {},
-            runScheda};
+    CliCommand command = DrawingCommandUsages().scheda;
+    command.run = runScheda;
+    return command;
 }

@@ -1,28 +1,24 @@
 #include "platform/appsetup.h"
+#include "platform/coresetup.h"
 #include "platform/printdialogtranslator.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QStyleFactory>
 #include <QTranslator>
 
-#include <csignal>
-
 namespace {
 
+// Qt's base texts are installed by the core set-up; these are the rest of its catalogue.
 void installItalianTranslation(QApplication& app)
 {
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char* name : {"qtbase_it", "qt_it"}) {
-        auto* translator = new QTranslator(&app);
-        if (translator->load(QString::fromLatin1(name), folder))
-            QCoreApplication::installTranslator(translator);
-        else
-            delete translator;
-    }
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qt_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
     // Asked first, for the few texts of the print dialogs Qt's catalogue leaves in English.
     QCoreApplication::installTranslator(new PrintDialogTranslator(&app));
 }
@@ -50,10 +46,7 @@ void installFontSubstitutes()
 
 void SetUpApplication(QApplication& app)
 {
-    // Past a file-size limit a write must fail with its reason, so the user reads the usual
-    // message, instead of the signal ending the program without a word.
-    std::signal(SIGXFSZ, SIG_IGN);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    SetUpCoreApplication(app);
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
     installItalianTranslation(app);

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Cards read between two steps of the progress.
+constexpr int kProgressEvery = 1024;
+
 void AppendCell(QByteArray& out, std::string_view text)
 {
     if (text.find_first_of(";\"\r\n") == std::string_view::npos) {
@@ -55,14 +58,20 @@ void AppendCsvExportRow(QByteArray& out, const TSchedaArticolo& card)
 }
 
 bool WriteCsvExport(const QString& path, const QString& folder, const std::vector<int>* positions, int* written,
-                    QString* error)
+                    QString* error, const WorkProgress& progress)
 {
     QByteArray out = CsvExportTitles();
     int count = 0;
+    bool stopped = false;
     try {
         Archivio archivio = ApriArchivio(folder);
+        const int cards = NumeroSchede(archivio);
         std::size_t next = 0;
         ReadCards(archivio, [&](int position, const TSchedaArticolo& card) {
+            if (progress && position % kProgressEvery == 0 && !progress(position, cards)) {
+                stopped = true;
+                return false;
+            }
             if (positions) {
                 while (next < positions->size() && (*positions)[next] < position)
                     ++next;
@@ -81,7 +90,7 @@ bool WriteCsvExport(const QString& path, const QString& folder, const std::vecto
             *error = QStringLiteral("Impossibile leggere l'archivio: %1").arg(QString::fromStdString(e.what()));
         return false;
     }
-    if (!WriteFileAtomically(path, out, error))
+    if (stopped || !WriteFileAtomically(path, out, error))
         return false;
     if (written)
         *written = count;

@@ -1,5 +1,6 @@
 #pragma once
 #include "archive/schedaarticolo.h"
+#include "platform/workprogress.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +18,7 @@ void AppendCsvExportRow(QByteArray& out, const TSchedaArticolo& card);
 
 // Writes the cards of the archive of `folder` at the given positions (ascending; every card
 // when `positions` is null) to `path` as UTF-8 CSV with ";" and CR LF, replacing the file only
-// when it is complete. Returns false with the reason in *error.
+// when it is complete. Returns false with the reason in *error. Progress counts the archive's
+// cards read; when it says stop, nothing is written and false is returned.
 bool WriteCsvExport(const QString& path, const QString& folder, const std::vector<int>* positions, int* written,
-                    QString* error);
+                    QString* error, const WorkProgress& progress = {});

@@ -156,7 +156,7 @@ void AppendCellText(QByteArray& out, std::string_view utf8)
     flushPlain();
 }
 
-bool WriteSpreadsheet(const QString& path, const ArticleTable& table, QString* error)
+bool WriteSpreadsheet(const QString& path, const ArticleTable& table, QString* error, const WorkProgress& progress)
 {
     AtomicFileWriter file(path);
     QByteArray buffer;
@@ -165,7 +165,8 @@ bool WriteSpreadsheet(const QString& path, const ArticleTable& table, QString* e
     const auto flush = [&] {
         if (ok && !buffer.isEmpty())
             ok = file.write(buffer);
-        buffer.clear();
+        // resize keeps the allocation (clear would free it): every chunk reuses the same pages.
+        buffer.resize(0);
     };
 
     for (std::string_view line : kHead) {
@@ -189,8 +190,11 @@ bool WriteSpreadsheet(const QString& path, const ArticleTable& table, QString* e
             append(buffer, kCellClose);
         }
         buffer.append("</tr>\r\n");
-        if (buffer.size() >= kFlushAt)
+        if (buffer.size() >= kFlushAt) {
             flush();
+            if (progress && !progress(r + 1, table.rowCount()))
+                return false;
+        }
     }
     buffer.append("</table>\r\n</body>\r\n</html>\r\n");
     flush();

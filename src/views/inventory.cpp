@@ -12,6 +12,13 @@
 #include <iterator>
 #include <optional>
 
+namespace {
+
+// Cards read between two steps of the progress.
+constexpr int kProgressEvery = 1024;
+
+} // namespace
+
 InventorySummary BuildInventory(const QString& programFolder)
 {
     InventorySummary summary;
@@ -28,7 +35,7 @@ InventorySummary BuildInventory(const QString& programFolder)
     return summary;
 }
 
-InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate& date)
+InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate& date, const WorkProgress& progress)
 {
     const Ledger ledger = Ledger::openForReading(programFolder);
     Archivio archive = ApriArchivio(programFolder);
@@ -47,7 +54,12 @@ InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate&
     };
     std::vector<Card> cards;
     cards.reserve(static_cast<std::size_t>(count));
+    bool stopped = false;
     ReadCards(archive, [&](int position, const TSchedaArticolo& card) {
+        if (progress && position % kProgressEvery == 0 && !progress(position, count)) {
+            stopped = true;
+            return false;
+        }
         const bool listed = !TrimUnicode(card.text(Campo::Codice)).isEmpty();
         cards.push_back({position, WholeStock(card.text(Campo::Giacenza)).value_or(0),
                          TextToNumber(card.text(Campo::Costo)), listed ? FormatCardLineHead(card) : QString()});
@@ -56,6 +68,11 @@ InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate&
     ChiudiArchivio(archive);
 
     const MovementsAtDate sums = moved.get();
+    if (stopped) {
+        InventorySummary summary;
+        summary.stopped = true;
+        return summary;
+    }
     // The figures at the date end each line, half of the cards on a thread of their own; the
     // total is added up afterwards in the cards' order.
     std::vector<double> values(cards.size());

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/workprogress.h"
 #include "views/cardlines.h"
 
 #include <QDate>
@@ -12,6 +13,8 @@ struct InventorySummary
     double total = 0;
     // Cards whose value does not read as a number; they are left out of the total.
     int unreadableValues = 0;
+    // The progress said stop: the summary is incomplete.
+    bool stopped = false;
 };
 
 // Reads the whole archive. A failure ends the reading silently with what was built so far.
@@ -21,7 +24,9 @@ InventorySummary BuildInventory(const QString& programFolder);
 // after the day) valued at the weighted average cost of its loads up to the day, or at the
 // card's cost when it has none; cards without movements count as they are. The lines show the
 // stock, the unit cost and the value at that date. Throws ArchivioError or LedgerError.
-InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate& date);
+// Progress counts the cards read; when it says stop, the summary comes back stopped.
+InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate& date,
+                                      const WorkProgress& progress = {});
 
 // How the inventory at a date is computed, as shown and printed under its total.
 QString InventoryAtDateMethod(const QDate& date);

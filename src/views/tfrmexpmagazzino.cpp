@@ -2,6 +2,7 @@
 #include "ui_tfrmexpmagazzino.h"
 
 #include "platform/appcontext.h"
+#include "platform/backgroundwork.h"
 #include "platform/desktopshell.h"
 #include "platform/dialogwindow.h"
 #include "platform/fieldbehaviour.h"
@@ -248,11 +249,12 @@ void TfrmExpMagazzino::cmdExcelClick()
                                                 "esportare i dati adesso?")))
         return;
     const QString path = SpreadsheetPath(m_ctx.programFolder);
-    bool written;
-    {
-        WaitCursor wait;
-        written = WriteSpreadsheet(path, m_model->table());
-    }
+    bool written = false;
+    const bool stopped = RunWithProgress(
+        this, QStringLiteral("Esportazione in Excel"), QStringLiteral("Scrittura del file Magazzino_Articoli.xls…"),
+        [&](const WorkProgress& progress) { written = WriteSpreadsheet(path, m_model->table(), nullptr, progress); });
+    if (stopped && !written)
+        return;
     if (!written) {
         m_ctx.messages->plain(this, QStringLiteral("Velmora"),
                               QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\n"
@@ -286,11 +288,14 @@ void TfrmExpMagazzino::btnEsportaCsvClick()
     const std::vector<int> positions = RowPositions(m_model->table());
     const QString path = CsvExportPath(m_ctx.programFolder);
     QString error;
-    bool written;
-    {
-        WaitCursor wait;
-        written = WriteCsvExport(path, m_ctx.programFolder, &positions, nullptr, &error);
-    }
+    bool written = false;
+    const bool stopped = RunWithProgress(
+        this, QStringLiteral("Esportazione CSV"), QStringLiteral("Scrittura del file Magazzino_Articoli.csv…"),
+        [&](const WorkProgress& progress) {
+            written = WriteCsvExport(path, m_ctx.programFolder, &positions, nullptr, &error, progress);
+        });
+    if (stopped && !written)
+        return;
     if (!written) {
         m_ctx.messages->plain(
             this, ApplicationTitle(),

@@ -3,8 +3,10 @@
 
 #include "ledger/ledgererror.h"
 #include "platform/appcontext.h"
+#include "platform/backgroundwork.h"
 #include "platform/clock.h"
 #include "platform/colors.h"
+#include "platform/dates.h"
 #include "platform/datetyping.h"
 #include "platform/messages.h"
 #include "views/cardlistpanel.h"
@@ -49,7 +51,10 @@ void TfrmRiepInventario::cmdInventarioAlClick()
     const QDate date = m_ui->dtpInventarioAl->date();
     InventorySummary summary;
     try {
-        summary = BuildInventoryAtDate(m_ctx.programFolder, date);
+        RunWithProgress(
+            this, QStringLiteral("Inventario alla data"),
+            QStringLiteral("Calcolo dell'inventario al %1…").arg(FormatDate(date)),
+            [&](const WorkProgress& progress) { summary = BuildInventoryAtDate(m_ctx.programFolder, date, progress); });
     } catch (const LedgerError& error) {
         m_ctx.messages->warning(this, QStringLiteral("Registro movimenti non disponibile"), LedgerErrorMessage(error));
         return;
@@ -58,6 +63,8 @@ void TfrmRiepInventario::cmdInventarioAlClick()
                                 QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio."));
         return;
     }
+    if (summary.stopped)
+        return;
     m_ui->lblTotale->setText(FormatInventoryTotal(summary.total));
     m_unreadableValues = 0;
     m_method = InventoryAtDateMethod(date);

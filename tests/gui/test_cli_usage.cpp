@@ -15,6 +15,8 @@ private slots:
     void everyCommandExplainsAndRefusesAlike();
     void argumentsThatAreNotUtf8AreRefused();
     void versionIsPrinted();
+    void onlyQtCoreIsLoadedForCommandsThatDrawNothing();
+    void aMissingDrawingProgramIsReported();
 
 private:
     // The names listed under "Comandi:" of the general usage.
@@ -138,6 +140,39 @@ void TestCliUsage::versionIsPrinted()
     const CliRun run = RunVelmoraCli({QStringLiteral("--version")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("velmora-cli " VELMORA_VERSION "\n"));
+}
+
+// velmora-cli starts on QtCore alone; painting and widgets are linked into velmora-cli-draw only.
+void TestCliUsage::onlyQtCoreIsLoadedForCommandsThatDrawNothing()
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The dynamic loader lists the libraries it would load, and the program does not run.
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VELMORA_CLI), {QStringLiteral("--version")});
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray libraries = process.readAllStandardOutput();
+    QVERIFY2(libraries.contains("libQt6Core.so"), libraries.constData());
+    for (const char* drawing : {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libQt6Svg"})
+        QVERIFY2(!libraries.contains(drawing), libraries.constData());
+}
+
+// A velmora-cli copied without velmora-cli-draw says so for a drawing command and still runs
+// the others.
+void TestCliUsage::aMissingDrawingProgramIsReported()
+{
+    QTemporaryDir dir;
+    const QString alone = dir.filePath(QStringLiteral("velmora-cli"));
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_CLI), alone));
+    CliRun run = RunProcess(alone, {QStringLiteral("qr"), QStringLiteral("--matrix"), QStringLiteral("x")}, {});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.message().startsWith("velmora-cli: impossibile avviare " +
+                                      QFile::encodeName(dir.filePath(QStringLiteral("velmora-cli-draw"))) + ": "),
+             run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    run = RunProcess(alone, {QStringLiteral("--version")}, {});
+    QCOMPARE(run.exitCode, 0);
 }
 
 VELMORA_GUI_TEST_MAIN(TestCliUsage)
