@@ -93,7 +93,8 @@ int runMovimento(const CliCall& call)
     }
 
     try {
-        Ledger ledger = Ledger::openForWriting(*folder);
+        // The one save settles what an earlier save left pending.
+        Ledger ledger = Ledger::openForWriting(*folder, Ledger::PendingAtOpen::LeftToTheFirstSave);
         const SavedCard saved =
             ledger.moveStock(*position, *quantity, reason, TrimBlanks(call.value(QStringLiteral("nota"))));
         const Movement& m = saved.movements.front();

@@ -218,14 +218,15 @@ Ledger::Ledger(Ledger&&) noexcept = default;
 Ledger& Ledger::operator=(Ledger&&) noexcept = default;
 Ledger::~Ledger() = default;
 
-Ledger Ledger::openForWriting(const QString& programFolder)
+Ledger Ledger::openForWriting(const QString& programFolder, PendingAtOpen pending)
 {
     auto state = std::make_unique<State>();
     state->folder = programFolder;
     state->db = SqliteDb::open(path(programFolder), SqliteDb::Mode::Create);
     PrepareLedger(*state->db, true);
     Ledger ledger(std::move(state));
-    ledger.m_state->reconcileIfPending();
+    if (pending == PendingAtOpen::Settled)
+        ledger.m_state->reconcileIfPending();
     return ledger;
 }
 

@@ -101,9 +101,17 @@ public:
     // Program folder + "Movimenti_Magazzino.db".
     static QString path(const QString& programFolder);
 
+    // What opening for writing does with the movements left pending: settles them at once, or
+    // leaves them to the first save, which settles them in its own commit (every save does):
+    // one synced commit less for a process that saves once.
+    enum class PendingAtOpen
+    {
+        Settled,
+        LeftToTheFirstSave
+    };
     // Opens the ledger to write movements: creates it on first use, brings an older layout up
-    // to date and reconciles pending movements.
-    static Ledger openForWriting(const QString& programFolder);
+    // to date and reconciles pending movements (as pending says).
+    static Ledger openForWriting(const QString& programFolder, PendingAtOpen pending = PendingAtOpen::Settled);
     // Whether settling pending movements waits for another copy that is saving (its own
     // movements are pending until it is done) or leaves them for later.
     enum class Settle

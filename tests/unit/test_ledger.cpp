@@ -166,6 +166,28 @@ TEST_F(LedgerTest, MoveStockAddsToTheStoredCardAndRecomputesItsValue)
     EXPECT_THROW(ledger.moveStock(2, 1, ReasonSale, {}), ArchivioError);
 }
 
+// A process that saves once leaves what an earlier save left pending to its own save: that save
+// settles it in its commit, and every movement keeps its stocks.
+TEST_F(LedgerTest, PendingLeftToTheFirstSaveIsSettledByIt)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"), QStringLiteral("1,50"))});
+    const char* pending = "SELECT count(*) FROM movimenti WHERE in_sospeso = 1";
+    open().moveStock(1, -3, ReasonSale, {});
+    ASSERT_EQ(SqliteText(Ledger::path(folder()), pending), QStringLiteral("1"));
+
+    Ledger ledger = Ledger::openForWriting(folder(), Ledger::PendingAtOpen::LeftToTheFirstSave);
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), pending), QStringLiteral("1")) << "nothing settled at the open";
+    ledger.moveStock(1, 5, ReasonReturn, {});
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), pending), QStringLiteral("1")) << "only the new save's movement";
+    EXPECT_EQ(stored(1).text(Campo::Giacenza), QStringLiteral("12"));
+    const auto history = ledger.history(1);
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[1].stockBefore, 10);
+    EXPECT_EQ(history[1].stockAfter, 7);
+    EXPECT_EQ(history[0].stockBefore, 7);
+    EXPECT_EQ(history[0].stockAfter, 12);
+}
+
 TEST_F(LedgerTest, HistoryIsNewestFirstAndPeriodsIncludeBothDays)
 {
     writeCards({card(QStringLiteral("A-1"), QStringLiteral("0")), card(QStringLiteral("B-2"), QStringLiteral("0"))});

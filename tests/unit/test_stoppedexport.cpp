@@ -88,6 +88,6 @@ TEST_P(StoppedExport, ProgressRunsUpToTheTotalWhenNotStopped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, StoppedExport, testing::ValuesIn(kExports),
-                         [](const testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ExportCase>& param) { return std::string(param.param.name); });
 
 } // namespace

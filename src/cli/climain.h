@@ -1,0 +1,21 @@
+#pragma once
+#include "cli/clicommand.h"
+#include "cli/commands.h"
+#include "platform/coresetup.h"
+
+#include <QCoreApplication>
+
+// The main() of velmora-cli and of velmora-cli-draw, on the application each needs, set up by
+// setUp, with the drawing commands as that program has them.
+template <class Application>
+int RunCliProgram(int argc, char* argv[], void (*setUp)(Application&), const DrawingCommands& drawing)
+{
+    InstallSeriousMessagesOnly();
+    // The arguments are the commands' own: Qt is given none of them to interpret.
+    std::vector<QByteArray> arguments(argv + 1, argv + argc);
+    int qtArgc = 1;
+    Application app(qtArgc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    setUp(app);
+    return RunCli(arguments, CliCommands(drawing));
+}
