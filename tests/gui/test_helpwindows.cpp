@@ -3,6 +3,7 @@
 #include "app/tfrmguida.h"
 #include "app/tfrminfo.h"
 #include "app/tfrmsplash.h"
+#include "ledger/ledger.h"
 #include "register/tfrmarticoli.h"
 #include "support/guitest.h"
 #include "support/testcontext.h"
@@ -262,7 +263,7 @@ void TestHelpWindows::tableWindowReusesTheStartupHelpWindow()
 void TestHelpWindows::registerOpensItsOwnHelp()
 {
     TestContext t;
-    TfrmArticoli articles(t.ctx);
+    TfrmArticoli articles(t.ctx, LedgerCardSaver(t.ctx.programFolder));
     articles.show();
     const HelpTopic topic = RegisterHelp();
     QPointer<QWidget> opened;
