@@ -155,12 +155,38 @@ QString SpreadsheetExportParagraph()
 QStringList SharingParagraphs()
 {
     return {
-        QStringLiteral("Velmora si può usare in una rete locale: se la cartella del programma si trova in una "
-                       "cartella condivisa, più postazioni possono avviarlo e consultare e aggiornare gli stessi "
-                       "archivi. Ogni postazione vede le schede salvate dalle altre alla sua operazione successiva."),
+        QStringLiteral("Velmora si può usare da più postazioni di una rete locale: la cartella del programma si "
+                       "mette in una cartella condivisa di un computer o di un NAS e ogni postazione avvia il "
+                       "programma da lì. La condivisione deve gestire i blocchi di porzioni di file (byte-range "
+                       "lock), come fanno le cartelle condivise di Windows (SMB) e NFS versione 4; una cartella "
+                       "sincronizzata (Dropbox, OneDrive e simili) non li gestisce e non va usata."),
         QStringLiteral("Tutti i file del programma, archivi compresi, si trovano nella sua cartella. Velmora può "
                        "quindi funzionare anche da una chiavetta USB, e per una copia di sicurezza dei dati basta "
                        "copiare l'intera cartella del programma su un altro disco."),
+    };
+}
+
+QStringList SharedFolderParagraphs()
+{
+    return {
+        QStringLiteral("Cosa blocca il programma e perché: ogni salvataggio di una scheda, ogni movimento di "
+                       "magazzino e ogni importazione blocca, per il tempo della sua scrittura, un byte dell'archivio "
+                       "Schedario_Articoli.edb posto molto oltre l'ultima scheda, così le postazioni salvano una "
+                       "alla volta. Mentre tiene il blocco, la postazione rilegge la scheda, la unisce alle proprie "
+                       "modifiche e la scrive insieme ai suoi movimenti nel registro Movimenti_Magazzino.db. Le "
+                       "ricerche e gli elenchi leggono le schede senza bloccarle."),
+        QStringLiteral("Se due postazioni modificano la stessa scheda, il salvataggio unisce le modifiche: un campo "
+                       "cambiato da una sola postazione resta come l'ha lasciato quella postazione, e i carichi e "
+                       "gli scarichi si sommano alla giacenza registrata, ognuno con la sua causale. Se entrambe "
+                       "hanno cambiato lo stesso campo in modo diverso, il programma mostra i due valori e chiede "
+                       "quale tenere; nulla viene salvato finché non si sceglie."),
+        QStringLiteral("Le finestre aperte si accorgono entro pochi secondi di ciò che cambia altrove: la scheda "
+                       "mostrata senza modifiche in corso viene ricaricata, altrimenti compare l'avviso \"La scheda "
+                       "è stata modificata da un'altra postazione\" con il pulsante Ricarica; gli elenchi mostrano "
+                       "\"Dati cambiati da un'altra postazione — Aggiorna\"."),
+        QStringLiteral("Una cartella condivisa va bene per poche postazioni, due o tre. Per un numero maggiore, o "
+                       "per una rete lenta, la soluzione è un server di database: le postazioni parlano con il "
+                       "server invece di scrivere tutte gli stessi file."),
     };
 }
 

@@ -18,6 +18,9 @@ struct HelpTopic
 QStringList ProductIntroParagraphs(); // the product, QR codes, why labels carry both
 QString SpreadsheetExportParagraph();
 QStringList SharingParagraphs(); // local network; USB drive and backup
+// The guide's details of a program folder shared by several workstations: what is locked and
+// why, how saves merge, what open windows show, when a server is the answer.
+QStringList SharedFolderParagraphs();
 QString PasswordParagraph();
 
 HelpTopic OverviewHelp();    // the launcher: the whole program at a glance

@@ -82,8 +82,10 @@ QList<Chapter> Chapters()
                         &TfrmEtichette_Medie::staticMetaObject, QStringLiteral("La stampa delle etichette.")};
     chapters << Chapter{TableExportHelp().title, TableExportHelp().paragraphs << SpreadsheetExportParagraph(),
                         &TfrmExpMagazzino::staticMetaObject, QStringLiteral("La tabella dell'archivio.")};
-    chapters << Chapter{
-        QStringLiteral("Rete locale, chiavetta USB e copie di sicurezza"), SharingParagraphs(), nullptr, {}};
+    chapters << Chapter{QStringLiteral("Rete locale, chiavetta USB e copie di sicurezza"),
+                        SharingParagraphs().mid(0, 1) + SharedFolderParagraphs() + SharingParagraphs().mid(1),
+                        nullptr,
+                        {}};
     chapters << Chapter{QStringLiteral("Informazioni e assistenza"),
                         {QStringLiteral("La finestra delle informazioni si apre con l'icona in alto a sinistra "
                                         "della finestra iniziale. Un clic sull'indirizzo in fondo prepara un "

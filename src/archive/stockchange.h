@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -45,8 +44,3 @@ private:
     QString m_caption;
     QString m_message;
 };
-
-// How the register stores a card (position 0 appends it) together with the stock dialogs'
-// changes since it was shown; returns the card's position. Archive failures throw ArchivioError,
-// refusals CardSaveRefused. The movement ledger gives the one saver (LedgerCardSaver).
-using CardSaver = std::function<int(const TSchedaArticolo& card, int position, const std::vector<StockStep>& steps)>;

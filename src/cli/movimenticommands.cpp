@@ -104,6 +104,10 @@ int runMovimento(const CliCall& call)
                            .arg(m.quantity)
                            .arg(m.stockBefore)
                            .arg(m.stockAfter));
+    } catch (const CardSaveRefused& refused) {
+        // A stock or value the card cannot hold: nothing was written, the call asked too much.
+        return CliCall::fail(QString(refused.message()).replace(QStringLiteral("\n\n"), QStringLiteral(" ")),
+                             kCliUsage);
     } catch (const LedgerError& error) {
         return ledgerFailure(error);
     } catch (const ArchivioError& e) {

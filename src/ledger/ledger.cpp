@@ -1,6 +1,7 @@
 #include "ledger/ledger.h"
 #include "archive/archivio.h"
 #include "archive/importi.h"
+#include "ledger/cardmerge.h"
 #include "ledger/ledgerlock.h"
 #include "ledger/ledgerschema.h"
 #include "ledger/ledgerstate.h"
@@ -158,21 +159,28 @@ void PendingRows::add(const std::vector<Save>& saves)
     }
 }
 
-SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& save)
+CardEditOutcome SaveEditWithMovements(const QString& programFolder, const CardEdit& edit)
 {
     try {
-        return Ledger::openForWriting(programFolder).saveCard(save);
+        return Ledger::openForWriting(programFolder).saveEdit(edit);
     } catch (const LedgerError& error) {
         if (error.kind() == LedgerError::Kind::Inaccessible)
             throw;
-        Archivio archive = ApriArchivio(programFolder);
-        const std::int64_t stored = save.position > 0 ? StoredStock(LeggiScheda(archive, save.position)) : 0;
-        if (CardStock(save.card) != stored)
+        LedgerLock lock(programFolder);
+        const std::optional<TSchedaArticolo> stored = ReadCardForEdit(programFolder, edit.position);
+        const CardMerge merge = MergeCard(edit, stored);
+        CardEditOutcome outcome{edit.position, stored.value_or(merge.card), merge.conflicts, merge.card, false};
+        if (!merge.conflicts.empty())
+            return outcome;
+        if (CardStock(merge.card) != (stored ? StoredStock(*stored) : 0))
             throw;
-        const int position = save.position > 0 ? (ScriviScheda(archive, save.position, save.card), save.position)
-                                               : AccodaScheda(archive, save.card);
+        Archivio archive = ApriArchivio(programFolder);
+        outcome.position = edit.position > 0 ? (ScriviScheda(archive, edit.position, merge.card), edit.position)
+                                             : AccodaScheda(archive, merge.card);
         ChiudiArchivio(archive);
-        return {position, {}};
+        outcome.stored = merge.card;
+        outcome.mergedOthers = merge.others;
+        return outcome;
     }
 }
 
@@ -186,9 +194,9 @@ void SettlePendingMovements(const QString& programFolder) noexcept
 
 CardSaver LedgerCardSaver(const QString& programFolder)
 {
-    return [programFolder](const TSchedaArticolo& card, int position, const std::vector<StockStep>& steps) {
+    return [programFolder](const CardEdit& edit) {
         try {
-            return SaveCardWithMovements(programFolder, {card, position, {steps, {}, {}}}).position;
+            return SaveEditWithMovements(programFolder, edit);
         } catch (const LedgerError& error) {
             throw CardSaveRefused(QStringLiteral("Registro movimenti non disponibile"),
                                   LedgerErrorMessage(error) +
@@ -305,23 +313,67 @@ std::vector<SavedCard> Ledger::saveCards(const std::vector<CardSave>& saves)
     return saved;
 }
 
+CardEditOutcome Ledger::saveEdit(const CardEdit& edit)
+{
+    LedgerLock lock(m_state->folder);
+    return m_state->editLocked(edit);
+}
+
 SavedCard Ledger::moveStock(int position, std::int64_t quantity, const QString& reason, const QString& note)
 {
     LedgerLock lock(m_state->folder);
-    Archivio archive = ApriArchivio(m_state->folder);
+    const std::optional<TSchedaArticolo> stored = ReadCardForEdit(m_state->folder, position);
+    if (!stored)
+        throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(position));
+    CardEdit edit{position, *stored, *stored, StoredStock(*stored) + quantity, {{quantity, reason, note}},
+                  reason,   note};
+    SavedCard saved;
+    m_state->editLocked(edit, &saved);
+    return saved;
+}
+
+std::optional<TSchedaArticolo> ReadCardForEdit(const QString& folder, int position)
+{
+    if (position == 0)
+        return std::nullopt;
+    Archivio archive = ApriArchivio(folder);
     if (position < 1 || position > NumeroSchede(archive))
         throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(position));
-    CardSave save{LeggiScheda(archive, position), position, {}};
+    TSchedaArticolo card = LeggiScheda(archive, position);
     ChiudiArchivio(archive);
-    const std::int64_t stock = StoredStock(save.card) + quantity;
-    const ValueComputation value =
-        ComputeValue(save.card.text(Campo::Costo), QString::number(stock), save.card.text(Campo::Valore));
-    save.card.setText(Campo::Giacenza, QString::number(stock));
-    save.card.setText(Campo::Valore, value.value);
-    save.change.steps.push_back({quantity, reason, note});
-    save.change.reason = reason;
-    save.change.note = note;
-    return m_state->saveLocked(save);
+    return card;
+}
+
+CardEditOutcome Ledger::State::editLocked(const CardEdit& edit, SavedCard* saved)
+{
+    const std::optional<TSchedaArticolo> stored = ReadCardForEdit(folder, edit.position);
+    CardMerge merge = MergeCard(edit, stored);
+    CardEditOutcome outcome{edit.position, stored.value_or(merge.card), std::move(merge.conflicts), merge.card, false};
+    if (!outcome.conflicts.empty()) {
+        for (FieldConflict& conflict : outcome.conflicts) {
+            if (conflict.field == Campo::Giacenza)
+                lastStockChange(edit.position, conflict);
+        }
+        return outcome;
+    }
+    SavedCard done = saveLocked({merge.card, edit.position, {merge.steps, edit.reason, edit.note}});
+    outcome.position = done.position;
+    outcome.stored = merge.card;
+    outcome.mergedOthers = merge.others;
+    if (saved)
+        *saved = std::move(done);
+    return outcome;
+}
+
+void Ledger::State::lastStockChange(int position, FieldConflict& conflict)
+{
+    SqliteStatement query(*db, "SELECT utente, computer, data FROM movimenti WHERE posizione = ?1 AND in_sospeso <= "
+                               "?2 ORDER BY id DESC LIMIT 1");
+    query.bind(1, position).bind(2, visiblePending());
+    if (!query.step())
+        return;
+    conflict.storedBy = QStringLiteral("%1 (%2)").arg(query.text(0), query.text(1));
+    conflict.storedAt = QDateTime::fromSecsSinceEpoch(query.integer(2));
 }
 
 // Under the lock: settles the movements left pending, plans the save's movements and stores

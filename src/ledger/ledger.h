@@ -1,4 +1,5 @@
 #pragma once
+#include "archive/cardchange.h"
 #include "archive/schedaarticolo.h"
 #include "ledger/movement.h"
 #include "ledger/sqlitedb.h"
@@ -20,10 +21,13 @@
 // against the cards (kept when the card was written, dropped when it was not), so a crash at any
 // moment leaves card and ledger agreeing again.
 //
-// Saving cards (the register, the command line):
+// Every writer of a card (the register, a movement of the command line) goes through saveEdit:
 //
 //     Ledger ledger = Ledger::openForWriting(programFolder);
-//     ledger.saveCard({card, position, change});   // position 0 appends a new card
+//     CardEditOutcome done = ledger.saveEdit({position, cardAsRead, cardWanted, stock, steps});
+//     if (!done.saved()) ... the user decides done.conflicts, then ResolveConflicts and again
+//
+// which merges with what another copy stored since the card was read (see MergeCard).
 //
 // An import writes many cards in one pass of its own through a LedgerBatch (see below): its
 // changes of stored cards are stored pending before a byte of them is written, and a mark
@@ -128,7 +132,13 @@ public:
     Ledger& operator=(Ledger&&) noexcept;
     ~Ledger();
 
+    // Writes the card as given (its stock change explained by save.change), whatever is stored.
     SavedCard saveCard(const CardSave& save);
+    // Under the lock: reads the stored card, merges the writer's change with it (MergeCard) and,
+    // unless fields conflict, writes the merge with the movements of its stock change: the
+    // writer's steps, or an adjustment. With conflicts nothing is written. Throws as saveCard,
+    // and CardSaveRefused for a stock or a value that does not fit its field.
+    CardEditOutcome saveEdit(const CardEdit& edit);
     // Writes the cards in one pass of the archive with one sync (see LedgerBatch).
     std::vector<SavedCard> saveCards(const std::vector<CardSave>& saves);
 
@@ -137,7 +147,8 @@ public:
     LedgerBatch beginBatch(const QString& note = {});
 
     // Adds quantity (signed) to the stored card's stock, recomputes its value and records the
-    // movement. The card is read under the lock, so movements of several copies add up.
+    // movement, through the same merge as saveEdit. The card is read under the lock, so
+    // movements of several copies add up; a stock or value that would not fit is refused.
     SavedCard moveStock(int position, std::int64_t quantity, const QString& reason, const QString& note);
 
     // The card's movements, newest first.
@@ -228,10 +239,11 @@ private:
     std::unique_ptr<Plan> m_plan;
 };
 
-// One save of the register: through the ledger. When the ledger file is damaged, foreign or
-// of a later version, a save that leaves the stock as stored needs no movement and is done all
-// the same; a save that changes it throws the LedgerError (the card is not written).
-SavedCard SaveCardWithMovements(const QString& programFolder, const CardSave& save);
+// One save of the register: through the ledger (Ledger::saveEdit). When the ledger file is
+// damaged, foreign or of a later version, a save whose merge leaves the stock as stored needs no
+// movement and is done all the same, under the same lock and merge; a save that changes the
+// stock throws the LedgerError (the card is not written).
+CardEditOutcome SaveEditWithMovements(const QString& programFolder, const CardEdit& edit);
 
 // Reconciles movements left pending (a copy of the program killed while saving), when the
 // ledger exists and can be written and no other copy is saving: the start-up never waits for

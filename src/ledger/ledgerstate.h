@@ -47,6 +47,11 @@ struct Ledger::State
     // their movements, in one commit.
     void reconcile();
     SavedCard saveLocked(const CardSave& save);
+    // Under the lock: the one way a writer's change of a card is stored (see Ledger::saveEdit);
+    // the movements recorded go to *saved when it is given.
+    CardEditOutcome editLocked(const CardEdit& edit, SavedCard* saved = nullptr);
+    // Who recorded the card's last stock change, and when, for a conflict on the stock.
+    void lastStockChange(int position, FieldConflict& conflict);
     std::vector<Movement> planMovements(const CardSave& save, std::int64_t before, const QDateTime& when) const;
     void storePending(const std::vector<Decision>& decisions, const CardSave& save, std::vector<Movement>& movements,
                       int cardCount);
@@ -153,6 +158,10 @@ std::string_view TrimmedUtf8(const TSchedaArticolo& card, Campo field, QByteArra
 
 // A hash of the card's bytes as they will be stored, to recognise it in the archive after a crash.
 std::int64_t CardFingerprint(const TSchedaArticolo& card);
+
+// The card at position for a change of it, read under the lock: none for a new card (position 0).
+// Throws ArchivioError for a position past the archive's end.
+std::optional<TSchedaArticolo> ReadCardForEdit(const QString& folder, int position);
 
 // The card's stock as WholeStock reads its text: none when it is not a whole number.
 std::optional<std::int64_t> CardStock(const TSchedaArticolo& card);

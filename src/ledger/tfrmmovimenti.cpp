@@ -7,6 +7,7 @@
 #include "ledger/movementprint.h"
 #include "ledger/movementtablemodel.h"
 #include "platform/appcontext.h"
+#include "platform/changedelsewherebar.h"
 #include "platform/clock.h"
 #include "platform/desktopshell.h"
 #include "platform/dialogframe.h"
@@ -37,17 +38,17 @@ TfrmMovimenti::TfrmMovimenti(AppContext& ctx, int position, QWidget* parent)
     m_ui->setupUi(this);
     UseFixedDialogFrame(this);
 
-    m_card = cardTitle(position, ReadOneCard(ctx.programFolder, position));
-    m_model = new MovementTableModel(Ledger::openForReading(ctx.programFolder).history(position), this);
-
-    m_ui->lblScheda->setText(m_card);
-    m_ui->grdMovimenti->setModel(m_model);
-    for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
-        m_ui->grdMovimenti->setColumnWidth(c, kColumnWidths[c]);
+    // Every movement writes its card: a change of the archive is what may make the list old.
+    m_changes = new ChangedElsewhereBar(this, PercorsoArchivio(ctx.programFolder), [this] {
+        try {
+            load();
+        } catch (const std::exception&) {
+            m_ctx.messages->warning(this, QStringLiteral("Archivio inaccessibile"), ArchiveUnreachableText());
+        }
+    });
+    load();
     m_ui->grdMovimenti->horizontalHeader()->setStretchLastSection(true);
     m_ui->grdMovimenti->verticalHeader()->hide();
-    m_ui->lblVuoto->setVisible(m_model->rowCount() == 0);
-    m_ui->cmdEsporta->setEnabled(m_model->rowCount() > 0);
 
     connect(m_ui->cmdStampa, &QPushButton::clicked, this, &TfrmMovimenti::cmdStampaClick);
     connect(m_ui->cmdEsporta, &QPushButton::clicked, this, &TfrmMovimenti::cmdEsportaClick);
@@ -55,6 +56,21 @@ TfrmMovimenti::TfrmMovimenti(AppContext& ctx, int position, QWidget* parent)
 }
 
 TfrmMovimenti::~TfrmMovimenti() = default;
+
+void TfrmMovimenti::load()
+{
+    m_changes->watchFromNow();
+    m_card = cardTitle(m_position, ReadOneCard(m_ctx.programFolder, m_position));
+    auto* model = new MovementTableModel(Ledger::openForReading(m_ctx.programFolder).history(m_position), this);
+    m_ui->lblScheda->setText(m_card);
+    m_ui->grdMovimenti->setModel(model);
+    delete m_model;
+    m_model = model;
+    for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
+        m_ui->grdMovimenti->setColumnWidth(c, kColumnWidths[c]);
+    m_ui->lblVuoto->setVisible(m_model->rowCount() == 0);
+    m_ui->cmdEsporta->setEnabled(m_model->rowCount() > 0);
+}
 
 void TfrmMovimenti::Mostra(AppContext& ctx, int position, QWidget* owner)
 {

@@ -3,6 +3,7 @@
 #include <memory>
 
 struct AppContext;
+class ChangedElsewhereBar;
 class MovementTableModel;
 namespace Ui {
 class TfrmMovimenti;
@@ -31,9 +32,13 @@ public slots:
     void cmdEsciClick();
 
 private:
+    // Reads the card and its movements (again, after another workstation changed them).
+    void load();
+
     AppContext& m_ctx;
     int m_position;
     QString m_card;
     std::unique_ptr<Ui::TfrmMovimenti> m_ui;
     MovementTableModel* m_model = nullptr;
+    ChangedElsewhereBar* m_changes = nullptr;
 };

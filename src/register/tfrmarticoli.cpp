@@ -12,13 +12,20 @@
 #include "qr/printsymbol.h"
 #include "register/lineainfo.h"
 #include "register/regolecaselle.h"
+#include "register/tfrmconflitti.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <stdexcept>
 
 namespace {
@@ -59,6 +66,25 @@ TfrmArticoli::TfrmArticoli(AppContext& ctx, CardSaver saver, QWidget* parent)
     AttachRegoleCaselle(this);
     AttachLineaInfo(this, m_ui->lblInfo);
     connectCommands();
+
+    // The bar over the card when another workstation changed it while the user edits it.
+    m_barraModificata = new QFrame(this);
+    m_barraModificata->setObjectName(QStringLiteral("panModificata"));
+    m_barraModificata->setStyleSheet(
+        QStringLiteral("QFrame#panModificata { background: #FFF4C2; border-bottom: 1px solid #C8A800; }"));
+    auto* barra = new QHBoxLayout(m_barraModificata);
+    auto* testo = new QLabel(QStringLiteral("La scheda è stata modificata da un'altra postazione"), m_barraModificata);
+    testo->setObjectName(QStringLiteral("lblModificata"));
+    auto* ricarica = new QPushButton(QStringLiteral("Ricarica"), m_barraModificata);
+    ricarica->setObjectName(QStringLiteral("btnRicarica"));
+    barra->addWidget(testo, 1);
+    barra->addWidget(ricarica);
+    connect(ricarica, &QPushButton::clicked, this, &TfrmArticoli::btnRicaricaClick);
+    m_barraModificata->hide();
+
+    m_sorveglianza = new QTimer(this);
+    m_sorveglianza->setInterval(kIntervalloSorveglianza);
+    connect(m_sorveglianza, &QTimer::timeout, this, &TfrmArticoli::sorvegliaScheda);
 }
 
 TfrmArticoli::~TfrmArticoli() = default;
@@ -120,6 +146,8 @@ void TfrmArticoli::PulisciScheda()
     mostraCodiceQR(QString());
     m_ui->lblPosizione->clear();
     m_passiGiacenza.clear();
+    m_avvisoPostazione.clear();
+    m_barraModificata->hide();
     aggiornaAvvisoSottoscorta();
 }
 
@@ -134,6 +162,10 @@ void TfrmArticoli::MostraScheda(const TSchedaArticolo& scheda, int posizione)
     mostraCodiceQR(TrimBlanks(m_ui->txtDescrizione->text()));
     m_ui->lblPosizione->setText(QString::number(posizione));
     m_passiGiacenza.clear();
+    m_schedaLetta = scheda;
+    m_schedaMostrata = schedaDalleCaselle();
+    m_avvisoPostazione.clear();
+    m_barraModificata->hide();
     aggiornaAvvisoSottoscorta();
 }
 
@@ -145,6 +177,28 @@ TSchedaArticolo TfrmArticoli::schedaDalleCaselle() const
         scheda.setText(campo, TrimBlanks(Casella(campo)->text()));
     }
     return scheda;
+}
+
+CardEdit TfrmArticoli::modificaDalleCaselle(int posizione) const
+{
+    CardEdit edit;
+    edit.position = posizione;
+    edit.base = m_schedaLetta;
+    edit.card = schedaDalleCaselle();
+    edit.stock = WholeStock(m_ui->txtGiacenza->text());
+    edit.steps = m_passiGiacenza;
+    // A box shows its field without the blanks around it: left as shown, the field is unchanged.
+    for (int i = 0; posizione > 0 && i < NumeroCampi; ++i) {
+        const auto campo = static_cast<Campo>(i);
+        if (edit.card.bytes(campo) == m_schedaMostrata.bytes(campo))
+            edit.card.setBytes(campo, m_schedaLetta.bytes(campo));
+    }
+    return edit;
+}
+
+bool TfrmArticoli::modificheNonSalvate() const
+{
+    return !m_passiGiacenza.empty() || schedaDalleCaselle().data() != m_schedaMostrata.data();
 }
 
 void TfrmArticoli::mostraCodiceQR(const QString& descrizione)
@@ -217,13 +271,9 @@ void TfrmArticoli::btnSalvaClick()
         }
     }
     conGuardia([this] {
-        Archivio archivio = ApriArchivio(m_ctx.programFolder);
-        const TSchedaArticolo scheda = schedaDalleCaselle();
         mostraCodiceQR(TrimBlanks(m_ui->txtDescrizione->text()));
         const int posizione = posizioneMostrata();
-        const bool salvata = salvaConMovimenti(scheda, posizione);
-        ChiudiArchivio(archivio);
-        if (!salvata)
+        if (!salvaConMovimenti(posizione))
             return;
         if (posizione > 0) {
             m_ctx.messages->information(this, QStringLiteral("Aggiornamento scheda completato"),
@@ -236,17 +286,75 @@ void TfrmArticoli::btnSalvaClick()
     });
 }
 
-bool TfrmArticoli::salvaConMovimenti(const TSchedaArticolo& scheda, int posizione)
+bool TfrmArticoli::salvaConMovimenti(int posizione)
 {
+    CardEdit edit = modificaDalleCaselle(posizione);
+    CardEditOutcome esito;
+    bool scelte = false; // the user chose between their values and another workstation's
     try {
-        m_ui->lblPosizione->setText(QString::number(m_salvaScheda(scheda, posizione, m_passiGiacenza)));
+        esito = m_salvaScheda(edit);
+        // Fields both workstations changed: the user keeps either, then the save merges again.
+        while (!esito.saved()) {
+            scelte = true;
+            const std::optional<std::vector<bool>> tieniMio = ChooseConflicts(esito.conflicts, this);
+            if (!tieniMio)
+                return false;
+            edit = ResolveConflicts(edit, esito, *tieniMio);
+            esito = m_salvaScheda(edit);
+        }
     } catch (const CardSaveRefused& refused) {
         m_ctx.messages->warning(this, refused.caption(), refused.message());
         return false;
     }
-    m_passiGiacenza.clear();
-    aggiornaAvvisoSottoscorta();
+    // The card as stored, with what another workstation changed meanwhile.
+    MostraScheda(esito.stored, esito.position);
+    if (esito.mergedOthers || scelte)
+        mostraAvvisoPostazione(QStringLiteral("Scheda aggiornata anche da un'altra postazione: modifiche unite"));
     return true;
+}
+
+void TfrmArticoli::mostraAvvisoPostazione(const QString& testo)
+{
+    m_avvisoPostazione = testo;
+    aggiornaAvvisoSottoscorta();
+}
+
+void TfrmArticoli::sorvegliaScheda()
+{
+    // Not while a dialog of the register is open: the card under it stays as the dialog found it.
+    if (!isVisible() || QApplication::activeModalWidget())
+        return;
+    const QString testo = TrimBlanks(m_ui->lblPosizione->text());
+    const int posizione = testo.toInt();
+    if (posizione < 1)
+        return;
+    TSchedaArticolo ora;
+    try {
+        ora = ReadOneCard(m_ctx.programFolder, posizione);
+    } catch (const std::exception&) {
+        return; // an archive out of reach now is said by the next action on it
+    }
+    if (ora.data() == m_schedaLetta.data())
+        return;
+    if (modificheNonSalvate()) {
+        m_barraModificata->setGeometry(0, 0, width(), m_barraModificata->sizeHint().height());
+        m_barraModificata->raise();
+        m_barraModificata->show();
+        return;
+    }
+    MostraScheda(ora, posizione);
+    mostraAvvisoPostazione(QStringLiteral("Scheda ricaricata: modificata da un'altra postazione"));
+}
+
+void TfrmArticoli::btnRicaricaClick()
+{
+    const int posizione = TrimBlanks(m_ui->lblPosizione->text()).toInt();
+    if (posizione < 1)
+        return;
+    conGuardia([this, posizione] {
+        MostraScheda(ReadOneCard(m_ctx.programFolder, posizione), posizione);
+        mostraAvvisoPostazione(QStringLiteral("Scheda ricaricata: modificata da un'altra postazione"));
+    });
 }
 
 void TfrmArticoli::aggiornaAvvisoSottoscorta()
@@ -263,9 +371,11 @@ void TfrmArticoli::aggiornaAvvisoSottoscorta()
         m_ui->lblGiacenza->style()->unpolish(m_ui->lblGiacenza);
         m_ui->lblGiacenza->style()->polish(m_ui->lblGiacenza);
     }
-    SetLineaInfoRiposo(m_ui->lblInfo,
-                       sottoscorta ? QStringLiteral("Sottoscorta: giacenza %1, avviso a %2").arg(giacenza, avviso)
-                                   : QString());
+    QString riposo =
+        sottoscorta ? QStringLiteral("Sottoscorta: giacenza %1, avviso a %2").arg(giacenza, avviso) : QString();
+    if (!m_avvisoPostazione.isEmpty())
+        riposo = riposo.isEmpty() ? m_avvisoPostazione : m_avvisoPostazione + QStringLiteral(" — ") + riposo;
+    SetLineaInfoRiposo(m_ui->lblInfo, riposo);
 }
 
 void TfrmArticoli::btnEsciClick()
@@ -342,6 +452,14 @@ void TfrmArticoli::showEvent(QShowEvent* event)
     setAutoFillBackground(true);
     PulisciScheda();
     m_ui->txtCodice->setFocus();
+    m_sorveglianza->start();
+}
+
+void TfrmArticoli::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_sorveglianza->stop();
 }
 
 void TfrmArticoli::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
+#include "archive/cardchange.h"
 #include "archive/schedaarticolo.h"
-#include "archive/stockchange.h"
 #include "register/navigation.h"
 
 #include <QWidget>
@@ -9,6 +9,7 @@
 
 struct AppContext;
 class QLineEdit;
+class QTimer;
 namespace Ui {
 class TfrmArticoli;
 }
@@ -32,6 +33,9 @@ public:
 
     // The box of a field of the card.
     QLineEdit* Casella(Campo campo) const;
+
+    // How often the register looks whether another workstation changed the card it shows.
+    static constexpr int kIntervalloSorveglianza = 2000; // ms
 
 public slots:
     void btnNuovoClick();
@@ -62,9 +66,14 @@ public slots:
     // The "Scansione" box: F2 and the small button reach it; Enter opens the scanned card.
     void btnScansioneClick();
     void txtScansioneEnter();
+    // The shown card as stored now: reloaded when it changed and nothing is edited, otherwise
+    // the bar that offers "Ricarica".
+    void sorvegliaScheda();
+    void btnRicaricaClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;     // FormShow
+    void showEvent(QShowEvent* event) override; // FormShow
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override; // FormResize
     void closeEvent(QCloseEvent* event) override;   // FormClose
 
@@ -80,9 +89,15 @@ private:
     int posizioneMostrata() const;
     void mostraCodiceQR(const QString& descrizione);
     TSchedaArticolo schedaDalleCaselle() const;
-    // Writes the card with the movements of its stock change; false (and the message shown)
-    // when the ledger refuses it.
-    bool salvaConMovimenti(const TSchedaArticolo& scheda, int posizione);
+    // The change the boxes ask for: the fields the user left as shown keep the bytes read.
+    CardEdit modificaDalleCaselle(int posizione) const;
+    // The boxes differ from the card as shown, or a stock step waits for the save.
+    bool modificheNonSalvate() const;
+    // Writes the card with the movements of its stock change, merged with another
+    // workstation's changes, asking the user about fields both changed; false (and the message
+    // shown) when the ledger refuses it or the user cancels.
+    bool salvaConMovimenti(int posizione);
+    void mostraAvvisoPostazione(const QString& testo);
     // "Avviso sottoscorta": colours of the stock box and its caption, and the info line.
     void aggiornaAvvisoSottoscorta();
 
@@ -91,4 +106,10 @@ private:
     // The "+" and "-" changes applied since the card was shown, recorded when it is saved.
     std::vector<StockStep> m_passiGiacenza;
     CardSaver m_salvaScheda;
+    // The shown card as read from the archive, and as its boxes showed it then.
+    TSchedaArticolo m_schedaLetta;
+    TSchedaArticolo m_schedaMostrata;
+    QString m_avvisoPostazione; // on the info line: what another workstation did to the card
+    QTimer* m_sorveglianza = nullptr;
+    QWidget* m_barraModificata = nullptr;
 };

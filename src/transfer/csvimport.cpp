@@ -323,7 +323,11 @@ bool PlanImport(const QString& csvPath, const QString& folder, bool update, Impo
         ImportPass pass(plan.columns, update, std::move(index), cards);
         const auto base = [&](int position) {
             // A card this import adds is not in the archive yet.
-            return position <= cards ? LeggiScheda(*archivio, position) : ImportRows::EmptyCard();
+            if (position > cards)
+                return ImportRows::EmptyCard();
+            TSchedaArticolo card = LeggiScheda(*archivio, position);
+            plan.updatedCards.try_emplace(position, PrintOf(card));
+            return card;
         };
         struct Stopped
         {};

@@ -1,6 +1,7 @@
 #pragma once
 #include "archive/schedaarticolo.h"
 #include "transfer/csvreader.h"
+#include "transfer/importbase.h"
 #include "transfer/importproblem.h"
 #include "transfer/importrows.h"
 
@@ -42,6 +43,9 @@ struct ImportPlan
     std::size_t unlistedProblems = 0;
     std::size_t unlistedWarnings = 0; // of those, the ones that keep their row
     bool cancelled = false;           // the user stopped the preview
+    // The cards of the archive the rows update, as the preview read them: the import merges
+    // each with what another workstation stored since.
+    std::unordered_map<int, CardPrint> updatedCards;
 };
 
 // Told how far a pass over the file has gone (bytes read out of the file's size) every few

@@ -1,12 +1,14 @@
 #include "transfer/importwriter.h"
 
 #include "archive/archivio.h"
+#include "ledger/cardmerge.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgererror.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -14,12 +16,38 @@ namespace {
 // ledger and one write of the archive, so it is large; memory stays well below the file's size.
 constexpr int kChunk = 2048;
 
-// A failure of the file half-way through the import, or the user's cancel.
+// A failure of the file half-way through the import, the user's cancel, or a card another
+// workstation changed in the same fields since the preview.
 struct ImportAborted
 {
     QString reason;
     bool cancelled = false;
+    bool changedElsewhere = false;
 };
+
+// The card a row updates, merged with what another workstation stored since the preview read it.
+TSchedaArticolo MergedWithOthers(const ImportPlan& plan, int position, const TSchedaArticolo& mine,
+                                 const TSchedaArticolo& stored)
+{
+    const auto print = plan.updatedCards.find(position);
+    if (print == plan.updatedCards.end())
+        return mine;
+    CardEdit edit;
+    edit.position = position;
+    edit.base = BaseFromPrint(print->second, mine, stored);
+    edit.card = mine;
+    CardMerge merge = MergeCard(edit, stored);
+    if (!merge.conflicts.empty()) {
+        const FieldConflict& first = merge.conflicts.front();
+        throw ImportAborted{QStringLiteral("la scheda %1 è stata modificata da un'altra postazione dopo l'anteprima "
+                                           "(%2: in archivio \"%3\", nel file \"%4\"). Ripetere l'importazione: "
+                                           "l'anteprima mostrerà le schede come sono ora.")
+                                .arg(position)
+                                .arg(FieldName(first.field), first.stored, first.mine),
+                            false, true};
+    }
+    return merge.card;
+}
 
 // The rows whose cards are in the archive after a failure that could not be undone: every
 // update made, and as many appended rows as whole new cards are in the file.
@@ -87,13 +115,18 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
             waiting = 0;
         };
         ImportPass pass(plan.columns, plan.update, std::move(index), before);
+        // The stored card a row is applied to; merged with others' changes on its first update.
+        TSchedaArticolo stored;
+        std::unordered_set<int> merged;
         const auto base = [&](int position) {
             flush(); // the card may be one this import has just added
-            return batch->read(position);
+            stored = batch->read(position);
+            return stored;
         };
         const auto accept = [&](const CsvRecord& row, int position, const TSchedaArticolo& card) {
             CardSave& save = pending[waiting++];
-            save.card = card;
+            save.card =
+                position && merged.insert(position).second ? MergedWithOthers(plan, position, card, stored) : card;
             save.position = position;
             (position ? updatedRows : appendedRows).push_back(row.row);
             if (waiting == pending.size())
@@ -125,9 +158,12 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
         result.error = LedgerErrorMessage(e);
     } catch (const std::invalid_argument& e) {
         result.error = QString::fromUtf8(e.what());
+    } catch (const CardSaveRefused& e) {
+        result.error = e.message();
     } catch (const ImportAborted& e) {
         result.error = e.reason;
         result.cancelled = e.cancelled;
+        result.changedElsewhere = e.changedElsewhere;
     }
     result.appended = result.updated = 0;
     QString undoError;

@@ -17,6 +17,9 @@ struct ImportResult
     // writtenRows lists the rows of the file whose cards stayed written.
     bool undone = false;
     bool cancelled = false; // the user stopped it
+    // Another workstation changed a card the rows update, in the same fields, after the preview:
+    // nothing was written, the preview is to be made again.
+    bool changedElsewhere = false;
     std::vector<int> writtenRows;
     // After a successful import: why the ledger could not tell whether it stored the movements
     // of the cards (what is missing is settled at the ledger's next use); empty when it could.
@@ -28,7 +31,9 @@ struct ImportResult
 // pass under the ledger's and the archive's locks. Every change of stock is a movement of the
 // ledger: a new card's stock "Giacenza iniziale", an updated card's difference "Rettifica
 // inventariale", both noted as an import; a kill at any moment leaves every card the archive
-// holds with its movements. The file must not have changed since the plan. On any failure, or when progress
+// holds with its movements. An updated card is merged with what another workstation stored
+// since the preview (MergeCard): a field both changed fails the import, nothing written.
+// The file must not have changed since the plan. On any failure, or when progress
 // returns false, the archive is put back as it was and the movements dropped; if even that
 // fails, the result names the rows written. Returns true on success.
 bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& result,

@@ -166,6 +166,8 @@ void TfrmImportaCsv::btnImportaClick()
         m_ctx.messages->warning(this, QStringLiteral("Importazione non riuscita"), ImportSummary(result));
         if (!result.undone)
             reject();
+        else if (result.changedElsewhere)
+            makePlan(); // the preview of the cards as they are now
         return;
     }
     m_ctx.messages->information(this, QStringLiteral("Importazione completata"), ImportSummary(result));

@@ -1,5 +1,7 @@
 #include "views/cardlistwindow.h"
+#include "archive/archivio.h"
 #include "platform/appcontext.h"
+#include "platform/changedelsewherebar.h"
 #include "platform/dialogwindow.h"
 #include "platform/messages.h"
 #include "platform/windowregistry.h"
@@ -42,13 +44,16 @@ void CardListWindow::setUpList(const QColor& listColour, const QColor& findBoxCo
             &CardListWindow::cmdEsciClick);
     if (auto* labels = findChild<QPushButton*>(QStringLiteral("cmdEtichette")))
         connect(labels, &QPushButton::clicked, this, &CardListWindow::cmdEtichetteClick);
+    m_changes = new ChangedElsewhereBar(this, PercorsoArchivio(m_ctx.programFolder), [this] { refreshList(); });
 }
 
 void CardListWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        m_changes->watchFromNow();
         fillList();
+    }
 }
 
 void CardListWindow::cmdStampaClick()

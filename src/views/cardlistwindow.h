@@ -6,6 +6,7 @@
 
 struct AppContext;
 class CardListPanel;
+class ChangedElsewhereBar;
 class QColor;
 
 // A dialog that lists cards, one summary line each, built when it is shown: the find box and
@@ -36,6 +37,8 @@ protected:
 
     // Builds the list (FormShow).
     virtual void fillList() = 0;
+    // Builds it again after another workstation changed the archive ("Aggiorna" of the bar).
+    virtual void refreshList() { fillList(); }
     virtual CardListPrint printOut() const = 0;
     // The double-click; by default the card goes to the card target.
     virtual void takeCard(int position);
@@ -47,6 +50,8 @@ protected:
     AppContext& m_ctx;
     CardListPanel* m_panel = nullptr;
     CardTarget m_target;
+    // Says when the archive changed after the list was read (see ChangedElsewhereBar).
+    ChangedElsewhereBar* m_changes = nullptr;
 
 private:
     // The last "Trova" key, when the program keeps no registry to remember it between openings.

@@ -1,8 +1,10 @@
 #include "views/tfrmexpmagazzino.h"
 #include "ui_tfrmexpmagazzino.h"
 
+#include "archive/archivio.h"
 #include "platform/appcontext.h"
 #include "platform/backgroundwork.h"
+#include "platform/changedelsewherebar.h"
 #include "platform/desktopshell.h"
 #include "platform/dialogwindow.h"
 #include "platform/fieldbehaviour.h"
@@ -66,6 +68,7 @@ TfrmExpMagazzino::TfrmExpMagazzino(AppContext& ctx, QWidget* parent)
     setUpGrid();
     setUpHints();
     AttachHighlight(m_ui->txtChiave, Qt::white);
+    m_changes = new ChangedElsewhereBar(this, PercorsoArchivio(ctx.programFolder), [this] { fillTable(); });
 
     connect(m_ui->btnCerca, &QPushButton::clicked, this, &TfrmExpMagazzino::btnCercaClick);
     connect(m_ui->txtChiave, &QLineEdit::returnPressed, this, &TfrmExpMagazzino::btnCercaClick);
@@ -169,6 +172,7 @@ void TfrmExpMagazzino::showEvent(QShowEvent* event)
 void TfrmExpMagazzino::fillTable()
 {
     WaitCursor wait;
+    m_changes->watchFromNow();
     ArticleTable table;
     // A failure ends the filling silently; the cards read so far are shown.
     table.load(m_ctx.programFolder);

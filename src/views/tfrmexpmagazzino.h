@@ -6,6 +6,7 @@
 
 struct AppContext;
 class ArticleTableModel;
+class ChangedElsewhereBar;
 class QModelIndex;
 namespace Ui {
 class TfrmExpMagazzino;
@@ -53,5 +54,6 @@ private:
     std::unique_ptr<Ui::TfrmExpMagazzino> m_ui;
     ArticleTableModel* m_model = nullptr;
     bool m_clicked = false;
-    QHash<QObject*, QString> m_hints; // the controls with a hint; others empty the status line
+    ChangedElsewhereBar* m_changes = nullptr; // the archive changed after the table was read
+    QHash<QObject*, QString> m_hints;         // the controls with a hint; others empty the status line
 };

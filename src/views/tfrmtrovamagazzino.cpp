@@ -2,6 +2,7 @@
 #include "ui_tfrmtrovamagazzino.h"
 
 #include "platform/appcontext.h"
+#include "platform/changedelsewherebar.h"
 #include "platform/fieldbehaviour.h"
 #include "platform/messages.h"
 #include "views/cardlistpanel.h"
@@ -52,9 +53,20 @@ void TfrmTrovaMagazzino::MostraSchede(const std::vector<int>& positions)
     showResults([&] { return CardLinesAt(m_ctx.programFolder, positions); });
 }
 
+void TfrmTrovaMagazzino::fillList()
+{
+    m_changes->stopWatching();
+}
+
+void TfrmTrovaMagazzino::refreshList()
+{
+    MostraSchede(m_panel->model().positions());
+}
+
 bool TfrmTrovaMagazzino::showResults(const std::function<CardLines()>& lines)
 {
     m_panel->clear();
+    m_changes->watchFromNow();
     try {
         m_panel->setLines(lines());
     } catch (const ArchivioError&) {

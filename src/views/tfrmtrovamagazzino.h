@@ -33,7 +33,9 @@ public slots:
     void cmdIndietroClick();
 
 private:
-    void fillList() override {}
+    // The list comes from a search, not from the opening; "Aggiorna" lists its cards again.
+    void fillList() override;
+    void refreshList() override;
     CardListPrint printOut() const override;
     // Back to the criteria panel with an empty list; the criteria keep their text.
     void showCriteria();

@@ -101,6 +101,8 @@ private slots:
     void movimentoChangesTheCardAndRecordsIt();
     void badInputWritesNothing_data();
     void badInputWritesNothing();
+    void aFigureTheCardCannotHoldIsRefused_data();
+    void aFigureTheCardCannotHoldIsRefused();
     void movimentiListsAndExportsAPeriod();
     void inventarioAtADate();
     void inventarioCsvKeepsEachLineInOneCell();
@@ -175,6 +177,50 @@ void TestCliMovimenti::badInputWritesNothing()
     QVERIFY2(run.errors().startsWith(QStringLiteral("velmora-cli: ") + message), run.err.constData());
     QCOMPARE(FileBytes(PercorsoArchivio(f.path())), archive);
     QVERIFY(!QFile::exists(Ledger::path(f.path())));
+}
+
+void TestCliMovimenti::aFigureTheCardCannotHoldIsRefused_data()
+{
+    QTest::addColumn<QString>("stock");
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a barcode pasted as the quantity")
+        << "10"
+        << "0,50"
+        << "8001234567890"
+        << "Attenzione: la giacenza 8001234567900 non sta nel campo della scheda (al massimo 10 caratteri).";
+    QTest::newRow("one more on a full stock")
+        << "9999999999"
+        << "0,50"
+        << "1"
+        << "Attenzione: la giacenza 10000000000 non sta nel campo della scheda (al massimo 10 caratteri).";
+    QTest::newRow("a value past its field")
+        << "1000"
+        << "123456789012"
+        << "9000"
+        << "Attenzione: il valore 1,23456789012E15 (costo per giacenza) non sta nel campo della scheda";
+}
+
+// Each used to be cut to the field and the cut figure recorded, with exit 0.
+void TestCliMovimenti::aFigureTheCardCannotHoldIsRefused()
+{
+    QFETCH(QString, stock);
+    QFETCH(QString, cost);
+    QFETCH(QString, quantity);
+    QFETCH(QString, message);
+    CliFolder f;
+    ArchiveBuilder()
+        .add(ArchiveBuilder::card(
+            {{Campo::Codice, QStringLiteral("VITE-M6")}, {Campo::Giacenza, stock}, {Campo::Costo, cost}}))
+        .write(f.path());
+    const QByteArray archive = FileBytes(PercorsoArchivio(f.path()));
+    const CliRun run = f.runHere({QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("1"),
+                                  QStringLiteral("--quantita"), quantity});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.errors().startsWith(QStringLiteral("velmora-cli: ") + message), run.err.constData());
+    QCOMPARE(FileBytes(PercorsoArchivio(f.path())), archive);
+    QVERIFY(Ledger::openForReading(f.path()).movements({}).empty());
 }
 
 void TestCliMovimenti::movimentiListsAndExportsAPeriod()

@@ -452,10 +452,14 @@ void TestTfrmArticoli::amountsLongerThanTheBoxAreWorkedOnWhole()
     r.box("txtNote")->setFocus();
     QCOMPARE(r.text("txtCosto"), QStringLiteral("1234567890123,00"));
 
-    // Stored cut to the fields' bytes; the boxes still show what was worked on.
+    // A stock the card cannot hold is refused, never stored cut; the boxes keep what was worked on.
     r.click("btnSalva");
-    QCOMPARE(r.card(1).text(Campo::Costo), QStringLiteral("1234567890123,0"));
-    QCOMPARE(r.card(1).text(Campo::Giacenza), QStringLiteral("1999999999"));
+    QCOMPARE(r.t.messages.last().caption, QStringLiteral("Dati non validi"));
+    QVERIFY(r.t.messages.last().text.startsWith(
+        QStringLiteral("Attenzione: la giacenza 19999999998 non sta nel campo della scheda")));
+    Archivio archive = ApriArchivio(r.t.folder());
+    QCOMPARE(NumeroSchede(archive), 0);
+    QCOMPARE(r.text("txtGiacenza"), QStringLiteral("19999999998"));
     QCOMPARE(r.text("txtCosto"), QStringLiteral("1234567890123,00"));
 }
 

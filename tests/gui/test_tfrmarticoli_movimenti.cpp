@@ -1,18 +1,23 @@
-// The register and the movement ledger: what a save records, and the below-minimum warning.
+// The register and the movement ledger: what a save records, the below-minimum warning, and
+// another workstation changing the card on screen.
 #include "archive/archivio.h"
 #include "ledger/ledger.h"
 #include "platform/colors.h"
 #include "register/tfrmarticoli.h"
 #include "support/archivebuilder.h"
+#include "support/faultchild.h"
 #include "support/guitest.h"
 #include "support/shownregister.h"
 #include "support/testcontext.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 using Kind = FakeMessages::Kind;
@@ -79,6 +84,31 @@ void typeInto(QWidget* dialog, const char* name, const QString& text)
     QTest::keyClicks(box, text);
 }
 
+// What another workstation does, in a process of its own.
+bool Elsewhere(const std::function<void()>& work)
+{
+    return RunInOtherProcess([&](QString*) {
+               try {
+                   work();
+                   return true;
+               } catch (const std::exception&) {
+                   return false;
+               }
+           })
+        .ok;
+}
+
+bool LoadElsewhere(const QString& folder)
+{
+    return Elsewhere(
+        [&] { Ledger::openForWriting(folder).moveStock(1, 10, ReasonSupplierLoad, QStringLiteral("collega")); });
+}
+
+// Waits for the register's next look at the archive (every two seconds).
+constexpr int kPollWait = 3 * TfrmArticoli::kIntervalloSorveglianza;
+
+const QString kMerged = QStringLiteral("Scheda aggiornata anche da un'altra postazione: modifiche unite");
+
 } // namespace
 
 class TestTfrmArticoliMovimenti : public QObject
@@ -90,6 +120,11 @@ private slots:
     void newCardRecordsItsInitialStock();
     void belowMinimumWarning();
     void damagedLedgerRefusesOnlyStockChanges();
+    void aCardChangedElsewhereIsReloadedWhenNothingIsEdited();
+    void aLoadAppliedToTheStockAnotherWorkstationMoved();
+    void aFieldBothChangedIsTheUsersChoice_data();
+    void aFieldBothChangedIsTheUsersChoice();
+    void aStockPastItsFieldIsRefused();
 };
 
 void TestTfrmArticoliMovimenti::stockDialogsRecordTheirReasonAndNote()
@@ -222,6 +257,138 @@ void TestTfrmArticoliMovimenti::damagedLedgerRefusesOnlyStockChanges()
     QCOMPARE(r.box("txtGiacenza")->text(), QStringLiteral("11")); // the user's edits stay on screen
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), damaged);
+}
+
+void TestTfrmArticoliMovimenti::aCardChangedElsewhereIsReloadedWhenNothingIsEdited()
+{
+    Register r{cardWith(QStringLiteral("A-1"), QStringLiteral("1500"), QStringLiteral("0"))};
+    QVERIFY(r.window);
+    r.click("cmdPrimo");
+    QVERIFY(LoadElsewhere(r.t.folder()));
+    QTRY_COMPARE_WITH_TIMEOUT(r.box("txtGiacenza")->text(), QStringLiteral("1510"), kPollWait);
+    QCOMPARE(r.box("txtValore")->text(), QStringLiteral("3020,00"));
+    QCOMPARE(r.label("lblInfo")->text(), QStringLiteral("Scheda ricaricata: modificata da un'altra postazione"));
+    QVERIFY(!r.window->findChild<QWidget*>(QStringLiteral("panModificata"))->isVisible());
+}
+
+// The case of the report: 1500 on screen, 1510 stored by a colleague, "+5" here: 1515 and both
+// movements, each with its own reason and note.
+void TestTfrmArticoliMovimenti::aLoadAppliedToTheStockAnotherWorkstationMoved()
+{
+    Register r{cardWith(QStringLiteral("A-1"), QStringLiteral("1500"), QStringLiteral("0"))};
+    QVERIFY(r.window);
+    r.click("cmdPrimo");
+    r.stockDialog("cmdAggiungi", [](QWidget* dialog) {
+        typeInto(dialog, "txtQuant", QStringLiteral("5"));
+        typeInto(dialog, "txtNota", QStringLiteral("DDT 9"));
+    });
+    QVERIFY(LoadElsewhere(r.t.folder()));
+    auto* bar = r.window->findChild<QWidget*>(QStringLiteral("panModificata"));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), kPollWait);
+    QCOMPARE(r.window->findChild<QLabel*>(QStringLiteral("lblModificata"))->text(),
+             QStringLiteral("La scheda è stata modificata da un'altra postazione"));
+    QCOMPARE(r.box("txtGiacenza")->text(), QStringLiteral("1505")); // the user's edits stay
+
+    r.click("btnSalva");
+    QCOMPARE(r.t.messages.last().caption, QStringLiteral("Aggiornamento scheda completato"));
+    QCOMPARE(r.card(1).text(Campo::Giacenza), QStringLiteral("1515"));
+    QCOMPARE(r.box("txtGiacenza")->text(), QStringLiteral("1515"));
+    QCOMPARE(r.label("lblInfo")->text(), kMerged);
+    QVERIFY(!bar->isVisible());
+    const auto history = r.history(1);
+    QCOMPARE(history.size(), std::size_t(2));
+    QCOMPARE(history[1].note, QStringLiteral("collega"));
+    QCOMPARE(history[1].stockAfter, 1510);
+    QCOMPARE(history[0].reason, QStringLiteral("Carico da fornitore"));
+    QCOMPARE(history[0].note, QStringLiteral("DDT 9"));
+    QCOMPARE(history[0].quantity, 5);
+    QCOMPARE(history[0].stockAfter, 1515);
+}
+
+void TestTfrmArticoliMovimenti::aFieldBothChangedIsTheUsersChoice_data()
+{
+    // The keyboard alone: space on the other workstation's value chooses it, Enter saves, Esc cancels.
+    QTest::addColumn<bool>("chooseStored");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("keep the other workstation's") << true << int(Qt::Key_Return) << QStringLiteral("dalla cassa");
+    QTest::newRow("keep mine") << false << int(Qt::Key_Return) << QStringLiteral("dal magazzino");
+    QTest::newRow("cancel") << true << int(Qt::Key_Escape) << QStringLiteral("dalla cassa");
+}
+
+void TestTfrmArticoliMovimenti::aFieldBothChangedIsTheUsersChoice()
+{
+    QFETCH(bool, chooseStored);
+    QFETCH(int, key);
+    QFETCH(QString, stored);
+    const bool saved = key != Qt::Key_Escape;
+    Register r{cardWith(QStringLiteral("A-1"), QStringLiteral("1500"), QStringLiteral("0"))};
+    QVERIFY(r.window);
+    r.click("cmdPrimo");
+    r.box("txtNote")->setText(QStringLiteral("dal magazzino"));
+    const QString folder = r.t.folder();
+    QVERIFY(Elsewhere([&] {
+        TSchedaArticolo card = ReadOneCard(folder, 1);
+        CardEdit edit{1, card, card, {}, {}, {}, {}};
+        edit.card.setText(Campo::Note, QStringLiteral("dalla cassa"));
+        Ledger::openForWriting(folder).saveEdit(edit);
+    }));
+
+    QString asked, storedWhileAsked, title, theirs, mine;
+    QTimer::singleShot(0, r.window, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        asked = dialog->objectName();
+        storedWhileAsked = r.card(1).text(Campo::Note);
+        if (auto* box = dialog->findChild<QGroupBox*>())
+            title = box->title();
+        auto* other = dialog->findChild<QRadioButton*>(QStringLiteral("optArchivio0"));
+        auto* own = dialog->findChild<QRadioButton*>(QStringLiteral("optMio0"));
+        if (other && own) {
+            theirs = other->text();
+            mine = own->text();
+            if (chooseStored)
+                QTest::keyClick(other, Qt::Key_Space);
+        }
+        QTest::keyClick(dialog, static_cast<Qt::Key>(key));
+        if (dialog->isVisible())
+            static_cast<QDialog*>(dialog)->done(QDialog::Rejected); // never left waiting
+    });
+    r.t.messages.clear();
+    r.click("btnSalva");
+    QCOMPARE(asked, QStringLiteral("TfrmConflitti"));
+    QCOMPARE(storedWhileAsked, QStringLiteral("dalla cassa")); // nothing written while the user decides
+    QCOMPARE(title, QStringLiteral("Note"));
+    QVERIFY(theirs.contains(u"dalla cassa"));
+    QVERIFY(mine.contains(u"dal magazzino"));
+    QCOMPARE(r.card(1).text(Campo::Note), stored);
+    if (saved) {
+        QCOMPARE(r.t.messages.last().caption, QStringLiteral("Aggiornamento scheda completato"));
+        QCOMPARE(r.box("txtNote")->text(), stored);
+        QCOMPARE(r.label("lblInfo")->text(), kMerged);
+    } else {
+        QVERIFY(r.t.messages.shown.isEmpty());
+        QCOMPARE(r.box("txtNote")->text(), QStringLiteral("dal magazzino")); // the edit stays on screen
+    }
+    QVERIFY(r.history(1).empty());
+}
+
+void TestTfrmArticoliMovimenti::aStockPastItsFieldIsRefused()
+{
+    Register r{cardWith(QStringLiteral("A-1"), QStringLiteral("9999999999"), QStringLiteral("0"))};
+    QVERIFY(r.window);
+    r.click("cmdPrimo");
+    const TSchedaArticolo before = r.card(1);
+    r.stockDialog("cmdAggiungi", [](QWidget* dialog) { typeInto(dialog, "txtQuant", QStringLiteral("1")); });
+    QCOMPARE(r.box("txtGiacenza")->text(), QStringLiteral("10000000000"));
+    r.click("btnSalva");
+    QCOMPARE(r.t.messages.last().kind, Kind::Warning);
+    QCOMPARE(r.t.messages.last().caption, QStringLiteral("Dati non validi"));
+    QVERIFY(r.t.messages.last().text.startsWith(
+        QStringLiteral("Attenzione: la giacenza 10000000000 non sta nel campo della scheda")));
+    QCOMPARE(r.card(1).data(), before.data());
+    QVERIFY(r.history(1).empty());
 }
 
 VELMORA_GUI_TEST_MAIN(TestTfrmArticoliMovimenti)

@@ -1,10 +1,12 @@
 #include "support/archivebuilder.h"
+#include "support/faultchild.h"
 #include "support/guitest.h"
 #include "support/listwindowdriver.h"
 #include "support/testcontext.h"
 #include "views/tfrmriepinventario.h"
 
 #include "ledger/ledger.h"
+#include "platform/changedelsewherebar.h"
 #include "platform/printercanvas.h"
 #include "views/inventory.h"
 
@@ -60,6 +62,7 @@ private slots:
     void inventoryAtADate();
     void dateBoxTakesTypingAtTheCursor_data();
     void dateBoxTakesTypingAtTheCursor();
+    void aChangeElsewhereOffersToRefresh();
 };
 
 void TestTfrmRiepInventario::listAndTotal_data()
@@ -261,8 +264,30 @@ void TestTfrmRiepInventario::inventoryAtADate()
     QVERIFY2(printed.indexOf(InventoryAtDateMethod(QDate(2026, 6, 1))) > totalAt, qPrintable(printed));
 }
 
-VELMORA_GUI_TEST_MAIN(TestTfrmRiepInventario)
-#include "test_tfrmriepinventario.moc"
+// The list windows share the bar: the list stays as read until the user asks for it again.
+void TestTfrmRiepInventario::aChangeElsewhereOffersToRefresh()
+{
+    TestContext t;
+    writeCards(t.folder(), {{"A", "10,00"}, {"B", "0,30"}});
+    TfrmRiepInventario w(t.ctx);
+    w.show();
+    QCOMPARE(::total(&w), QStringLiteral("10,30"));
+    auto* bar = w.findChild<QWidget*>(QStringLiteral("panDatiCambiati"));
+    QVERIFY(!bar->isVisible());
+    const QString folder = t.folder();
+    // Another workstation loads card A, whose cost is none: its value becomes 0,00.
+    QVERIFY(RunInOtherProcess([&](QString*) {
+                Ledger::openForWriting(folder).moveStock(1, 3, ReasonSupplierLoad, {});
+                return true;
+            }).ok);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 3 * ChangedElsewhereBar::kInterval);
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblDatiCambiati"))->text(),
+             QStringLiteral("Dati cambiati da un'altra postazione —"));
+    QCOMPARE(::total(&w), QStringLiteral("10,30"));
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnAggiorna")), Qt::LeftButton);
+    QCOMPARE(::total(&w), QStringLiteral("0,30"));
+    QVERIFY(!bar->isVisible());
+}
 
 void TestTfrmRiepInventario::dateBoxTakesTypingAtTheCursor_data()
 {
@@ -297,3 +322,6 @@ void TestTfrmRiepInventario::dateBoxTakesTypingAtTheCursor()
     QTest::keyClicks(box, typed);
     QCOMPARE(box->date(), date);
 }
+
+VELMORA_GUI_TEST_MAIN(TestTfrmRiepInventario)
+#include "test_tfrmriepinventario.moc"

@@ -25,7 +25,7 @@ void TestUserGuide::holdsTheHelpTextsInChapters()
                               "Informazioni e assistenza"})
         QVERIFY2(text.contains(QString::fromUtf8(title)), title);
     QStringList paragraphs = ProductIntroParagraphs() + RegisterHelp().paragraphs + LabelSheetHelp().paragraphs +
-                             TableExportHelp().paragraphs + SharingParagraphs();
+                             TableExportHelp().paragraphs + SharingParagraphs() + SharedFolderParagraphs();
     paragraphs << PasswordParagraph() << SpreadsheetExportParagraph();
     for (const QString& paragraph : paragraphs)
         QVERIFY2(text.contains(paragraph), qPrintable(paragraph));

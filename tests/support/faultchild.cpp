@@ -199,6 +199,13 @@ ChildEnd RunReporting(const ChildFault& fault, const std::function<bool(QString*
 
 } // namespace
 
+ChildOutcome RunInOtherProcess(const std::function<bool(QString* message)>& work)
+{
+    ChildOutcome outcome;
+    RunReporting(ChildFault{}, work, outcome);
+    return outcome;
+}
+
 ChildOutcome RunWithFileSizeLimit(long long limitBytes, const std::function<bool(QString* message)>& work)
 {
     ChildOutcome outcome;

@@ -118,6 +118,9 @@ struct ChildOutcome
     QString message;  // the error text the work reported
 };
 
+// Runs work in a child process as it is: a second copy of the program writing the same folder.
+ChildOutcome RunInOtherProcess(const std::function<bool(QString* message)>& work);
+
 // Runs work in a child whose files may grow to at most limitBytes (see ChildFault).
 ChildOutcome RunWithFileSizeLimit(long long limitBytes, const std::function<bool(QString* message)>& work);
 
