@@ -4,7 +4,9 @@
 #include "platform/systemerror.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -135,7 +137,7 @@ QString ArchiveUnreachableText()
 }
 
 Archivio::Archivio(Archivio&& other) noexcept
-    : m_fd(other.m_fd), m_posizione(other.m_posizione), m_locked(other.m_locked),
+    : m_fd(other.m_fd), m_missing(other.m_missing), m_posizione(other.m_posizione), m_locked(other.m_locked),
       m_percorso(std::move(other.m_percorso))
 {
     other.m_fd = -1;
@@ -147,6 +149,7 @@ Archivio& Archivio::operator=(Archivio&& other) noexcept
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = other.m_fd;
+        m_missing = other.m_missing;
         m_posizione = other.m_posizione;
         m_locked = other.m_locked;
         m_percorso = std::move(other.m_percorso);
@@ -166,31 +169,84 @@ QString PercorsoArchivio(const QString& programFolder)
     return programFolder + QStringLiteral("Schedario_Articoli.edb");
 }
 
+namespace {
+
+// Opens the archive file with flags; -1 with errno set when it cannot be opened. Anything but a
+// regular file (a folder, a FIFO, a device) is refused: reading it could block or mislead.
+int openArchiveFile(const QString& path, int flags)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    do {
+        fd = ::open(name.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st
+    {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : (errno ? errno : EINVAL);
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    // Regular files never block: the flag only kept a FIFO from holding the opening.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
 Archivio ApriArchivio(const QString& programFolder)
 {
     Archivio a;
     a.m_percorso = PercorsoArchivio(programFolder);
-    const QByteArray path = QFile::encodeName(a.m_percorso);
-    int fd;
-    do {
-        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    a.m_fd = openArchiveFile(a.m_percorso, O_RDWR | O_CREAT);
+    if (a.m_fd < 0)
         fail(QStringLiteral("Apertura di ") + a.m_percorso + QStringLiteral(" non riuscita"), errno);
-    struct stat st
-    {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = errno ? errno : EINVAL;
-        ::close(fd);
-        fail(QStringLiteral("Apertura di ") + a.m_percorso + QStringLiteral(" non riuscita"), error);
-    }
-    a.m_fd = fd;
     return a;
+}
+
+Archivio OpenArchiveForReading(const QString& programFolder)
+{
+    Archivio a;
+    a.m_percorso = PercorsoArchivio(programFolder);
+    a.m_fd = openArchiveFile(a.m_percorso, O_RDONLY);
+    // No archive yet in a folder that exists: nothing to read. A missing folder is a failure.
+    if (a.m_fd < 0 && errno == ENOENT && QFileInfo(programFolder).isDir())
+        a.m_missing = true;
+    else if (a.m_fd < 0)
+        fail(QStringLiteral("Apertura di ") + a.m_percorso + QStringLiteral(" non riuscita"), errno);
+    return a;
+}
+
+bool HoldForReading(Archivio& a, bool wait)
+{
+    checkOpen(a);
+    if (a.m_fd < 0 || a.m_locked)
+        return true;
+    // Released when the archive is closed: closing the file drops its locks.
+    struct flock lock = FarByteLock(F_RDLCK, 0);
+    while (fcntl(a.m_fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0) {
+        if (!wait && (errno == EAGAIN || errno == EACCES))
+            return false;
+        if (errno != EINTR)
+            fail(QStringLiteral("Blocco dell'archivio non riuscito"), errno);
+    }
+    a.m_locked = true;
+    return true;
+}
+
+void ReadWithoutLocks(Archivio& a)
+{
+    a.m_locked = true;
 }
 
 int NumeroSchede(Archivio& a)
 {
     checkOpen(a);
+    if (a.m_fd < 0)
+        return 0;
     return static_cast<int>(fileSize(a.m_fd) / kRecord);
 }
 
@@ -229,6 +285,7 @@ int AccodaScheda(Archivio& a, const TSchedaArticolo& scheda)
 
 void ChiudiArchivio(Archivio& a)
 {
+    a.m_missing = false;
     if (a.m_fd < 0)
         return;
     const int fd = a.m_fd;
@@ -239,7 +296,7 @@ void ChiudiArchivio(Archivio& a)
 
 TSchedaArticolo ReadOneCard(const QString& programFolder, int p)
 {
-    Archivio archivio = ApriArchivio(programFolder);
+    Archivio archivio = OpenArchiveForReading(programFolder);
     TSchedaArticolo scheda = LeggiScheda(archivio, p);
     ChiudiArchivio(archivio);
     return scheda;
@@ -379,6 +436,40 @@ bool ArchiveBatch::rollback(QString* error)
     }
     m_lock.reset();
     return true;
+}
+
+void ArchiveBatch::putBack(int count, const std::vector<std::pair<int, QByteArray>>& cards)
+{
+    const int fd = m_archivio.m_fd;
+    const off_t whole = off_t(count) * kRecord;
+    // Never longer than it is: cards past its end are not made up.
+    const off_t size = fileSize(fd);
+    QByteArray tail;
+    for (const auto& [position, bytes] : cards) {
+        if (position == count + 1 && bytes.size() < kRecord) {
+            tail = bytes;
+        } else if (position >= 1 && position <= count && bytes.size() == kRecord) {
+            if (static_cast<off_t>(position) * kRecord > size)
+                continue;
+            writeBytes(fd, reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(kRecord),
+                       static_cast<off_t>(position - 1) * kRecord);
+        } else {
+            throw ArchivioError("scheda da ripristinare non valida alla posizione " + std::to_string(position));
+        }
+    }
+    const bool longer = size > whole;
+    while (longer && ftruncate(fd, whole) != 0) {
+        if (errno != EINTR)
+            fail(QStringLiteral("Ripristino dell'archivio non riuscito"), errno);
+    }
+    if (longer && !tail.isEmpty())
+        writeBytes(fd, reinterpret_cast<const unsigned char*>(tail.constData()), std::size_t(tail.size()), whole);
+    syncData(fd);
+    // What the batch would put back on a rollback is what was there before this.
+    m_undo.clear();
+    m_dirty = false;
+    m_synced = true;
+    m_count = m_countBefore = static_cast<int>(std::min(size, whole) / kRecord);
 }
 
 void ReadCardsFrom(Archivio& a, int first, const std::function<bool(int, const TSchedaArticolo&)>& visit)

@@ -26,13 +26,16 @@ public:
     Archivio& operator=(const Archivio&) = delete;
     ~Archivio();
 
-    bool aperto() const { return m_fd >= 0; }
+    bool aperto() const { return m_fd >= 0 || m_missing; }
     // 1-based position of the card read last; 0 before the first read.
     int posizione() const { return m_posizione; }
     const QString& percorso() const { return m_percorso; }
 
 private:
     friend Archivio ApriArchivio(const QString&);
+    friend Archivio OpenArchiveForReading(const QString&);
+    friend bool HoldForReading(Archivio&, bool);
+    friend void ReadWithoutLocks(Archivio&);
     friend int NumeroSchede(Archivio&);
     friend TSchedaArticolo LeggiScheda(Archivio&, int);
     friend void ScriviScheda(Archivio&, int, const TSchedaArticolo&);
@@ -43,6 +46,8 @@ private:
     friend void ReadCardsFrom(Archivio&, int, const std::function<bool(int, const TSchedaArticolo&)>&);
 
     int m_fd = -1;
+    // Opened for reading where there is no archive yet: it holds no card.
+    bool m_missing = false;
     int m_posizione = 0;
     // This open archive holds the lock (a batch is writing through it).
     bool m_locked = false;
@@ -57,6 +62,18 @@ QString PercorsoArchivio(const QString& programFolder);
 
 // Opens the archive for reading and writing, creating it empty when it does not exist.
 Archivio ApriArchivio(const QString& programFolder);
+
+// Opens the archive only to read it: never creates or changes it, so a folder or a copy the
+// program may only read is read all the same. A missing archive reads as one without cards.
+Archivio OpenArchiveForReading(const QString& programFolder);
+
+// Takes the shared lock of readers for as long as the archive stays open, so that the reads that
+// follow see the cards as no write is changing them. Without wait, false when a write holds the
+// archive now. Throws ArchivioError.
+bool HoldForReading(Archivio& archivio, bool wait);
+// The reads that follow take no lock: for a reader that knows which cards a write in progress
+// may change, and does not read those from the archive.
+void ReadWithoutLocks(Archivio& archivio);
 
 // Whole cards in the file; a partial record at the end is not counted.
 int NumeroSchede(Archivio& archivio);
@@ -122,6 +139,15 @@ public:
     // Puts the archive back as it was before the batch. False, with the reason in *error,
     // when that fails too.
     bool rollback(QString* error);
+
+    // The bytes of a partial card at the end of the file when the batch began (the first
+    // append writes over them).
+    const std::vector<unsigned char>& tail() const { return m_tail; }
+    // Puts back what another batch that died had changed: writes each card's bytes at its
+    // position, cuts the file to count whole cards and writes there the bytes of a partial
+    // card given at position count + 1, then waits for the disk. Cannot be rolled back; doing
+    // it again gives the same archive. Throws ArchivioError.
+    void putBack(int count, const std::vector<std::pair<int, QByteArray>>& cards);
 
 private:
     struct Lock;

@@ -20,7 +20,7 @@ std::vector<int> TrovaPerDescrizione(const QString& programFolder, const QString
         addKey(*meant);
     if (keys.empty())
         return found;
-    Archivio archivio = ApriArchivio(programFolder);
+    Archivio archivio = OpenArchiveForReading(programFolder);
     ReadCards(archivio, [&](int position, const TSchedaArticolo& card) {
         const std::string_view description = TrimBlanks(card.bytes(Campo::Descrizione));
         if (std::any_of(keys.begin(), keys.end(), [&](const QByteArray& key) {

@@ -1,9 +1,12 @@
 #pragma once
 #include "cli/clicommand.h"
 #include "cli/commands.h"
+#include "ledger/ledgerlock.h"
 #include "platform/coresetup.h"
 
 #include <QCoreApplication>
+
+#include <cstdio>
 
 // The main() of velmora-cli and of velmora-cli-draw, on the application each needs, set up by
 // setUp, with the drawing commands as that program has them.
@@ -17,5 +20,10 @@ int RunCliProgram(int argc, char* argv[], void (*setUp)(Application&), const Dra
     Application app(qtArgc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     setUp(app);
+    // A command that must wait for another copy (an import) says so rather than seem to hang.
+    SetLedgerWaitNotice([](const QString& text) {
+        std::fprintf(stderr, "velmora-cli: %s\n", text.toUtf8().constData());
+        std::fflush(stderr);
+    });
     return RunCli(arguments, CliCommands(drawing));
 }

@@ -4,14 +4,14 @@
 #include "cli/importacommand.h"
 #include "cli/movimenticommands.h"
 #include "cli/passwordinizialecommand.h"
+#include "cli/rettificacommand.h"
 #include "cli/trovacommand.h"
 
 std::vector<CliCommand> CliCommands(const DrawingCommands& drawing)
 {
     return {
-        drawing.qr,         drawing.etichette,         drawing.scheda,
-        EsportaCommand(),   ImportaCommand(),          MovimentoCommand(),
-        MovimentiCommand(), InventarioCommand(),       TrovaCommand(),
-        drawing.guida,      PasswordInizialeCommand(),
+        drawing.qr,         drawing.etichette,         drawing.scheda,      EsportaCommand(),
+        ImportaCommand(),   MovimentoCommand(),        RettificaCommand(),  MovimentiCommand(),
+        InventarioCommand(), TrovaCommand(),           drawing.guida,       PasswordInizialeCommand(),
     };
 }

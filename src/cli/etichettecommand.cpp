@@ -94,7 +94,7 @@ int cardLabels(const CliCall& call, const Layout& layout)
     lotto.copie = *copie;
     lotto.inizio = layout.inizio;
     try {
-        Archivio archivio = ApriArchivio(*folder);
+        Archivio archivio = OpenArchiveForReading(*folder);
         const int count = NumeroSchede(archivio);
         ChiudiArchivio(archivio);
         std::vector<int> positions;

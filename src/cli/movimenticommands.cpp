@@ -38,15 +38,16 @@ bool dateOption(const CliCall& call, const QString& option, QDate& out, int& exi
     return false;
 }
 
-// The position option: a card of the archive in folder; nothing after a usage error.
-std::optional<int> positionOption(const CliCall& call, const QString& folder, int& exitCode)
+} // namespace
+
+std::optional<int> PositionOption(const CliCall& call, const QString& folder, int& exitCode)
 {
     const QString given = call.value(QStringLiteral("posizione"));
     bool ok = false;
     const int position = TrimBlanks(given).toInt(&ok);
     int count = 0;
     try {
-        Archivio archive = ApriArchivio(folder);
+        Archivio archive = OpenArchiveForReading(folder);
         count = NumeroSchede(archive);
         ChiudiArchivio(archive);
     } catch (const ArchivioError& e) {
@@ -61,19 +62,46 @@ std::optional<int> positionOption(const CliCall& call, const QString& folder, in
     return position;
 }
 
-int ledgerFailure(const LedgerError& error)
+std::optional<CardOfFolder> CardToChange(const CliCall& call, int& exitCode)
+{
+    const std::optional<QString> folder = call.archiveFolder();
+    if (!folder) {
+        exitCode = kCliFailed;
+        return std::nullopt;
+    }
+    const auto position = PositionOption(call, *folder, exitCode);
+    if (!position)
+        return std::nullopt;
+    return CardOfFolder{*folder, *position};
+}
+
+int LedgerFailure(const LedgerError& error)
 {
     return CliCall::fail(LedgerErrorMessage(error).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
 }
 
+int ChangeSayingFailures(const std::function<int()>& change)
+{
+    try {
+        return change();
+    } catch (const CardSaveRefused& refused) {
+        // A stock or value the card cannot hold: nothing was written, the call asked too much.
+        return CliCall::fail(QString(refused.message()).replace(QStringLiteral("\n\n"), QStringLiteral(" ")),
+                             kCliUsage);
+    } catch (const LedgerError& error) {
+        return LedgerFailure(error);
+    } catch (const ArchivioError& e) {
+        return CliCall::failArchive(e);
+    }
+}
+
+namespace {
+
 int runMovimento(const CliCall& call)
 {
-    const std::optional<QString> folder = call.archiveFolder();
-    if (!folder)
-        return kCliFailed;
     int exitCode = kCliOk;
-    const auto position = positionOption(call, *folder, exitCode);
-    if (!position)
+    const std::optional<CardOfFolder> card = CardToChange(call, exitCode);
+    if (!card)
         return exitCode;
 
     const QString givenQuantity = call.value(QStringLiteral("quantita"));
@@ -92,11 +120,11 @@ int runMovimento(const CliCall& call)
                                        .arg(reason, StockReasons().join(QStringLiteral(", "))));
     }
 
-    try {
+    return ChangeSayingFailures([&]() -> int {
         // The one save settles what an earlier save left pending.
-        Ledger ledger = Ledger::openForWriting(*folder, Ledger::PendingAtOpen::LeftToTheFirstSave);
+        Ledger ledger = Ledger::openForWriting(card->folder, Ledger::PendingAtOpen::LeftToTheFirstSave);
         const SavedCard saved =
-            ledger.moveStock(*position, *quantity, reason, TrimBlanks(call.value(QStringLiteral("nota"))));
+            ledger.moveStock(card->position, *quantity, reason, TrimBlanks(call.value(QStringLiteral("nota"))));
         const Movement& m = saved.movements.front();
         CliCall::print(QStringLiteral("Movimento registrato: scheda %1 (%2), %3 %4%5, giacenza da %6 a %7.")
                            .arg(m.position)
@@ -104,16 +132,8 @@ int runMovimento(const CliCall& call)
                            .arg(m.quantity)
                            .arg(m.stockBefore)
                            .arg(m.stockAfter));
-    } catch (const CardSaveRefused& refused) {
-        // A stock or value the card cannot hold: nothing was written, the call asked too much.
-        return CliCall::fail(QString(refused.message()).replace(QStringLiteral("\n\n"), QStringLiteral(" ")),
-                             kCliUsage);
-    } catch (const LedgerError& error) {
-        return ledgerFailure(error);
-    } catch (const ArchivioError& e) {
-        return CliCall::failArchive(e);
-    }
-    return kCliOk;
+        return kCliOk;
+    });
 }
 
 int writeCsv(const QString& path, const QByteArray& bytes, int lines)
@@ -133,7 +153,7 @@ int runMovimenti(const CliCall& call)
     int exitCode = kCliOk;
     MovementFilter filter;
     if (call.isSet(QStringLiteral("posizione"))) {
-        const auto position = positionOption(call, *folder, exitCode);
+        const auto position = PositionOption(call, *folder, exitCode);
         if (!position)
             return exitCode;
         filter.position = *position;
@@ -148,7 +168,7 @@ int runMovimenti(const CliCall& call)
     try {
         movements = Ledger::openForReading(*folder).movements(filter);
     } catch (const LedgerError& error) {
-        return ledgerFailure(error);
+        return LedgerFailure(error);
     } catch (const ArchivioError& e) {
         // Movements left to settle need the archive's lock, which a copy that may only read
         // the folder cannot take.
@@ -188,7 +208,7 @@ int runInventario(const CliCall& call)
     try {
         summary = date.isValid() ? BuildInventoryAtDate(*folder, date) : BuildInventory(*folder);
     } catch (const LedgerError& error) {
-        return ledgerFailure(error);
+        return LedgerFailure(error);
     } catch (const ArchivioError& e) {
         return CliCall::failArchive(e);
     }

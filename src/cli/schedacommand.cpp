@@ -22,7 +22,7 @@ int runScheda(const CliCall& call)
 
     TSchedaArticolo scheda;
     try {
-        Archivio archivio = ApriArchivio(*folder);
+        Archivio archivio = OpenArchiveForReading(*folder);
         const int count = NumeroSchede(archivio);
         if (position > count) {
             ChiudiArchivio(archivio);

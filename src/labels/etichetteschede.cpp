@@ -1,6 +1,7 @@
 #include "labels/etichetteschede.h"
 
 #include "archive/archivio.h"
+#include "ledger/committedarchive.h"
 #include "platform/textrules.h"
 #include "qr/codiceqrstampa.h"
 
@@ -12,9 +13,9 @@ std::vector<Etichetta> EtichetteDelleSchede(const QString& programFolder, const 
     std::vector<Etichetta> etichette;
     etichette.reserve(posizioni.size());
     QHash<QString, PrintedSymbolPtr> simboli;
-    Archivio archivio = ApriArchivio(programFolder);
+    CommittedArchive archivio(programFolder);
     for (int posizione : posizioni) {
-        const TSchedaArticolo scheda = LeggiScheda(archivio, posizione);
+        const TSchedaArticolo scheda = archivio.read(posizione);
         Etichetta etichetta;
         const Campo righe[] = {Campo::Rigo01, Campo::Rigo02, Campo::Rigo03,
                                Campo::Rigo04, Campo::Rigo05, Campo::Rigo06};
@@ -29,7 +30,6 @@ std::vector<Etichetta> EtichetteDelleSchede(const QString& programFolder, const 
         }
         etichette.push_back(std::move(etichetta));
     }
-    ChiudiArchivio(archivio);
     return etichette;
 }
 

@@ -4,6 +4,5 @@
 // A card offers something to a label only when its description, trimmed of blanks, is not empty.
 bool HasDescription(const TSchedaArticolo& card);
 
-// The lines of the cards that have a description. A failure ends the reading silently with what
-// was built so far.
+// The lines of the cards that have a description. Throws ArchivioError.
 CardLines BuildImportList(const QString& programFolder);

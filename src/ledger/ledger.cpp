@@ -6,10 +6,15 @@
 #include "ledger/ledgerschema.h"
 #include "ledger/ledgerstate.h"
 #include "platform/numbers.h"
+#include "platform/systemerror.h"
 #include "platform/textrules.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -36,6 +41,51 @@ QString systemUser()
             return user;
     }
     return QStringLiteral("sconosciuto");
+}
+
+// A ledger file there with no byte and no journal to roll back.
+bool IsEmptyLeftover(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.exists() && file.size() == 0 && !QFileInfo::exists(path + QStringLiteral("-journal"));
+}
+
+LedgerError EmptyLedgerBesideCards()
+{
+    return LedgerError(LedgerError::Kind::Damaged,
+                       QStringLiteral("il registro è vuoto, ma l'archivio contiene schede"));
+}
+
+// Writes a ledger with its layout beside path, then renames it to path: a kill at any moment
+// leaves no ledger or a whole one.
+void CreateLedgerFile(const QString& path)
+{
+    const QString fresh = path + QStringLiteral(".nuovo");
+    QFile::remove(fresh); // left by a copy killed while making it
+    QFile::remove(fresh + QStringLiteral("-journal"));
+    {
+        std::optional<SqliteDb> db = SqliteDb::open(fresh, SqliteDb::Mode::Create);
+        PrepareLedger(*db, true);
+    }
+    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0)
+        throw LedgerError(LedgerError::Kind::Inaccessible,
+                          QStringLiteral("creazione del registro non riuscita: ") + SystemErrorText(errno));
+    // The new name on the disk too.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool ArchiveHasCards(const QString& programFolder)
+{
+    try {
+        Archivio archive = OpenArchiveForReading(programFolder);
+        return NumeroSchede(archive) > 0;
+    } catch (const ArchivioError&) {
+        return false; // the next use of the archive says why it cannot be read
+    }
 }
 
 } // namespace
@@ -187,7 +237,18 @@ CardEditOutcome SaveEditWithMovements(const QString& programFolder, const CardEd
 void SettlePendingMovements(const QString& programFolder) noexcept
 {
     try {
-        Ledger::openForReading(programFolder, Ledger::Settle::OnlyIfFree);
+        // Only a ledger that exists: the start-up creates none.
+        std::optional<SqliteDb> db = SqliteDb::open(Ledger::path(programFolder), SqliteDb::Mode::ReadWrite);
+        if (!db)
+            return;
+        // An import holds the database while it stores its movements: not waited for.
+        db->setBusyTimeout(0);
+        PrepareLedger(*db, false);
+        Ledger::State state;
+        state.folder = programFolder;
+        state.db = std::move(db);
+        if (state.hasLayout())
+            state.reconcileIfPending(LedgerLock::Patience::DoNotWait);
     } catch (...) {
     }
 }
@@ -230,6 +291,16 @@ Ledger Ledger::openForWriting(const QString& programFolder, PendingAtOpen pendin
 {
     auto state = std::make_unique<State>();
     state->folder = programFolder;
+    if (QFileInfo(path(programFolder)).size() == 0) {
+        // A new ledger is made whole under the lock and only then put in its place, so an
+        // empty file seen under the lock is no copy's new ledger: beside cards it is a ledger
+        // that lost its contents, not a new one.
+        LedgerLock creating(programFolder);
+        if (!QFileInfo::exists(path(programFolder)))
+            CreateLedgerFile(path(programFolder));
+        else if (IsEmptyLeftover(path(programFolder)) && ArchiveHasCards(programFolder))
+            throw EmptyLedgerBesideCards();
+    }
     state->db = SqliteDb::open(path(programFolder), SqliteDb::Mode::Create);
     PrepareLedger(*state->db, true);
     Ledger ledger(std::move(state));
@@ -238,31 +309,28 @@ Ledger Ledger::openForWriting(const QString& programFolder, PendingAtOpen pendin
     return ledger;
 }
 
-Ledger Ledger::openForReading(const QString& programFolder, Settle settle)
+Ledger Ledger::openForReading(const QString& programFolder)
 {
     auto state = std::make_unique<State>();
     state->folder = programFolder;
-    try {
-        state->db = SqliteDb::open(path(programFolder), SqliteDb::Mode::ReadWrite);
-    } catch (const LedgerError& error) {
-        if (error.kind() != LedgerError::Kind::Inaccessible)
-            throw;
-        // A file the program may only read (a read-only folder or copy) is still read.
+    state->reader = true;
+    if (IsEmptyLeftover(path(programFolder)) && ArchiveHasCards(programFolder))
+        throw EmptyLedgerBesideCards();
+    state->db = SqliteDb::open(path(programFolder), SqliteDb::Mode::ReadOnly);
+    if (state->db && LedgerVersion(*state->db) < 3 && state->hasLayout()) {
+        // A layout older than any reader reads is brought up to date first, as a writer would.
+        std::optional<SqliteDb> writer = SqliteDb::open(path(programFolder), SqliteDb::Mode::ReadWrite);
+        PrepareLedger(*writer, false);
         state->db = SqliteDb::open(path(programFolder), SqliteDb::Mode::ReadOnly);
     }
     if (state->db) {
-        // An import holds the database while it stores its movements: not waited for either.
-        if (settle == Settle::OnlyIfFree)
-            state->db->setBusyTimeout(0);
         PrepareLedger(*state->db, false);
         if (!state->hasLayout())
             state->db.reset();
     }
-    Ledger ledger(std::move(state));
-    if (ledger.m_state->db && !ledger.m_state->db->readOnly())
-        ledger.m_state->reconcileIfPending(settle == Settle::OnlyIfFree ? LedgerLock::Patience::DoNotWait
-                                                                        : LedgerLock::Patience::Wait);
-    return ledger;
+    if (state->db && state->hasPending())
+        state->settleForReading();
+    return Ledger(std::move(state));
 }
 
 void Ledger::setClock(std::function<QDateTime()> now)
@@ -392,6 +460,9 @@ SavedCard Ledger::State::saveLocked(const CardSave& save)
     const int count = NumeroSchede(archive);
     const std::int64_t before = save.position > 0 ? StoredStock(LeggiScheda(archive, save.position)) : 0;
     saved.movements = planMovements(save, before, now());
+    // A change must not chain from a stock the movements do not explain: that hides the gap.
+    if (save.position > 0 && !saved.movements.empty())
+        checkAgreement(save.position, before, decisions);
     storePending(decisions, save, saved.movements, count);
     try {
         saved.position = save.position > 0 ? (ScriviScheda(archive, save.position, save.card), save.position)
@@ -405,6 +476,65 @@ SavedCard Ledger::State::saveLocked(const CardSave& save)
     ChiudiArchivio(archive);
     for (Movement& m : saved.movements)
         m.position = saved.position;
+    return saved;
+}
+
+std::optional<std::int64_t> Ledger::State::recordedStock(int position, const std::vector<Decision>& decisions)
+{
+    std::unordered_map<std::int64_t, int> decided;
+    for (const Decision& decision : decisions)
+        decided[decision.id] = decision.position;
+    SqliteStatement query(*db, "SELECT id, giacenza_dopo, in_sospeso FROM movimenti "
+                               "WHERE posizione = ?1 OR in_sospeso = 1 ORDER BY id DESC");
+    query.bind(1, position);
+    while (query.step()) {
+        if (query.integer(2) != 0) {
+            const auto it = decided.find(query.integer(0));
+            if (it == decided.end() || it->second != position)
+                continue;
+        }
+        return query.integer(1);
+    }
+    return std::nullopt;
+}
+
+void Ledger::State::checkAgreement(int position, std::int64_t stored, const std::vector<Decision>& decisions)
+{
+    if (const auto recorded = recordedStock(position, decisions); recorded && *recorded != stored)
+        throw StockDisagreement(position, stored, *recorded);
+}
+
+SavedCard Ledger::recordDifference(int position, const QString& cause)
+{
+    if (TrimBlanks(cause).isEmpty())
+        throw std::invalid_argument("la causa della rettifica è vuota");
+    LedgerLock lock(m_state->folder);
+    if (FindAppendMarker(*m_state->db))
+        m_state->reconcile();
+    Archivio archive = ApriArchivio(m_state->folder);
+    const int count = NumeroSchede(archive);
+    if (position < 1 || position > count)
+        throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(position));
+    const CardSave save{LeggiScheda(archive, position), position, {{}, ReasonInventoryAdjustment, TrimBlanks(cause)}};
+    const std::vector<State::Decision> decisions = m_state->decidePending(archive);
+    ChiudiArchivio(archive);
+    const std::optional<std::int64_t> recorded = m_state->recordedStock(position, decisions);
+    SavedCard saved{position, {}};
+    if (recorded)
+        saved.movements = m_state->planMovements(save, *recorded, m_state->now());
+    if (saved.movements.empty())
+        return saved;
+    // The card stays as it is: its movement is final in the same commit.
+    SqliteTransaction transaction(*m_state->db);
+    m_state->applyDecisions(decisions);
+    PendingRows(*m_state->db).add(saved.movements, position, 0, count, save.card);
+    std::vector<State::Decision> kept;
+    for (Movement& m : saved.movements) {
+        kept.push_back({m.id, position});
+        m.position = position;
+    }
+    m_state->applyDecisions(kept);
+    transaction.commit();
     return saved;
 }
 

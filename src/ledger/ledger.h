@@ -71,6 +71,10 @@ struct CardAtDate
     double value = 0;      // stock x unit cost, rounded to the cent
 };
 
+// Movements left pending, settled for a reading only: by id, the position of the card each is
+// kept for, or 0 when it is dropped.
+using SettledPending = std::unordered_map<std::int64_t, int>;
+
 // What moved after the end of a day and what was loaded up to it, card by card: the ledger's
 // half of an inventory at that date.
 class MovementsAtDate
@@ -82,7 +86,7 @@ public:
 
 private:
     friend class Ledger;
-    void add(SqliteDb& db, std::int64_t from, std::int64_t to, std::int64_t end, int visiblePending);
+    void add(SqliteDb& db, std::int64_t from, std::int64_t to, std::int64_t end, const SettledPending& settled);
     std::vector<std::int64_t> m_later; // by position: the sum of the movements after the day
     std::vector<double> m_loaded;      // the quantity loaded up to the day
     std::vector<double> m_loadedCost;  // and its cost
@@ -116,17 +120,13 @@ public:
     // Opens the ledger to write movements: creates it on first use, brings an older layout up
     // to date and reconciles pending movements (as pending says).
     static Ledger openForWriting(const QString& programFolder, PendingAtOpen pending = PendingAtOpen::Settled);
-    // Whether settling pending movements waits for another copy that is saving (its own
-    // movements are pending until it is done) or leaves them for later.
-    enum class Settle
-    {
-        WaitingForOtherCopies,
-        OnlyIfFree
-    };
-    // Opens the ledger to read: never creates or changes its layout; a missing file reads as
-    // an empty ledger. Pending movements are reconciled first when the file can be written;
-    // with Settle::OnlyIfFree, not while another copy is saving.
-    static Ledger openForReading(const QString& programFolder, Settle settle = Settle::WaitingForOtherCopies);
+    // Opens the ledger to read: never writes to it or to the archive, so a folder or a copy the
+    // program may only read is read all the same, and never waits for a copy that is saving. A
+    // missing file reads as an empty ledger. Movements left pending are settled for the reading
+    // only, as the next writer will settle them: kept when the archive holds their card, dropped
+    // when it does not or when they belong to a batch that has not ended (one that died is
+    // undone by the next writer). Cards are read as last committed through CommittedArchive.
+    static Ledger openForReading(const QString& programFolder);
 
     Ledger(Ledger&&) noexcept;
     Ledger& operator=(Ledger&&) noexcept;
@@ -151,6 +151,12 @@ public:
     // movements of several copies add up; a stock or value that would not fit is refused.
     SavedCard moveStock(int position, std::int64_t quantity, const QString& reason, const QString& note);
 
+    // Records the difference between the stored card's stock and the stock its movements lead
+    // to as one "Rettifica inventariale" noted with its cause, leaving the card as it is: how a
+    // disagreement (LedgerError::Kind::Disagrees) is settled when the card is right. Returns
+    // the movement, none when they agree. Throws std::invalid_argument for an empty cause.
+    SavedCard recordDifference(int position, const QString& cause);
+
     // The card's movements, newest first.
     std::vector<Movement> history(int position) const;
     // The movements of a period, oldest first.
@@ -171,6 +177,7 @@ public:
 
 private:
     friend class LedgerBatch;
+    friend void SettlePendingMovements(const QString& programFolder) noexcept;
     struct State;
     explicit Ledger(std::unique_ptr<State> state);
     std::unique_ptr<State> m_state;
@@ -226,8 +233,10 @@ public:
     // same, their movements left to the ledger's next use: the error goes to *unsettled, or is
     // thrown when unsettled is null.
     std::size_t confirm(ArchiveBatch& cards, std::optional<LedgerError>* unsettled = nullptr);
-    // After the cards were rolled back or left part-way: reconciles against the archive.
-    void abandon() noexcept;
+    // After the cards were rolled back or left part-way: undoes the batch, putting the archive
+    // back as it was before it. False when that could not be done now (the next copy that takes
+    // the ledger's lock does it).
+    bool abandon() noexcept;
 
 private:
     friend class Ledger;
@@ -245,9 +254,9 @@ private:
 // stock throws the LedgerError (the card is not written).
 CardEditOutcome SaveEditWithMovements(const QString& programFolder, const CardEdit& edit);
 
-// Reconciles movements left pending (a copy of the program killed while saving), when the
-// ledger exists and can be written and no other copy is saving: the start-up never waits for
-// another copy's import; any failure is left for the next use to report.
+// Reconciles movements left pending (a copy of the program killed while saving) and undoes a
+// batch that died, when the ledger exists and can be written and no other copy is saving: the
+// start-up never waits for another copy's import; any failure is left for the next use to report.
 void SettlePendingMovements(const QString& programFolder) noexcept;
 
 // The register's way of saving through the ledger (see CardSaver): refusals of the ledger and

@@ -2,6 +2,7 @@
 // the first of them is written; their movements are derived from the cards once all are written,
 // by the batch itself or, when it died, by the next copy that takes the ledger's lock.
 #include "archive/archivio.h"
+#include "ledger/ledgerschema.h"
 #include "ledger/ledgerstate.h"
 #include "platform/numbers.h"
 #include "platform/textrules.h"
@@ -14,19 +15,65 @@
 AppendMarker StoreAppendMarker(SqliteDb& db, int after, const QDateTime& when, const QString& user,
                                const QString& computer, const QString& note)
 {
-    AppendMarker marker{0, after, when.toSecsSinceEpoch(), user, computer, ReasonInitialStock, note};
-    SqliteStatement insert(db, "INSERT INTO accodamenti (dopo_scheda, data, utente, computer, causale, nota) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    std::int64_t last = 0;
+    {
+        SqliteStatement query(db, "SELECT coalesce(max(id), 0) FROM movimenti");
+        last = query.step() ? query.integer(0) : 0;
+    }
+    // Only a damaged or edited file reaches the top of the numbering.
+    if (last == std::numeric_limits<std::int64_t>::max())
+        throw LedgerError(LedgerError::Kind::Damaged,
+                          QStringLiteral("la numerazione dei movimenti è arrivata al limite"));
+    AppendMarker marker{0, after, last + 1, when.toSecsSinceEpoch(), user, computer, ReasonInitialStock, note};
+    SqliteStatement insert(db, "INSERT INTO accodamenti (dopo_scheda, data, utente, computer, causale, nota, "
+                               "primo_movimento) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     insert.bind(1, after).bind(2, marker.seconds).bind(3, user).bind(4, computer).bind(5, marker.reason);
-    insert.bind(6, note).run();
+    insert.bind(6, note).bind(7, *marker.firstMovement).run();
     marker.id = db.lastInsertId();
     return marker;
 }
 
+void StoreReplacedCard(SqliteDb& db, const AppendMarker& marker, int position, std::span<const unsigned char> bytes)
+{
+    SqliteStatement insert(db, "INSERT OR IGNORE INTO schede_sostituite (accodamento, posizione, scheda) "
+                               "VALUES (?1, ?2, ?3)");
+    insert.bind(1, marker.id).bind(2, position);
+    insert.bindBlob(3, bytes).run();
+}
+
+std::vector<std::pair<int, QByteArray>> ReplacedCards(SqliteDb& db, const AppendMarker& marker)
+{
+    std::vector<std::pair<int, QByteArray>> replaced;
+    SqliteStatement query(db, "SELECT posizione, scheda FROM schede_sostituite WHERE accodamento = ?1");
+    query.bind(1, marker.id);
+    while (query.step())
+        replaced.emplace_back(static_cast<int>(query.integer(0)), query.blob(1));
+    return replaced;
+}
+
+void UndoBatch(SqliteDb& db, const AppendMarker& marker, Archivio& archive)
+{
+    const std::vector<std::pair<int, QByteArray>> replaced = ReplacedCards(db, marker);
+    ArchiveBatch cards(archive);
+    cards.putBack(marker.after, replaced);
+    SqliteTransaction transaction(db);
+    SqliteStatement drop(db, "DELETE FROM movimenti WHERE id >= ?1");
+    drop.bind(1, *marker.firstMovement).run();
+    SqliteStatement kept(db, "DELETE FROM schede_sostituite WHERE accodamento = ?1");
+    kept.bind(1, marker.id).run();
+    SqliteStatement mark(db, "DELETE FROM accodamenti WHERE id = ?1");
+    mark.bind(1, marker.id).run();
+    transaction.commit();
+    cards.commit();
+}
+
 std::optional<AppendMarker> FindAppendMarker(SqliteDb& db)
 {
-    SqliteStatement query(db, "SELECT id, dopo_scheda, data, utente, computer, causale, nota FROM accodamenti "
-                              "ORDER BY dopo_scheda, id LIMIT 1");
+    SqliteStatement query(db, MarksHaveFirstMovement(db)
+                                  ? "SELECT id, dopo_scheda, data, utente, computer, causale, nota, primo_movimento "
+                                    "FROM accodamenti ORDER BY dopo_scheda, id LIMIT 1"
+                                  : "SELECT id, dopo_scheda, data, utente, computer, causale, nota, NULL "
+                                    "FROM accodamenti ORDER BY dopo_scheda, id LIMIT 1");
     if (!query.step())
         return std::nullopt;
     // Only a damaged or edited file holds a count no archive can have: read as an int it would
@@ -35,8 +82,11 @@ std::optional<AppendMarker> FindAppendMarker(SqliteDb& db)
     if (after < 0 || after >= std::numeric_limits<int>::max())
         throw LedgerError(LedgerError::Kind::Damaged,
                           QStringLiteral("segno di importazione non valido: %1 schede prima").arg(after));
-    return AppendMarker{query.integer(0), static_cast<int>(after), query.integer(2), query.text(3),
-                        query.text(4),    query.text(5),           query.text(6)};
+    std::optional<std::int64_t> firstMovement;
+    if (!query.isNull(7))
+        firstMovement = query.integer(7);
+    return AppendMarker{query.integer(0), static_cast<int>(after), firstMovement, query.integer(2),
+                        query.text(3),    query.text(4),           query.text(5), query.text(6)};
 }
 
 std::string_view TrimmedUtf8(const TSchedaArticolo& card, Campo field, QByteArray& converted)
@@ -119,7 +169,7 @@ std::size_t AppendedMovements::finish()
         SqliteStatement rest(m_db, AppendedInsertSql(m_waiting).c_str());
         insert(rest);
     }
-    m_db.exec("DELETE FROM accodamenti");
+    m_db.exec("DELETE FROM schede_sostituite; DELETE FROM accodamenti");
     return m_count;
 }
 

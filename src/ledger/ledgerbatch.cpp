@@ -34,7 +34,7 @@ struct LedgerBatch::Plan
         std::int64_t key;
     };
     std::vector<Rows> rows;
-    // Stored once the batch writes its first new card.
+    // Stored before the batch writes its first card.
     std::optional<AppendMarker> marker;
     // While the batch only appends: stores the new cards' movements as they are written. Once
     // it writes a card again (a stored card's pending rows need the connection, a new card's
@@ -54,7 +54,7 @@ struct LedgerBatch::Plan
         std::vector<PendingRows::Save> stored;
         std::vector<Rows> places; // each save's card: position and key
         std::unordered_map<int, Known> known;
-        bool appends = false;
+        std::vector<std::pair<int, TSchedaArticolo>> replaced; // stored cards it overwrites first
     };
     // A write of a chunk, in the order a crash needs it: plan() reads and writes nothing of the
     // ledger; record() makes the movements of the stored cards pending and marks the new cards
@@ -62,7 +62,7 @@ struct LedgerBatch::Plan
     // A copy killed after record() leaves pending rows and a mark that the next copy settles
     // against the cards the archive holds; confirm() makes them final after the cards are synced.
     Chunk plan(Ledger::State& state, std::span<const CardSave> chunk, ArchiveBatch& cards, const QDateTime& when);
-    void record(Ledger::State& state, Chunk& chunk, int cardCount, const QDateTime& when,
+    void record(Ledger::State& state, Chunk& chunk, ArchiveBatch& cards, const QDateTime& when,
                 std::vector<std::vector<Movement>>* movements);
     // The cards, in order; runs of new cards go to the archive together and, while the batch only
     // appends, to the worker that stores their movements. Returns the cards' positions.
@@ -116,6 +116,9 @@ LedgerBatch Ledger::beginBatch(const QString& note)
     auto plan = std::make_unique<LedgerBatch::Plan>(m_state->folder, note);
     // Left by a copy that died: settled before this batch adds its own.
     m_state->reconcile();
+    // The batch's rows stay in memory until its commit: spilled into the file part-way, they
+    // would keep every reader of the ledger out until the batch ends.
+    m_state->db->exec("PRAGMA cache_spill = OFF");
     return LedgerBatch(*m_state, std::move(plan));
 }
 
@@ -140,7 +143,7 @@ std::vector<int> LedgerBatch::write(std::span<const CardSave> saves, ArchiveBatc
         throw std::logic_error("the ledger batch is over");
     const QDateTime when = m_state->now();
     Plan::Chunk chunk = m_plan->plan(*m_state, saves, cards, when);
-    m_plan->record(*m_state, chunk, cards.count(), when, movements);
+    m_plan->record(*m_state, chunk, cards, when, movements);
     return m_plan->writeCards(saves, cards);
 }
 
@@ -165,6 +168,25 @@ LedgerBatch::Plan::Chunk LedgerBatch::Plan::plan(Ledger::State& state, std::span
         worker.reset();
         overwrites = true;
     }
+    // A stored card's change must not chain from a stock its movements do not explain. Before
+    // the batch changes it, a card has no pending movement: the batch began by settling them.
+    // Prepared once needed: by then the thread that stores new cards' movements has stopped.
+    struct LastStock
+    {
+        SqliteDb& db;
+        std::optional<SqliteStatement> query;
+        void check(int position, std::int64_t stored)
+        {
+            if (!query)
+                query.emplace(db, "SELECT giacenza_dopo FROM movimenti WHERE posizione = ?1 AND in_sospeso = 0 "
+                                  "ORDER BY id DESC LIMIT 1");
+            query->bind(1, position);
+            const std::int64_t recorded = query->step() ? query->integer(0) : stored;
+            query->reset();
+            if (recorded != stored)
+                throw StockDisagreement(position, stored, recorded);
+        }
+    } lastStock{*state.db, std::nullopt};
     for (std::size_t i = 0; i < chunk.size(); ++i) {
         const CardSave& save = chunk[i];
         const int position = save.position;
@@ -172,17 +194,20 @@ LedgerBatch::Plan::Chunk LedgerBatch::Plan::plan(Ledger::State& state, std::span
             // Its movement comes from its final state, once every card is written.
             if (!CardStock(save.card))
                 throw std::invalid_argument("la giacenza non è un numero intero");
-            result.appends = result.appends || position == 0;
             continue;
         }
         const std::int64_t index = saves + static_cast<std::int64_t>(i);
         Known card{0, index};
-        if (const Known* earlier = knownAt(position))
+        if (const Known* earlier = knownAt(position)) {
             card = *earlier;
-        else
-            card = {StoredStock(cards.read(position)), index};
+        } else {
+            result.replaced.emplace_back(position, cards.read(position));
+            card = {StoredStock(result.replaced.back().second), index};
+        }
         std::vector<Movement>& planned = result.planned[i];
         planned = state.planMovements(save, card.stock, when);
+        if (!planned.empty() && !knownAt(position))
+            lastStock.check(position, card.stock);
         result.stored.push_back({&planned, position, card.key, cards.countBefore(), &save.card});
         if (!planned.empty())
             card.stock = planned.back().stockAfter;
@@ -192,15 +217,23 @@ LedgerBatch::Plan::Chunk LedgerBatch::Plan::plan(Ledger::State& state, std::span
     return result;
 }
 
-void LedgerBatch::Plan::record(Ledger::State& state, Chunk& chunk, int cardCount, const QDateTime& when,
+void LedgerBatch::Plan::record(Ledger::State& state, Chunk& chunk, ArchiveBatch& cards, const QDateTime& when,
                                std::vector<std::vector<Movement>>* movements)
 {
-    const bool mark = chunk.appends && !marker;
+    // The mark goes before the batch's first card, whatever it writes: it is what lets the next
+    // copy undo the whole batch should this one die.
+    const bool mark = !chunk.planned.empty() && !marker;
     if (mark || !chunk.stored.empty()) {
         SqliteTransaction transaction(*state.db);
         std::optional<AppendMarker> stored;
-        if (mark)
-            stored = StoreAppendMarker(*state.db, cardCount, when, state.user, state.computer, note);
+        if (mark) {
+            stored = StoreAppendMarker(*state.db, cards.count(), when, state.user, state.computer, note);
+            if (!cards.tail().empty())
+                StoreReplacedCard(*state.db, *stored, cards.count() + 1, cards.tail());
+        }
+        const AppendMarker& current = stored ? *stored : *marker;
+        for (const auto& [position, card] : chunk.replaced)
+            StoreReplacedCard(*state.db, current, position, card.data());
         PendingRows(*state.db).add(chunk.stored);
         transaction.commit();
         if (stored)
@@ -298,16 +331,18 @@ std::size_t LedgerBatch::confirm(ArchiveBatch& cards, std::optional<LedgerError>
     return count;
 }
 
-void LedgerBatch::abandon() noexcept
+bool LedgerBatch::abandon() noexcept
 {
     if (!m_plan)
-        return;
+        return true;
     m_plan->worker.reset();
+    bool undone = true;
     try {
         if (m_plan->marker || !m_plan->rows.empty())
             m_state->reconcile();
     } catch (...) {
-        // Left for the next copy that takes the ledger's lock.
+        undone = false; // left for the next copy that takes the ledger's lock
     }
     m_plan.reset();
+    return undone;
 }

@@ -21,6 +21,12 @@ QString LedgerErrorMessage(const LedgerError& error)
         return QStringLiteral("Attenzione: il registro dei movimenti di magazzino è stato creato da una versione "
                               "più recente del programma.\n\n"
                               "Il file non è stato modificato. Aggiornare il programma per poterlo usare.");
+    case LedgerError::Kind::Disagrees:
+        return error.detail() +
+               QStringLiteral("\n\nLa giacenza non è stata cambiata. Se la giacenza della scheda è quella giusta, "
+                              "registrare la differenza come \"Rettifica inventariale\" indicandone la causa "
+                              "(finestra dei movimenti della scheda, \"Registra la differenza\", oppure "
+                              "velmora-cli rettifica).");
     case LedgerError::Kind::Inaccessible:
         break;
     }
@@ -29,6 +35,16 @@ QString LedgerErrorMessage(const LedgerError& error)
                           "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
                           "programma.")
         .arg(error.detail());
+}
+
+LedgerError StockDisagreement(int position, std::int64_t stored, std::int64_t recorded)
+{
+    return LedgerError(LedgerError::Kind::Disagrees,
+                       QStringLiteral("La giacenza della scheda %1 non corrisponde al registro dei movimenti: la "
+                                      "scheda riporta %2, i movimenti registrati portano a %3.")
+                           .arg(position)
+                           .arg(stored)
+                           .arg(recorded));
 }
 
 QString LedgerBusyText()

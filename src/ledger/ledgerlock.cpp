@@ -1,14 +1,18 @@
 #include "ledger/ledgerlock.h"
 #include "archive/archivio.h"
+#include "ledger/ledger.h"
+#include "ledger/ledgerstate.h"
 #include "ledger/sqlitedb.h"
 #include "platform/farbytelock.h"
 #include "platform/systemerror.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <cerrno>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -45,7 +49,44 @@ bool lock(int fd, int slot, std::chrono::steady_clock::time_point deadline)
     }
 }
 
+std::function<void(const QString&)>& waitNotice()
+{
+    static std::function<void(const QString&)> notice;
+    return notice;
+}
+
+// The mark of the import that holds the ledger, once it has written its first cards; none when
+// it cannot be told without waiting.
+std::optional<AppendMarker> runningImport(const QString& programFolder)
+{
+    try {
+        std::optional<SqliteDb> db = SqliteDb::open(Ledger::path(programFolder), SqliteDb::Mode::ReadOnly);
+        if (!db)
+            return std::nullopt;
+        db->setBusyTimeout(0);
+        return FindAppendMarker(*db);
+    } catch (const LedgerError&) {
+        return std::nullopt;
+    }
+}
+
+QString busyText(const QString& programFolder)
+{
+    const std::optional<AppendMarker> import = runningImport(programFolder);
+    if (!import)
+        return LedgerBusyText();
+    return QStringLiteral("il registro è in uso da un'importazione avviata da %1 sul computer %2 il %3: riprovare "
+                          "quando sarà terminata")
+        .arg(import->user, import->computer,
+             QDateTime::fromSecsSinceEpoch(import->seconds).toString(QStringLiteral("dd/MM/yyyy 'alle' HH:mm")));
+}
+
 } // namespace
+
+void SetLedgerWaitNotice(std::function<void(const QString&)> notice)
+{
+    waitNotice() = std::move(notice);
+}
 
 LedgerLock::LedgerLock(const QString& programFolder, Patience patience)
 {
@@ -63,12 +104,23 @@ LedgerLock::LedgerLock(const QString& programFolder, Patience patience)
     const auto deadline = patience == Patience::Wait ? std::chrono::steady_clock::now() + kPatience
                                                      : std::chrono::steady_clock::time_point::min();
     try {
-        if (!lock(m_fd, kTurnstile, deadline))
-            fail(LedgerBusyText());
-        const bool turn = lock(m_fd, kTurn, deadline);
+        bool noticed = false;
+        const auto take = [&](int slot) {
+            if (lock(m_fd, slot, std::chrono::steady_clock::time_point::min()))
+                return true;
+            if (patience == Patience::Wait && waitNotice() && !std::exchange(noticed, true)) {
+                waitNotice()(runningImport(programFolder)
+                                 ? QStringLiteral("in attesa che l'importazione in corso termini…")
+                                 : QStringLiteral("in attesa che un'altra copia del programma finisca di salvare…"));
+            }
+            return lock(m_fd, slot, deadline);
+        };
+        if (!take(kTurnstile))
+            fail(busyText(programFolder));
+        const bool turn = take(kTurn);
         unlock(m_fd, kTurnstile);
         if (!turn)
-            fail(LedgerBusyText());
+            fail(busyText(programFolder));
     } catch (...) {
         ::close(m_fd);
         throw;

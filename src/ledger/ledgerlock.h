@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // Makes saves with movements take turns among the copies of the program that share a program
 // folder: an exclusive lock on one byte of the archive file far beyond any card (cards are
@@ -16,7 +17,7 @@ public:
         DoNotWait
     };
     // Waits up to a few seconds for another copy (or, with DoNotWait, not at all); throws
-    // LedgerError when it cannot be had.
+    // LedgerError when it cannot be had, saying who holds it when an import does.
     explicit LedgerLock(const QString& programFolder, Patience patience = Patience::Wait);
     LedgerLock(const LedgerLock&) = delete;
     LedgerLock& operator=(const LedgerLock&) = delete;
@@ -25,3 +26,8 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Called once by a lock that is not had at once, as its wait begins, with what it waits for
+// ("in attesa che l'importazione in corso termini…"): the command line says it on standard
+// error. Set once at start-up; none by default.
+void SetLedgerWaitNotice(std::function<void(const QString&)> notice);

@@ -145,8 +145,13 @@ void Ledger::State::applyDecisions(const std::vector<Decision>& decisions)
 
 void Ledger::State::reconcile()
 {
-    const std::optional<AppendMarker> marker = FindAppendMarker(*db);
+    std::optional<AppendMarker> marker = FindAppendMarker(*db);
     Archivio archive = ApriArchivio(folder);
+    // A batch that died is undone whole: an import is all or nothing.
+    while (marker && marker->firstMovement) {
+        UndoBatch(*db, *marker, archive);
+        marker = FindAppendMarker(*db);
+    }
     // The cards of a batch that died are read under the archive's lock, and are on the disk
     // before the movements that follow them are.
     std::optional<ArchiveBatch> appended;

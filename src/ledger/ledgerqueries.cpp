@@ -1,16 +1,19 @@
 // Reading the ledger: a card's history, the movements of a period, the inventory at a date.
 #include "archive/archivio.h"
+#include "ledger/committedarchive.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerstate.h"
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <future>
 #include <limits>
 
 namespace {
 
 constexpr const char* kColumns = "SELECT id, data, utente, computer, posizione, codice, descrizione, quantita, "
-                                 "giacenza_prima, giacenza_dopo, costo_unitario, causale, nota FROM movimenti ";
+                                 "giacenza_prima, giacenza_dopo, costo_unitario, causale, nota, in_sospeso "
+                                 "FROM movimenti ";
 
 Movement movementAt(const SqliteStatement& row)
 {
@@ -32,11 +35,27 @@ Movement movementAt(const SqliteStatement& row)
     return m;
 }
 
-std::vector<Movement> allRows(SqliteStatement& query)
+// The card a row counts for: its position, or for a row still pending the one it was settled
+// for in the reading (0: dropped).
+int positionOf(std::int64_t id, int position, bool pending, const SettledPending& settled)
+{
+    if (!pending)
+        return position;
+    const auto it = settled.find(id);
+    return it == settled.end() ? 0 : it->second;
+}
+
+// The rows of the query; with wanted, only those of that card (pending rows are selected
+// whatever their position, which is known once settled).
+std::vector<Movement> allRows(SqliteStatement& query, const SettledPending& settled, int wanted = 0)
 {
     std::vector<Movement> rows;
-    while (query.step())
-        rows.push_back(movementAt(query));
+    while (query.step()) {
+        Movement m = movementAt(query);
+        m.position = positionOf(m.id, m.position, query.integer(13) != 0, settled);
+        if (m.position > 0 && (wanted == 0 || m.position == wanted))
+            rows.push_back(std::move(m));
+    }
     return rows;
 }
 
@@ -64,11 +83,24 @@ std::int64_t wrappingDifference(std::int64_t a, std::int64_t b)
 
 } // namespace
 
-int Ledger::State::visiblePending() const
+void Ledger::State::settleForReading()
 {
-    // A reader that may not write cannot reconcile: it takes pending movements as written,
-    // which they are unless the program died while saving.
-    return db->readOnly() ? 1 : 0;
+    // What a batch not ended stored is dropped: it is writing, or it died and the next writer
+    // undoes it whole. Its rows need no card: the archive is not read (nor waited for) for them.
+    const std::optional<AppendMarker> marker = FindAppendMarker(*db);
+    const std::int64_t first =
+        marker && marker->firstMovement ? *marker->firstMovement : std::numeric_limits<std::int64_t>::max();
+    SqliteStatement others(*db, "SELECT EXISTS (SELECT 1 FROM movimenti WHERE in_sospeso = 1 AND id < ?1)");
+    others.bind(1, first);
+    if (others.step() && others.integer(0) != 0) {
+        Archivio archive = OpenArchiveForReading(folder);
+        for (const Decision& decision : decidePending(archive))
+            settled[decision.id] = decision.position;
+    }
+    SqliteStatement batch(*db, "SELECT id FROM movimenti WHERE in_sospeso = 1 AND id >= ?1");
+    batch.bind(1, first);
+    while (batch.step())
+        settled[batch.integer(0)] = 0;
 }
 
 bool Ledger::State::hasLayout()
@@ -81,39 +113,45 @@ std::vector<Movement> Ledger::history(int position) const
 {
     if (!m_state->db)
         return {};
-    m_state->reconcileIfPending();
-    const std::string sql = std::string(kColumns) + "WHERE posizione = ?1 AND in_sospeso <= ?2 ORDER BY id DESC";
+    if (!m_state->reader)
+        m_state->reconcileIfPending();
+    const std::string sql =
+        std::string(kColumns) + "WHERE (posizione = ?1 OR in_sospeso = 1) AND in_sospeso <= ?2 ORDER BY id DESC";
     SqliteStatement query(*m_state->db, sql.c_str());
     query.bind(1, position).bind(2, m_state->visiblePending());
-    return allRows(query);
+    return allRows(query, m_state->settled, position);
 }
 
 std::vector<Movement> Ledger::movements(const MovementFilter& filter) const
 {
     if (!m_state->db)
         return {};
-    m_state->reconcileIfPending();
+    if (!m_state->reader)
+        m_state->reconcileIfPending();
     const std::int64_t from =
         filter.from.isValid() ? startOfDay(filter.from) : std::numeric_limits<std::int64_t>::min();
     const std::int64_t to = filter.to.isValid() ? endOfDay(filter.to) : std::numeric_limits<std::int64_t>::max();
-    const std::string sql = std::string(kColumns) +
-                            (filter.position > 0 ? "WHERE posizione = ?3 AND " : "WHERE ?3 = 0 AND ") +
-                            "data >= ?1 AND data < ?2 AND in_sospeso <= ?4 ORDER BY id";
+    const std::string sql =
+        std::string(kColumns) +
+        (filter.position > 0 ? "WHERE (posizione = ?3 OR in_sospeso = 1) AND " : "WHERE ?3 = 0 AND ") +
+        "data >= ?1 AND data < ?2 AND in_sospeso <= ?4 ORDER BY id";
     SqliteStatement query(*m_state->db, sql.c_str());
     query.bind(1, from).bind(2, to).bind(3, filter.position).bind(4, m_state->visiblePending());
-    return allRows(query);
+    return allRows(query, m_state->settled, filter.position);
 }
 
 // Adds the movements with an id in [from, to) to sums, in the table's own order: grouping by
 // card would sort every movement.
-void MovementsAtDate::add(SqliteDb& db, std::int64_t from, std::int64_t to, std::int64_t end, int visiblePending)
+void MovementsAtDate::add(SqliteDb& db, std::int64_t from, std::int64_t to, std::int64_t end,
+                          const SettledPending& settled)
 {
-    SqliteStatement rows(db, "SELECT posizione, data, quantita, costo_unitario FROM movimenti "
+    SqliteStatement rows(db, "SELECT posizione, data, quantita, costo_unitario, id, in_sospeso FROM movimenti "
                              "WHERE id >= ?1 AND id < ?2 AND in_sospeso <= ?3");
-    rows.bind(1, from).bind(2, to).bind(3, visiblePending);
+    rows.bind(1, from).bind(2, to).bind(3, settled.empty() ? 0 : 1);
     const std::size_t count = m_later.size() - 1;
     while (rows.step()) {
-        const auto p = static_cast<std::size_t>(rows.integer(0));
+        const auto p = static_cast<std::size_t>(
+            positionOf(rows.integer(4), static_cast<int>(rows.integer(0)), rows.integer(5) != 0, settled));
         if (p < 1 || p > count)
             continue;
         const std::int64_t quantity = rows.integer(2);
@@ -135,9 +173,10 @@ MovementsAtDate Ledger::movementsAt(const QDate& date, int cardCount) const
     sums.m_loadedCost.assign(count + 1, 0);
     if (!m_state->db)
         return sums;
-    m_state->reconcileIfPending();
+    if (!m_state->reader)
+        m_state->reconcileIfPending();
     const std::int64_t end = endOfDay(date);
-    const int visible = m_state->visiblePending();
+    const SettledPending& visible = m_state->settled;
     std::int64_t last = 0;
     {
         SqliteStatement query(*m_state->db, "SELECT max(id) FROM movimenti");
@@ -189,11 +228,10 @@ void Ledger::inventoryAt(
     const QDate& date,
     const std::function<void(int position, const TSchedaArticolo& card, const CardAtDate& at)>& visit) const
 {
-    Archivio archive = ApriArchivio(m_state->folder);
-    const MovementsAtDate sums = movementsAt(date, NumeroSchede(archive));
-    ReadCards(archive, [&](int position, const TSchedaArticolo& card) {
+    CommittedArchive archive(m_state->folder);
+    const MovementsAtDate sums = movementsAt(date, archive.count());
+    archive.readFrom(1, [&](int position, const TSchedaArticolo& card) {
         visit(position, card, sums.of(position, card));
         return true;
     });
-    ChiudiArchivio(archive);
 }

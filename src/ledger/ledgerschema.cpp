@@ -66,9 +66,25 @@ void upgradeToVersion3(SqliteDb& db)
             ");");
 }
 
+// Version 4: a batch is undone whole when it dies. Its mark is stored before its first card is
+// written, whether it appends or not, with the first movement id it may use (its movements
+// are those from there on), and the cards it overwrites are kept as they were (the bytes
+// of a partial card at the archive's end too, at the position after the last whole card), so
+// that the next copy can put the archive back as it was and drop the batch's movements.
+void upgradeToVersion4(SqliteDb& db)
+{
+    db.exec("ALTER TABLE accodamenti ADD COLUMN primo_movimento INTEGER;" // null: a mark of version 3
+            "CREATE TABLE schede_sostituite ("
+            "  accodamento INTEGER NOT NULL," // the id of the mark
+            "  posizione INTEGER NOT NULL,"
+            "  scheda BLOB NOT NULL,"
+            "  PRIMARY KEY (accodamento, posizione)"
+            ") WITHOUT ROWID;");
+}
+
 using Step = void (*)(SqliteDb&);
 // steps[v] brings version v to version v + 1.
-constexpr Step kSteps[] = {createVersion1, upgradeToVersion2, upgradeToVersion3};
+constexpr Step kSteps[] = {createVersion1, upgradeToVersion2, upgradeToVersion3, upgradeToVersion4};
 static_assert(std::size(kSteps) == LedgerSchemaVersion);
 
 // PRAGMA takes no bound parameter; the value is a number of the program, never outside text.
@@ -121,7 +137,8 @@ void PrepareLedger(SqliteDb& db, bool upgrade)
 
     db.exec("PRAGMA foreign_keys = ON");
     if (db.readOnly()) {
-        if (version < LedgerSchemaVersion)
+        // Version 3 is read as it is: what version 4 adds only a writer uses.
+        if (version < 3 && !empty)
             throw LedgerError(LedgerError::Kind::Inaccessible,
                               QStringLiteral("il registro va aggiornato ma il file non permette la scrittura"));
         return;
@@ -134,6 +151,16 @@ void PrepareLedger(SqliteDb& db, bool upgrade)
             return;
         upgradeFrom(db, version);
     }
+}
+
+int LedgerVersion(SqliteDb& db)
+{
+    return static_cast<int>(pragmaValue(db, "PRAGMA user_version"));
+}
+
+bool MarksHaveFirstMovement(SqliteDb& db)
+{
+    return LedgerVersion(db) >= 4;
 }
 
 void CreateLedgerVersion(SqliteDb& db, int version)

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 class Archivio;
 
@@ -14,7 +15,10 @@ class Archivio;
 struct AppendMarker
 {
     std::int64_t id = 0;
-    int after = 0;            // the cards in the archive before the batch
+    int after = 0; // the cards in the archive before the batch
+    // The first movement id the batch may use; none for a mark of an earlier version, whose
+    // batch is settled from the cards it wrote rather than undone.
+    std::optional<std::int64_t> firstMovement;
     std::int64_t seconds = 0; // when, as the movements' data
     QString user;
     QString computer;
@@ -30,8 +34,15 @@ struct Ledger::State
     QString user;
     QString computer;
 
+    // Opened by openForReading: never writes; pending movements are settled in `settled`.
+    bool reader = false;
+    SettledPending settled;
+    // Whether the rows still pending are read (a reader's, with settled telling their fate).
+    int visiblePending() const { return reader && !settled.empty() ? 1 : 0; }
+    // For a reader: decides the pending movements against the archive as it stands, in memory.
+    void settleForReading();
+
     bool hasLayout();
-    int visiblePending() const;
     // Movements left pending, or new cards of a batch still without theirs.
     bool hasPending();
     void reconcileIfPending(LedgerLock::Patience patience = LedgerLock::Patience::Wait);
@@ -52,6 +63,11 @@ struct Ledger::State
     CardEditOutcome editLocked(const CardEdit& edit, SavedCard* saved = nullptr);
     // Who recorded the card's last stock change, and when, for a conflict on the stock.
     void lastStockChange(int position, FieldConflict& conflict);
+    // Under the lock: the stock the recorded movements of the card at position lead to, with
+    // the pending ones as decided; none when it has no movement.
+    std::optional<std::int64_t> recordedStock(int position, const std::vector<Decision>& decisions);
+    // Throws the disagreement when the stored stock is not the one the movements lead to.
+    void checkAgreement(int position, std::int64_t stored, const std::vector<Decision>& decisions);
     std::vector<Movement> planMovements(const CardSave& save, std::int64_t before, const QDateTime& when) const;
     void storePending(const std::vector<Decision>& decisions, const CardSave& save, std::vector<Movement>& movements,
                       int cardCount);
@@ -101,10 +117,20 @@ private:
     Shared m_user, m_computer, m_reason, m_note;
 };
 
-// Under the caller's transaction: marks that a batch appends new cards after the first `after`
-// cards, with the time, author and note their movements will carry.
+// Under the caller's transaction: marks that a batch writes cards (its new ones after the first
+// `after` cards), with the time, author and note their movements will carry.
 AppendMarker StoreAppendMarker(SqliteDb& db, int after, const QDateTime& when, const QString& user,
                                const QString& computer, const QString& note);
+// Under the caller's transaction: keeps the bytes a batch is about to overwrite at position
+// (the first time only), to put them back should the batch die.
+void StoreReplacedCard(SqliteDb& db, const AppendMarker& marker, int position, std::span<const unsigned char> bytes);
+// The cards the batch of marker overwrote, as they were, by position (a partial card at the
+// archive's end included, at the position after the last whole card).
+std::vector<std::pair<int, QByteArray>> ReplacedCards(SqliteDb& db, const AppendMarker& marker);
+// Under the ledger's lock: puts the archive back as it was before the batch of marker (its
+// overwritten cards, its length) and drops its movements, in one commit made once the archive
+// is on the disk. Done again from the start when interrupted.
+void UndoBatch(SqliteDb& db, const AppendMarker& marker, Archivio& archive);
 // The mark of a batch whose new cards have no movements yet (the earliest, should there be more).
 std::optional<AppendMarker> FindAppendMarker(SqliteDb& db);
 // Under the caller's transaction: the "Giacenza iniziale" movements of a batch's new cards,

@@ -183,6 +183,16 @@ SqliteStatement& SqliteStatement::bindNull(int index)
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindBlob(int index, std::span<const unsigned char> bytes)
+{
+    static const unsigned char none = 0; // an empty blob, never NULL
+    if (const int rc = sqlite3_bind_blob(m_stmt, index, bytes.empty() ? &none : bytes.data(),
+                                         static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        rc != SQLITE_OK)
+        m_db.fail(rc, "bind");
+    return *this;
+}
+
 bool SqliteStatement::step()
 {
     const int rc = sqlite3_step(m_stmt);
@@ -227,6 +237,12 @@ QString SqliteStatement::text(int column) const
 {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+}
+
+QByteArray SqliteStatement::blob(int column) const
+{
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
+    return QByteArray(data, sqlite3_column_bytes(m_stmt, column));
 }
 
 SqliteTransaction::SqliteTransaction(SqliteDb& db) : m_db(db)

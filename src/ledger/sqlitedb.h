@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -66,6 +67,7 @@ public:
     SqliteStatement& bind(int index, const QString& text);
     SqliteStatement& bindUtf8(int index, QByteArrayView utf8);
     SqliteStatement& bindNull(int index);
+    SqliteStatement& bindBlob(int index, std::span<const unsigned char> bytes);
 
     // Steps once: true while a row is available.
     bool step();
@@ -77,6 +79,7 @@ public:
     double real(int column) const;
     bool isNull(int column) const;
     QString text(int column) const;
+    QByteArray blob(int column) const;
 
 private:
     SqliteStatement& bindInteger(int index, long long value);

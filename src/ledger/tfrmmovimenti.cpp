@@ -4,6 +4,7 @@
 #include "archive/archivio.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgercsv.h"
+#include "ledger/ledgerstate.h"
 #include "ledger/movementprint.h"
 #include "ledger/movementtablemodel.h"
 #include "platform/appcontext.h"
@@ -52,25 +53,61 @@ TfrmMovimenti::TfrmMovimenti(AppContext& ctx, int position, QWidget* parent)
 
     connect(m_ui->cmdStampa, &QPushButton::clicked, this, &TfrmMovimenti::cmdStampaClick);
     connect(m_ui->cmdEsporta, &QPushButton::clicked, this, &TfrmMovimenti::cmdEsportaClick);
+    connect(m_ui->cmdRettifica, &QPushButton::clicked, this, &TfrmMovimenti::cmdRettificaClick);
     connect(m_ui->cmdEsci, &QPushButton::clicked, this, &TfrmMovimenti::cmdEsciClick);
 }
-
-TfrmMovimenti::~TfrmMovimenti() = default;
 
 void TfrmMovimenti::load()
 {
     m_changes->watchFromNow();
-    m_card = cardTitle(m_position, ReadOneCard(m_ctx.programFolder, m_position));
-    auto* model = new MovementTableModel(Ledger::openForReading(m_ctx.programFolder).history(m_position), this);
+    const TSchedaArticolo card = ReadOneCard(m_ctx.programFolder, m_position);
+    m_card = cardTitle(m_position, card);
+    std::vector<Movement> history = Ledger::openForReading(m_ctx.programFolder).history(m_position);
+    const bool disagrees = !history.empty() && CardStock(card) != history.front().stockAfter;
+    if (disagrees)
+        m_card += QStringLiteral("  —  ") +
+                  StockDisagreement(m_position, StoredStock(card), history.front().stockAfter).detail();
+    auto* model = new MovementTableModel(std::move(history), this);
     m_ui->lblScheda->setText(m_card);
     m_ui->grdMovimenti->setModel(model);
     delete m_model;
     m_model = model;
     for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
         m_ui->grdMovimenti->setColumnWidth(c, kColumnWidths[c]);
+    m_ui->grdMovimenti->horizontalHeader()->setStretchLastSection(true);
     m_ui->lblVuoto->setVisible(m_model->rowCount() == 0);
     m_ui->cmdEsporta->setEnabled(m_model->rowCount() > 0);
+    m_ui->txtCausa->setVisible(disagrees);
+    m_ui->cmdRettifica->setVisible(disagrees);
 }
+
+void TfrmMovimenti::cmdRettificaClick()
+{
+    const QString cause = TrimBlanks(m_ui->txtCausa->text());
+    if (cause.isEmpty()) {
+        m_ctx.messages->warning(this, QStringLiteral("Causa mancante"),
+                                QStringLiteral("Attenzione: indicare la causa della differenza, che resta nella "
+                                               "nota della rettifica."));
+        return;
+    }
+    try {
+        Ledger::openForWriting(m_ctx.programFolder).recordDifference(m_position, cause);
+    } catch (const LedgerError& error) {
+        m_ctx.messages->warning(this, QStringLiteral("Registro movimenti non disponibile"), LedgerErrorMessage(error));
+        return;
+    } catch (const std::exception&) {
+        m_ctx.messages->warning(this, QStringLiteral("Archivio inaccessibile"), ArchiveUnreachableText());
+        return;
+    }
+    m_ui->txtCausa->clear();
+    try {
+        load();
+    } catch (const std::exception&) {
+        close(); // recorded; the card cannot be read again to show it
+    }
+}
+
+TfrmMovimenti::~TfrmMovimenti() = default;
 
 void TfrmMovimenti::Mostra(AppContext& ctx, int position, QWidget* owner)
 {

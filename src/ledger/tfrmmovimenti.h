@@ -29,10 +29,14 @@ public:
 public slots:
     void cmdStampaClick();
     void cmdEsportaClick();
+    // "Registra la differenza": the card's stock and its movements disagree; the difference
+    // is recorded as a "Rettifica inventariale" with the cause typed beside the button.
+    void cmdRettificaClick();
     void cmdEsciClick();
 
 private:
-    // Reads the card and its movements (again, after another workstation changed them).
+    // Reads the card and its movements (again, after another workstation changed them); the
+    // difference controls show only when they disagree.
     void load();
 
     AppContext& m_ctx;

@@ -1,6 +1,7 @@
 #include "transfer/articletable.h"
 
 #include "archive/archivio.h"
+#include "ledger/committedarchive.h"
 #include "platform/textrules.h"
 
 #include <cstdlib>
@@ -58,14 +59,12 @@ QString ArticleTable::TitleOf(int column)
 bool ArticleTable::load(const QString& folder, QString* error)
 {
     try {
-        Archivio archivio = ApriArchivio(folder);
-        const int count = NumeroSchede(archivio);
-        m_rows.reserve(m_rows.size() + static_cast<std::size_t>(count));
-        ReadCards(archivio, [this](int position, const TSchedaArticolo& card) {
+        CommittedArchive archive(folder);
+        m_rows.reserve(m_rows.size() + static_cast<std::size_t>(archive.count()));
+        archive.readFrom(1, [this](int position, const TSchedaArticolo& card) {
             append(position, card);
             return true;
         });
-        ChiudiArchivio(archivio);
         return true;
     } catch (const ArchivioError& e) {
         if (error)

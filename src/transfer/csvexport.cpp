@@ -1,6 +1,7 @@
 #include "transfer/csvexport.h"
 
 #include "archive/archivio.h"
+#include "ledger/committedarchive.h"
 #include "platform/atomicfile.h"
 #include "transfer/csvcolumns.h"
 
@@ -64,10 +65,10 @@ bool WriteCsvExport(const QString& path, const QString& folder, const std::vecto
     int count = 0;
     bool stopped = false;
     try {
-        Archivio archivio = ApriArchivio(folder);
-        const int cards = NumeroSchede(archivio);
+        CommittedArchive archive(folder);
+        const int cards = archive.count();
         std::size_t next = 0;
-        ReadCards(archivio, [&](int position, const TSchedaArticolo& card) {
+        archive.readFrom(1, [&](int position, const TSchedaArticolo& card) {
             if (progress && position % kProgressEvery == 0 && !progress(position, cards)) {
                 stopped = true;
                 return false;
@@ -84,7 +85,6 @@ bool WriteCsvExport(const QString& path, const QString& folder, const std::vecto
             ++count;
             return true;
         });
-        ChiudiArchivio(archivio);
     } catch (const ArchivioError& e) {
         if (error)
             *error = QStringLiteral("Impossibile leggere l'archivio: %1").arg(QString::fromStdString(e.what()));

@@ -316,7 +316,7 @@ bool PlanImport(const QString& csvPath, const QString& folder, bool update, Impo
         std::optional<Archivio> archivio;
         int cards = 0;
         if (QFileInfo::exists(PercorsoArchivio(folder))) {
-            archivio = ApriArchivio(folder);
+            archivio = OpenArchiveForReading(folder);
             cards = NumeroSchede(*archivio);
             index = ReadCodeIndex(*archivio);
         }

@@ -94,6 +94,7 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
         movements.emplace(ledger->beginBatch(LedgerBatch::ImportNote));
         archivio = ApriArchivio(folder);
         batch.emplace(*archivio);
+        const auto partial = static_cast<int>(batch->tail().size());
         // Read under the lock: the codes cannot change until the import ends.
         CodeIndex index = plan.update ? ReadCodeIndex(*archivio) : CodeIndex();
         const int before = batch->countBefore();
@@ -146,6 +147,8 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
         result.appended = pass.appended;
         result.updated = pass.updated;
         result.dropped = pass.dropped;
+        if (pass.appended > 0)
+            result.partialCardBytes = partial;
         std::optional<LedgerError> unsettled;
         movements->confirm(*batch, &unsettled);
         batch.reset();
@@ -168,13 +171,15 @@ bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& re
     result.appended = result.updated = 0;
     QString undoError;
     result.undone = !batch || batch->rollback(&undoError);
+    // The ledger undoes the batch too, from what it kept: where the rollback failed, that may
+    // still put the archive back.
+    const bool undoneByLedger = !movements || movements->abandon();
+    if (!result.undone && undoneByLedger)
+        result.undone = true;
     if (!result.undone) {
         result.error += QStringLiteral("\n\nAnche il ripristino dell'archivio non è riuscito: %1").arg(undoError);
         result.writtenRows = WrittenRows(*archivio, batch->countBefore(), appendedRows, updatedRows);
     }
-    // The movements of the cards the archive still holds are kept, the others dropped.
-    if (movements)
-        movements->abandon();
     return false;
 }
 
@@ -190,7 +195,8 @@ QString ImportSummary(const ImportResult& result)
             QStringList rows;
             for (const int row : result.writtenRows)
                 rows << QString::number(row);
-            text += QStringLiteral("\n\nRighe del file rimaste scritte in archivio: %1.")
+            text += QStringLiteral("\n\nRighe del file rimaste scritte in archivio: %1. Saranno tolte, con i loro "
+                                   "movimenti, al prossimo uso del registro dei movimenti.")
                         .arg(rows.isEmpty() ? QStringLiteral("nessuna") : rows.join(QStringLiteral(", ")));
         }
         return text;
@@ -199,9 +205,14 @@ QString ImportSummary(const ImportResult& result)
     if (result.appended > 0)
         text += QStringLiteral(" (dalla posizione %1)").arg(result.firstPosition);
     text += QStringLiteral("\nSchede aggiornate: %1\nRighe non importate: %2").arg(result.updated).arg(result.dropped);
+    if (result.partialCardBytes > 0)
+        text += QStringLiteral("\n\nAttenzione: l'archivio terminava con una scheda incompleta (%1 byte, resto di un "
+                               "salvataggio interrotto), sostituita dalla prima scheda aggiunta.")
+                    .arg(result.partialCardBytes);
     if (!result.ledgerError.isEmpty())
-        text += QStringLiteral("\n\nI movimenti di magazzino delle schede importate saranno confermati al prossimo "
-                               "uso del registro.\n%1")
+        text += QStringLiteral("\n\nIl registro dei movimenti non ha potuto confermare la fine dell'importazione: "
+                               "al suo prossimo uso, se l'importazione non vi risulterà conclusa, sarà annullata "
+                               "per intero.\n%1")
                     .arg(result.ledgerError);
     return text;
 }

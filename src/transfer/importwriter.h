@@ -21,21 +21,26 @@ struct ImportResult
     // nothing was written, the preview is to be made again.
     bool changedElsewhere = false;
     std::vector<int> writtenRows;
-    // After a successful import: why the ledger could not tell whether it stored the movements
-    // of the cards (what is missing is settled at the ledger's next use); empty when it could.
+    // After the cards were written: why the ledger could not tell whether it recorded the end
+    // of the import (if it did not, the ledger's next use undoes the import whole); empty when
+    // it could.
     QString ledgerError;
+    // The bytes of a partial card the archive ended in (left by a save that was cut short):
+    // the first card the import added took their place.
+    int partialCardBytes = 0;
 };
 
 // Imports the file as planned into the archive of `folder`: new cards are appended in file
 // order and rows whose code is on exactly one card update it (with plan.update), all in one
 // pass under the ledger's and the archive's locks. Every change of stock is a movement of the
 // ledger: a new card's stock "Giacenza iniziale", an updated card's difference "Rettifica
-// inventariale", both noted as an import; a kill at any moment leaves every card the archive
-// holds with its movements. An updated card is merged with what another workstation stored
-// since the preview (MergeCard): a field both changed fails the import, nothing written.
-// The file must not have changed since the plan. On any failure, or when progress
-// returns false, the archive is put back as it was and the movements dropped; if even that
-// fails, the result names the rows written. Returns true on success.
+// inventariale", both noted as an import; a kill at any moment leaves all of the import or,
+// once the next copy has undone it, nothing of it. An updated card is merged with what another
+// workstation stored since the preview (MergeCard): a field both changed fails the import,
+// nothing written. The file must not have changed since the plan. On any failure, or when
+// progress returns false, the archive is put back as it was and the movements dropped; if even
+// that fails, the result names the rows written, which the ledger's next use takes away.
+// Returns true on success.
 bool ApplyImport(const ImportPlan& plan, const QString& folder, ImportResult& result,
                  const ImportProgress& progress = {});
 

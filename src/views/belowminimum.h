@@ -14,8 +14,7 @@ struct BelowMinimumList
     int unjudged = 0;
 };
 
-// The lines of the cards at or below their warning level. A failure ends the reading silently
-// with what was built so far.
+// The lines of the cards at or below their warning level. Throws ArchivioError.
 BelowMinimumList BuildBelowMinimumList(const QString& programFolder);
 
 // The warning given when some cards could not be judged, for count cards.

@@ -1,4 +1,5 @@
 #include "views/cardlines.h"
+#include "ledger/committedarchive.h"
 #include "views/cardline.h"
 
 #include <QCollator>
@@ -147,38 +148,30 @@ void SortCardLines(CardLines& lines, const QLocale& locale)
     lines = std::move(sorted);
 }
 
-void CollectCardLines(Archivio& archivio, CardLines& out, const std::function<bool(const TSchedaArticolo&)>& accept)
+void CollectCardLines(const QString& programFolder, CardLines& out,
+                      const std::function<bool(const TSchedaArticolo&)>& accept)
 {
-    ReadCards(archivio, [&](int position, const TSchedaArticolo& card) {
+    ReadCommittedCards(programFolder, [&](int position, const TSchedaArticolo& card) {
         if (accept(card))
             out.push_back({FormatCardLine(card), position});
         return true;
     });
 }
 
-bool ReadSortedCardLines(const QString& programFolder, CardLines& out,
+void ReadSortedCardLines(const QString& programFolder, CardLines& out,
                          const std::function<bool(const TSchedaArticolo&)>& accept)
 {
-    bool complete = true;
-    try {
-        Archivio archivio = ApriArchivio(programFolder);
-        CollectCardLines(archivio, out, accept);
-        ChiudiArchivio(archivio);
-    } catch (const ArchivioError&) {
-        complete = false;
-    }
+    CollectCardLines(programFolder, out, accept);
     SortCardLines(out);
-    return complete;
 }
 
 CardLines CardLinesAt(const QString& programFolder, const std::vector<int>& positions)
 {
     CardLines lines;
     lines.reserve(positions.size());
-    Archivio archivio = ApriArchivio(programFolder);
+    CommittedArchive archive(programFolder);
     for (int position : positions)
-        lines.push_back({FormatCardLine(LeggiScheda(archivio, position)), position});
-    ChiudiArchivio(archivio);
+        lines.push_back({FormatCardLine(archive.read(position)), position});
     SortCardLines(lines);
     return lines;
 }

@@ -19,14 +19,15 @@ using CardLines = std::vector<CardLine>;
 // ordered by their text, identical lines by position.
 void SortCardLines(CardLines& lines, const QLocale& locale = QLocale());
 
-// Reads every card of the open archive from its current position and appends FormatCardLine of
-// each card that accept takes, with its position. An archive failure throws ArchivioError; the
-// lines collected before it stay in out.
-void CollectCardLines(Archivio& archivio, CardLines& out, const std::function<bool(const TSchedaArticolo&)>& accept);
+// Reads every card of the archive as last committed (see CommittedArchive) and appends
+// FormatCardLine of each card that accept takes, with its position. An archive failure throws
+// ArchivioError; the lines collected before it stay in out.
+void CollectCardLines(const QString& programFolder, CardLines& out,
+                      const std::function<bool(const TSchedaArticolo&)>& accept);
 
-// Opens the archive, collects the lines of the accepted cards, closes it and sorts the lines.
-// A failure ends the reading silently with the lines collected so far; false then.
-bool ReadSortedCardLines(const QString& programFolder, CardLines& out,
+// Collects the lines of the accepted cards (see CollectCardLines) and sorts them.
+// An archive failure throws ArchivioError: a list cut short must not pass for the whole one.
+void ReadSortedCardLines(const QString& programFolder, CardLines& out,
                          const std::function<bool(const TSchedaArticolo&)>& accept);
 
 // The sorted lines of the cards at the given 1-based positions (the cards a scan found). An

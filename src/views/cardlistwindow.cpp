@@ -50,9 +50,20 @@ void CardListWindow::setUpList(const QColor& listColour, const QColor& findBoxCo
 void CardListWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        m_changes->watchFromNow();
+    if (event->spontaneous())
+        return;
+    m_changes->watchFromNow();
+    try {
         fillList();
+    } catch (const ArchivioError&) {
+        // An empty or partial list would pass for the archive's contents: said, not shown.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_ctx.messages->warning(this, QStringLiteral("Archivio inaccessibile"), ArchiveUnreachableText());
+                reject();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "views/inventory.h"
 #include "archive/archivio.h"
+#include "ledger/committedarchive.h"
 #include "ledger/ledger.h"
 #include "platform/counttext.h"
 #include "platform/dates.h"
@@ -38,8 +39,8 @@ InventorySummary BuildInventory(const QString& programFolder)
 InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate& date, const WorkProgress& progress)
 {
     const Ledger ledger = Ledger::openForReading(programFolder);
-    Archivio archive = ApriArchivio(programFolder);
-    const int count = NumeroSchede(archive);
+    CommittedArchive archive(programFolder);
+    const int count = archive.count();
     // The movements are summed on a thread of their own while the cards are read and the first
     // half of each line is written: together they are most of the time of the inventory.
     std::future<MovementsAtDate> moved =
@@ -55,7 +56,7 @@ InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate&
     std::vector<Card> cards;
     cards.reserve(static_cast<std::size_t>(count));
     bool stopped = false;
-    ReadCards(archive, [&](int position, const TSchedaArticolo& card) {
+    archive.readFrom(1, [&](int position, const TSchedaArticolo& card) {
         if (progress && position % kProgressEvery == 0 && !progress(position, count)) {
             stopped = true;
             return false;
@@ -65,7 +66,6 @@ InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate&
                          TextToNumber(card.text(Campo::Costo)), listed ? FormatCardLineHead(card) : QString()});
         return true;
     });
-    ChiudiArchivio(archive);
 
     const MovementsAtDate sums = moved.get();
     if (stopped) {

@@ -17,7 +17,7 @@ struct InventorySummary
     bool stopped = false;
 };
 
-// Reads the whole archive. A failure ends the reading silently with what was built so far.
+// Reads the whole archive. Throws ArchivioError.
 InventorySummary BuildInventory(const QString& programFolder);
 
 // The inventory at the end of a day: each card's stock then (its stock now less the movements

@@ -50,9 +50,7 @@ bool CardMatcher::matches(const TSchedaArticolo& card) const
 CardLines SearchArchive(const QString& programFolder, const CardMatcher& matcher)
 {
     CardLines lines;
-    Archivio archivio = ApriArchivio(programFolder);
-    CollectCardLines(archivio, lines, [&](const TSchedaArticolo& card) { return matcher.matches(card); });
-    ChiudiArchivio(archivio);
+    CollectCardLines(programFolder, lines, [&](const TSchedaArticolo& card) { return matcher.matches(card); });
     SortCardLines(lines);
     return lines;
 }

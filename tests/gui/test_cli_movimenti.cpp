@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <grp.h>
@@ -63,16 +64,24 @@ bool KillImportPartWay(const QString& folder)
 
 // Runs velmora-cli as a user who may read the folder and its files but write none of them:
 // another account when the test runs as the administrator (who may write anything), else this
-// one with the write permissions taken away. Exit code 77: the account could not be changed, or
-// may not run the program where it was built.
-CliRun RunWhereOnlyReading(const CliFolder& folder, QStringList args)
+// one with the write permissions taken away. Without archiveReadable, that user may not even
+// read the archive. "{out}" in the arguments is a folder that user may write. Exit code 77: the
+// account could not be changed, or may not run the program where it was built.
+CliRun RunWhereOnlyReading(const CliFolder& folder, QStringList args, bool archiveReadable = true)
 {
     const QFileDevice::Permissions read = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     const QFileDevice::Permissions enter = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     const QStringList files = {PercorsoArchivio(folder.path()), Ledger::path(folder.path())};
     for (const QString& file : files)
         QFile::setPermissions(file, read);
+    if (!archiveReadable)
+        QFile::setPermissions(PercorsoArchivio(folder.path()), QFileDevice::ReadOwner);
     QFile::setPermissions(folder.path(), read | enter);
+    QTemporaryDir out;
+    QFile::setPermissions(out.path(), read | enter | write);
+    for (QString& arg : args)
+        arg.replace(QStringLiteral("{out}"), out.path() + QLatin1Char('/'));
     QProcess process;
     process.setChildProcessModifier([] {
         constexpr gid_t kNobody = 65534;
@@ -106,8 +115,11 @@ private slots:
     void movimentiListsAndExportsAPeriod();
     void inventarioAtADate();
     void inventarioCsvKeepsEachLineInOneCell();
-    void aCopyThatMayOnlyReadSaysWhyItCannotSettle_data();
-    void aCopyThatMayOnlyReadSaysWhyItCannotSettle();
+    void aDisagreementIsSaidAndItsDifferenceRecorded();
+    void aCopyThatMayOnlyReadReadsAndWritesNothing_data();
+    void aCopyThatMayOnlyReadReadsAndWritesNothing();
+    void anArchiveThatCannotBeReadIsNoEmptyInventory_data();
+    void anArchiveThatCannotBeReadIsNoEmptyInventory();
 };
 
 void TestCliMovimenti::movimentoChangesTheCardAndRecordsIt()
@@ -317,24 +329,76 @@ void TestCliMovimenti::inventarioCsvKeepsEachLineInOneCell()
     QCOMPARE(rows[3], QByteArray(";VALORE TOTALE:  Euro 5,80\r"));
 }
 
-void TestCliMovimenti::aCopyThatMayOnlyReadSaysWhyItCannotSettle_data()
+// A card whose stock was changed outside the program: "movimento" says the disagreement and
+// changes nothing; "rettifica" records the difference with its cause, and the card moves again.
+void TestCliMovimenti::aDisagreementIsSaidAndItsDifferenceRecorded()
+{
+    Folder f;
+    Ledger::openForWriting(f.path()).moveStock(1, 5, ReasonSupplierLoad, {});
+    Ledger::openForWriting(f.path()); // the movement settled, as the next use of the program does
+    {
+        Archivio archive = ApriArchivio(f.path());
+        TSchedaArticolo card = LeggiScheda(archive, 1);
+        card.setText(Campo::Giacenza, QStringLiteral("877"));
+        ScriviScheda(archive, 1, card);
+    }
+    const QStringList movimento{QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("1"),
+                                QStringLiteral("--quantita"), QStringLiteral("1")};
+    CliRun run = f.runHere(movimento);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.message().startsWith("velmora-cli: La giacenza della scheda 1 non corrisponde al registro dei "
+                                      "movimenti: la scheda riporta 877, i movimenti registrati portano a 15."),
+             run.err.constData());
+    QCOMPARE(f.card(1).text(Campo::Giacenza), QStringLiteral("877"));
+
+    const QStringList rettifica{QStringLiteral("rettifica"), QStringLiteral("--posizione"), QStringLiteral("1"),
+                                QStringLiteral("--causa")};
+    run = f.runHere(rettifica + QStringList{QStringLiteral("  ")});
+    QCOMPARE(run.exitCode, 2);
+    run = f.runHere(rettifica + QStringList{QStringLiteral("conta di fine anno")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.output(), QStringLiteral("Rettifica inventariale registrata: scheda 1 (VITE-M6), +862, giacenza da 15 "
+                                          "a 877.\n"));
+    run = f.runHere(movimento);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(f.card(1).text(Campo::Giacenza), QStringLiteral("878"));
+}
+
+void TestCliMovimenti::aCopyThatMayOnlyReadReadsAndWritesNothing_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("killedImport");
+    QTest::addColumn<QString>("output"); // a part of the output
     const QStringList movimenti{QStringLiteral("movimenti")};
-    const QStringList inventario{QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("31/12/2099")};
-    QTest::newRow("movimenti, a save's movements pending") << movimenti << false;
-    QTest::newRow("movimenti, an import killed part-way") << movimenti << true;
-    QTest::newRow("inventario, an import killed part-way") << inventario << true;
+    const QStringList inventarioAl{QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("31/12/2099")};
+    const QString moved = QStringLiteral("scheda 1  VITE-M6  Carico da fornitore  5  giacenza 10 -> 15");
+    // Card 1 with 15 at 0,50 and card 2 with 4 at 0,20; never the import's card.
+    const QString total = QStringLiteral("VALORE TOTALE:  Euro 8,30");
+    QTest::newRow("movimenti, a save's movement pending") << movimenti << false << moved;
+    QTest::newRow("movimenti, an import killed part-way") << movimenti << true << moved;
+    QTest::newRow("inventario at a date, a save's movement pending") << inventarioAl << false << total;
+    QTest::newRow("inventario at a date, an import killed part-way") << inventarioAl << true << total;
+    QTest::newRow("inventario") << QStringList{QStringLiteral("inventario")} << false << total;
+    QTest::newRow("esporta") << QStringList{QStringLiteral("esporta"), QStringLiteral("{out}magazzino.csv")} << false
+                             << QStringLiteral("Schede esportate: 2");
+    QTest::newRow("scheda") << QStringList{QStringLiteral("scheda"), QStringLiteral("--pdf"),
+                                           QStringLiteral("{out}scheda.pdf"), QStringLiteral("--posizione"),
+                                           QStringLiteral("2")}
+                            << false << QString();
+    QTest::newRow("etichette") << QStringList{QStringLiteral("etichette"), QStringLiteral("--pdf"),
+                                              QStringLiteral("{out}foglio.pdf"), QStringLiteral("--posizioni"),
+                                              QStringLiteral("1-2")}
+                               << false << QString();
 }
 
-// A copy that may only read the program folder finds movements only a writing copy can settle
-// (a save's, left pending; the new cards of an import that was killed): it shows no figures it
-// cannot vouch for, changes nothing and says why, rather than failing on the way out.
-void TestCliMovimenti::aCopyThatMayOnlyReadSaysWhyItCannotSettle()
+// A copy that may only read the program folder (a read-only share, a colleague's copy) reads
+// it: movements left pending are settled for the reading only (a save's kept, a killed
+// import's dropped, as the next writer will settle them) and nothing is written.
+void TestCliMovimenti::aCopyThatMayOnlyReadReadsAndWritesNothing()
 {
     QFETCH(QStringList, args);
     QFETCH(bool, killedImport);
+    QFETCH(QString, output);
     Folder f;
     Ledger::openForWriting(f.path()).moveStock(1, 5, ReasonSupplierLoad, {}); // confirmed by the next use
     if (killedImport)
@@ -345,11 +409,34 @@ void TestCliMovimenti::aCopyThatMayOnlyReadSaysWhyItCannotSettle()
     const CliRun run = RunWhereOnlyReading(f, args);
     if (run.exitCode == 77)
         QSKIP("the test cannot run a program as another account here");
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.output().contains(output), run.out.constData());
+    QVERIFY2(!run.output().contains(QStringLiteral("RONDELLA")), run.out.constData());
+    QCOMPARE(FileBytes(PercorsoArchivio(f.path())), archive);
+    QCOMPARE(FileBytes(Ledger::path(f.path())), ledger);
+}
+
+// An archive the user may not read is a failure, never an empty list called a success.
+void TestCliMovimenti::anArchiveThatCannotBeReadIsNoEmptyInventory_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("inventario") << QStringList{QStringLiteral("inventario")};
+    QTest::newRow("inventario --csv") << QStringList{QStringLiteral("inventario"), QStringLiteral("--csv"),
+                                                     QStringLiteral("{out}inventario.csv")};
+    QTest::newRow("inventario at a date")
+        << QStringList{QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("31/12/2099")};
+}
+
+void TestCliMovimenti::anArchiveThatCannotBeReadIsNoEmptyInventory()
+{
+    QFETCH(QStringList, args);
+    Folder f;
+    const CliRun run = RunWhereOnlyReading(f, args, false);
+    if (run.exitCode == 77)
+        QSKIP("the test cannot run a program as another account here");
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.message().startsWith("velmora-cli: archivio inaccessibile: "), run.err.constData());
     QVERIFY2(run.out.isEmpty(), run.out.constData());
-    QCOMPARE(FileBytes(PercorsoArchivio(f.path())), archive);
-    QCOMPARE(FileBytes(Ledger::path(f.path())), ledger);
 }
 
 VELMORA_GUI_TEST_MAIN(TestCliMovimenti)

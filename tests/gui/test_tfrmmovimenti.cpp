@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -66,6 +67,7 @@ private slots:
     void printsThroughTheReportPreview();
     void exportsCsvAndOffersToOpenIt();
     void aDamagedLedgerIsSaidAndNoWindowOpens();
+    void aStockChangedOutsideTheProgramIsSaidAndItsDifferenceRecorded();
     void theRegisterOpensItForASavedCard();
 };
 
@@ -180,6 +182,45 @@ void TestTfrmMovimenti::aDamagedLedgerIsSaidAndNoWindowOpens()
     QCOMPARE(t.messages.last().kind, Kind::Warning);
     QCOMPARE(t.messages.last().caption, QStringLiteral("Registro movimenti non disponibile"));
     QVERIFY(owner.findChildren<QDialog*>().isEmpty());
+}
+
+// A card whose stock was changed outside the program: the window says it, and records the
+// difference as a "Rettifica inventariale" with the cause typed (never without one).
+void TestTfrmMovimenti::aStockChangedOutsideTheProgramIsSaidAndItsDifferenceRecorded()
+{
+    TestContext t;
+    writeFixture(t, 1); // 10, then +5
+    Ledger::openForWriting(t.folder()); // the movement settled, as the next use of the program does
+    {
+        Archivio archive = ApriArchivio(t.folder());
+        TSchedaArticolo card = LeggiScheda(archive, 1);
+        card.setText(Campo::Giacenza, QStringLiteral("877"));
+        ScriviScheda(archive, 1, card);
+    }
+    TfrmMovimenti window(t.ctx, 1);
+    window.show();
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("lblScheda"))
+                ->text()
+                .endsWith(QStringLiteral("La giacenza della scheda 1 non corrisponde al registro dei movimenti: la "
+                                         "scheda riporta 877, i movimenti registrati portano a 15.")));
+    auto* record = window.findChild<QPushButton*>(QStringLiteral("cmdRettifica"));
+    auto* cause = window.findChild<QLineEdit*>(QStringLiteral("txtCausa"));
+    QVERIFY(record->isVisible());
+    QTest::mouseClick(record, Qt::LeftButton);
+    QCOMPARE(t.messages.last().caption, QStringLiteral("Causa mancante"));
+    QCOMPARE(Ledger::openForReading(t.folder()).history(1).size(), std::size_t(1));
+
+    QTest::keyClicks(cause, QStringLiteral("conta di fine anno"));
+    QTest::mouseClick(record, Qt::LeftButton);
+    const auto history = Ledger::openForReading(t.folder()).history(1);
+    QCOMPARE(history.size(), std::size_t(2));
+    QCOMPARE(history[0].reason, QStringLiteral("Rettifica inventariale"));
+    QCOMPARE(history[0].note, QStringLiteral("conta di fine anno"));
+    QCOMPARE(history[0].quantity, 862);
+    QCOMPARE(window.findChild<QTableView*>(QStringLiteral("grdMovimenti"))->model()->rowCount(), 2);
+    QVERIFY(!record->isVisible());
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblScheda"))->text(),
+             QStringLiteral("Scheda 1 - VITE-M6 - Vite M6 x 30 inox"));
 }
 
 void TestTfrmMovimenti::theRegisterOpensItForASavedCard()

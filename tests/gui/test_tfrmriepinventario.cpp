@@ -5,12 +5,14 @@
 #include "support/testcontext.h"
 #include "views/tfrmriepinventario.h"
 
+#include "archive/archivio.h"
 #include "ledger/ledger.h"
 #include "platform/changedelsewherebar.h"
 #include "platform/printercanvas.h"
 #include "views/inventory.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +58,7 @@ private slots:
     void listAndTotal_data();
     void listAndTotal();
     void unreadableValuesAreReportedOnce();
+    void anArchiveThatCannotBeReadIsSaidNotListedEmpty();
     void printsTheTotalBlock();
     void doubleClickLoadsTheCard();
     void everyLineIsWholeScrolledRight();
@@ -115,6 +118,21 @@ void TestTfrmRiepInventario::unreadableValuesAreReportedOnce()
              QStringLiteral("Attenzione: per 2 schede il valore non è un numero valido e non è compreso nel totale."));
     QCoreApplication::processEvents();
     QCOMPARE(t.messages.shown.size(), 1);
+}
+
+// An archive that cannot be read is no empty inventory with a total of 0,00: the window says so
+// and closes.
+void TestTfrmRiepInventario::anArchiveThatCannotBeReadIsSaidNotListedEmpty()
+{
+    TestContext t;
+    QVERIFY(QDir().mkpath(PercorsoArchivio(t.folder()))); // a folder where the archive should be
+    TfrmRiepInventario w(t.ctx);
+    w.show();
+    QTRY_COMPARE(t.messages.shown.size(), 1);
+    QCOMPARE(t.messages.last().kind, FakeMessages::Kind::Warning);
+    QCOMPARE(t.messages.last().caption, QStringLiteral("Archivio inaccessibile"));
+    QCOMPARE(t.messages.last().text, ArchiveUnreachableText());
+    QVERIFY(!w.isVisible());
 }
 
 void TestTfrmRiepInventario::printsTheTotalBlock()

@@ -59,7 +59,7 @@ TEST(ArticleTable, EmptyOrMissingArchiveGivesNoRows)
     ArticleTable table;
     EXPECT_TRUE(table.load(folderOf(dir)));
     EXPECT_EQ(table.rowCount(), 0);
-    EXPECT_TRUE(QFile::exists(PercorsoArchivio(folderOf(dir)))); // created empty
+    EXPECT_FALSE(QFile::exists(PercorsoArchivio(folderOf(dir)))); // reading creates nothing
 }
 
 TEST(ArticleTable, PartialTailIsNotARow)

@@ -6,6 +6,7 @@
 #include "support/faultchild.h"
 #include "support/ledgeragreement.h"
 #include "support/libreoffice.h"
+#include "support/sqlitetext.h"
 #include "transfer/csvexport.h"
 #include "transfer/csvimport.h"
 #include "transfer/importwriter.h"
@@ -845,6 +846,21 @@ TEST(CsvImport, DiskFullPartWayLeavesTheArchiveAsItWas)
     }
 }
 
+// An archive that ended in a partial card (a save cut short): the import says that its first
+// new card took the place of those bytes.
+TEST(CsvImport, APartialCardTheImportWritesOverIsSaid)
+{
+    ManyRowsImport t(2, QByteArray(100, '\x7F'), false);
+    ASSERT_TRUE(t.preview()) << t.error.toStdString();
+    ImportResult result;
+    ASSERT_TRUE(ApplyImport(t.plan, t.folder, result)) << result.error.toStdString();
+    EXPECT_EQ(result.partialCardBytes, 100);
+    EXPECT_TRUE(ImportSummary(result).contains(
+        QStringLiteral("l'archivio terminava con una scheda incompleta (100 byte, resto di un salvataggio "
+                       "interrotto), sostituita dalla prima scheda aggiunta.")))
+        << ImportSummary(result).toStdString();
+}
+
 // The user's cancel while the cards are written undoes the import: the archive as it was, no
 // movement; a cancelled preview says so and writes nothing.
 TEST(CsvImport, CancelUndoesTheImport)
@@ -904,10 +920,10 @@ private:
 // A copy of the program killed at random moments of a large import, or once it has read the
 // last row (its last chunk, the sync of the cards, the commit of the movements), then the copy
 // that starts next killed while it settles what the import left: at the start after that, card
-// and ledger agree, whatever part of the import the archive holds. The import's shapes: updates
-// of stored cards before the new ones (every chunk's movements pending), new cards only (their
-// movements stored alongside on the second thread), and new cards before the updates (that
-// thread stopped part-way, its rows dropped, the new cards' movements derived at the end).
+// and ledger agree, and the archive and the ledger hold all of the import or nothing of it. The import's shapes:
+// updates of stored cards before the new ones (every chunk's movements pending), new cards only (their movements stored
+// alongside on the second thread), and new cards before the updates (that thread stopped part-way, its rows dropped,
+// the new cards' movements derived at the end).
 TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
 {
     const struct
@@ -955,6 +971,7 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
         const auto restore = [&] {
             WriteBytes(PercorsoArchivio(folder), before);
             QFile::remove(Ledger::path(folder));
+            QFile::remove(Ledger::path(folder) + QStringLiteral("-journal")); // a killed import's
         };
         const auto microsecondsSince = [](std::chrono::steady_clock::time_point began) {
             return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
@@ -962,6 +979,8 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
         // How long a whole import takes here (the shorter of two, the first may find cold caches):
         // the kills fall in its first three quarters.
         std::chrono::microseconds whole = std::chrono::hours(1);
+        QByteArray complete; // the archive after the whole import
+        QString completeMovements;
         for (int run = 0; run < 2; ++run) {
             restore();
             const auto began = std::chrono::steady_clock::now();
@@ -969,6 +988,8 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
             ASSERT_TRUE(end.exitedWith(0)) << end.exitCode << " " << end.signal;
             whole = std::min(whole, microsecondsSince(began));
             ASSERT_EQ(Cards(folder).size(), 3u + 12000u + (shape.update ? 0u : 4u));
+            complete = Bytes(PercorsoArchivio(folder));
+            completeMovements = SqliteText(Ledger::path(folder), "SELECT count(*) FROM movimenti");
         }
         const auto window = static_cast<unsigned>(whole.count() * 3 / 4);
 
@@ -976,6 +997,7 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
         int killed = 0;
         int killedAtTheEnd = 0;
         int settlingKilled = 0;
+        int wholeImports = 0;
         for (int round = 0; round < 16; ++round) {
             SCOPED_TRACE("kill " + std::to_string(round));
             restore();
@@ -994,6 +1016,14 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
             settlingKilled += settle().killAfter(std::chrono::microseconds(random() % settling)).signal != 0;
 
             EXPECT_EQ(t.disagreements(), QStringList());
+            const QByteArray archive = Bytes(PercorsoArchivio(folder));
+            const bool nothing = archive == before;
+            EXPECT_TRUE(nothing || archive == complete)
+                << "the archive holds " << archive.size() << " bytes, neither the " << before.size()
+                << " before the import nor the " << complete.size() << " after it";
+            EXPECT_EQ(SqliteText(Ledger::path(folder), "SELECT count(*) FROM movimenti"),
+                      nothing ? QStringLiteral("0") : completeMovements);
+            wholeImports += nothing ? 0 : 1;
             if (HasFailure())
                 return;
         }
@@ -1001,6 +1031,7 @@ TEST(CsvImport, KilledPartWayCardsAndLedgerAgreeAtTheNextStart)
         const std::string index = std::to_string(&shape - shapes);
         RecordProperty("killed_at_the_end_" + index, killedAtTheEnd);
         RecordProperty("settlings_killed_" + index, settlingKilled);
+        RecordProperty("whole_imports_" + index, wholeImports);
     }
 }
 

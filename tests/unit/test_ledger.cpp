@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -45,6 +46,18 @@ protected:
         ledger.setAuthor(QStringLiteral("mario"), QStringLiteral("MAGAZZINO-1"));
         ledger.setClock([when] { return when; });
         return ledger;
+    }
+
+    // A ledger of an earlier version, holding card 1's initial stock of 10, recorded by anna.
+    void writeOldLedger(int version)
+    {
+        auto db = SqliteDb::open(Ledger::path(folder()), SqliteDb::Mode::Create);
+        CreateLedgerVersion(*db, version);
+        SqliteStatement insert(*db, "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, "
+                                    "quantita, giacenza_prima, giacenza_dopo, costo_unitario, causale, nota) "
+                                    "VALUES (1767225600, 'anna', 'PC', 1, 'A-1', 'vite', 10, 0, 10, 2.5, "
+                                    "'Giacenza iniziale', '')");
+        insert.run();
     }
 
     TSchedaArticolo stored(int position)
@@ -351,6 +364,7 @@ TEST_F(LedgerTest, DamagedForeignOrNewerFilesAreNeverWritten)
                     "CREATE TABLE movimenti(x)"),
          LedgerError::Kind::Newer},
         {"damaged pages", damagedLedger(), LedgerError::Kind::Damaged},
+        {"no byte left, beside cards", QByteArray(), LedgerError::Kind::Damaged},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -381,15 +395,7 @@ TEST_F(LedgerTest, DamagedForeignOrNewerFilesAreNeverWritten)
 TEST_F(LedgerTest, AFirstVersionLedgerIsBroughtUpToDateKeepingItsMovements)
 {
     writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
-    {
-        auto db = SqliteDb::open(Ledger::path(folder()), SqliteDb::Mode::Create);
-        CreateLedgerVersion(*db, 1);
-        SqliteStatement insert(*db, "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, "
-                                    "quantita, giacenza_prima, giacenza_dopo, costo_unitario, causale, nota) "
-                                    "VALUES (1767225600, 'anna', 'PC', 1, 'A-1', 'vite', 10, 0, 10, 2.5, "
-                                    "'Giacenza iniziale', '')");
-        insert.run();
-    }
+    writeOldLedger(1);
     EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA user_version"), QStringLiteral("1"));
     Ledger ledger = open();
     EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA user_version"), QString::number(LedgerSchemaVersion));
@@ -444,6 +450,145 @@ TEST_F(LedgerTest, ASecondVersionLedgerWithPendingMovementsKeepsEveryMovement)
     EXPECT_EQ(second[0].code, QStringLiteral("N-1"));
     EXPECT_EQ(second[0].stockAfter, 4);
     EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA integrity_check"), QStringLiteral("ok"));
+}
+
+// An empty ledger file beside an archive without cards is a ledger not begun yet.
+TEST_F(LedgerTest, AnEmptyLedgerBesideNoCardIsBegun)
+{
+    ArchiveBuilder().write(folder());
+    QFile(Ledger::path(folder())).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(Ledger::openForReading(folder()).movements({}).empty());
+    open();
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA user_version"), QString::number(LedgerSchemaVersion));
+}
+
+// A card whose stock changed outside the program (an edited or older archive): a change of it,
+// by any writer, is refused with the disagreement said, instead of chaining from the new figure
+// and hiding the gap; a save that leaves the stock alone still goes through. The difference is
+// then recorded as a "Rettifica inventariale" with its cause, after which the card moves again
+// and the stock at an earlier date is right.
+TEST_F(LedgerTest, AStockChangedOutsideTheProgramIsSaidNotChained)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+    open().moveStock(1, 5, ReasonSupplierLoad, {});
+    open(); // the movement settled, as the next use of the program does
+    {
+        Archivio archive = ApriArchivio(folder());
+        ScriviScheda(archive, 1, card(QStringLiteral("A-1"), QStringLiteral("877")));
+    }
+    const QString said = QStringLiteral("La giacenza della scheda 1 non corrisponde al registro dei movimenti: la "
+                                        "scheda riporta 877, i movimenti registrati portano a 15.");
+    const struct
+    {
+        const char* name;
+        std::function<void(Ledger&)> change;
+    } writers[] = {
+        {"a movement", [](Ledger& l) { l.moveStock(1, 1, ReasonSupplierLoad, {}); }},
+        {"a save",
+         [](Ledger& l) {
+             l.saveCard({card(QStringLiteral("A-1"), QStringLiteral("900")), 1, {}});
+         }},
+        {"an import's update",
+         [this](Ledger& l) {
+             LedgerBatch movements = l.beginBatch();
+             Archivio archive = ApriArchivio(folder());
+             ArchiveBatch cards(archive);
+             movements.write({{card(QStringLiteral("A-1"), QStringLiteral("900")), 1, {}}}, cards);
+         }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        Ledger ledger = open();
+        try {
+            writer.change(ledger);
+            ADD_FAILURE() << "no error";
+        } catch (const LedgerError& error) {
+            EXPECT_EQ(error.kind(), LedgerError::Kind::Disagrees);
+            EXPECT_TRUE(LedgerErrorMessage(error).startsWith(said)) << error.what();
+        }
+        EXPECT_EQ(stored(1).text(Campo::Giacenza), QStringLiteral("877"));
+        EXPECT_EQ(ledger.movements({}).size(), 1u);
+    }
+    TSchedaArticolo described = card(QStringLiteral("A-1"), QStringLiteral("877"));
+    described.setText(Campo::Descrizione, QStringLiteral("Vite rivista"));
+    open().saveCard({described, 1, {}});
+    EXPECT_EQ(stored(1).text(Campo::Descrizione), QStringLiteral("Vite rivista"));
+
+    Ledger ledger = open();
+    EXPECT_THROW(ledger.recordDifference(1, QStringLiteral("  ")), std::invalid_argument);
+    const SavedCard adjusted = ledger.recordDifference(1, QStringLiteral("conta di fine anno"));
+    ASSERT_EQ(adjusted.movements.size(), 1u);
+    EXPECT_EQ(adjusted.movements[0].reason, ReasonInventoryAdjustment);
+    EXPECT_EQ(adjusted.movements[0].note, QStringLiteral("conta di fine anno"));
+    EXPECT_EQ(adjusted.movements[0].stockBefore, 15);
+    EXPECT_EQ(adjusted.movements[0].stockAfter, 877);
+    EXPECT_EQ(stored(1).text(Campo::Giacenza), QStringLiteral("877"));
+    EXPECT_TRUE(ledger.recordDifference(1, QStringLiteral("di nuovo")).movements.empty());
+    EXPECT_EQ(ledger.moveStock(1, -7, ReasonSale, {}).movements[0].stockAfter, 870);
+    const MovementsAtDate before = ledger.movementsAt(QDate(2026, 3, 9), 1);
+    EXPECT_EQ(before.of(1, 870, std::nullopt).stock, 10);
+}
+
+// A ledger of the third version is read as it is (a copy that may only read the folder reads
+// it too) and brought up to date by the next writer, keeping its movements.
+TEST_F(LedgerTest, AThirdVersionLedgerIsReadAsItIsAndBroughtUpToDateByAWriter)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+    writeOldLedger(3);
+    const QByteArray before = fileBytes(Ledger::path(folder()));
+    EXPECT_EQ(Ledger::openForReading(folder()).history(1).size(), 1u);
+    EXPECT_EQ(fileBytes(Ledger::path(folder())), before);
+
+    Ledger ledger = open();
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA user_version"), QString::number(LedgerSchemaVersion));
+    ledger.moveStock(1, 5, ReasonSupplierLoad, {});
+    const auto history = Ledger::openForReading(folder()).history(1);
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[1].user, QStringLiteral("anna"));
+    EXPECT_EQ(history[0].stockBefore, 10);
+}
+
+// A reader settles pending movements for itself only: the movement of a save whose card was
+// written counts, that of a save that died before writing its card does not; neither file is
+// touched, and the next writer settles them the same way on the disk.
+TEST_F(LedgerTest, AReaderSettlesPendingMovementsInMemoryOnly)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10")), card(QStringLiteral("B-1"), QStringLiteral("4"))});
+    open(QDateTime(QDate(2026, 3, 10), QTime(9, 0)))
+        .saveCard({card(QStringLiteral("A-1"), QStringLiteral("12")), 1, {}});
+    // A save of card 2 that died after storing its movement: the card still holds 4.
+    ASSERT_TRUE(SqliteExec(Ledger::path(folder()),
+                           "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, quantita, "
+                           "giacenza_prima, giacenza_dopo, costo_unitario, causale, nota, in_sospeso, scheda_n, "
+                           "schede_prima, impronta) VALUES (1773133200, 'anna', 'PC', 2, 'B-1', '', 3, 4, 7, 2.5, "
+                           "'Carico da fornitore', '', 1, 1, 2, 12345)"));
+    ASSERT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti WHERE in_sospeso = 1"),
+              QStringLiteral("2"));
+    const QByteArray ledgerBefore = fileBytes(Ledger::path(folder()));
+    const QByteArray archiveBefore = fileBytes(PercorsoArchivio(folder()));
+
+    const auto read = [&] {
+        const Ledger ledger = Ledger::openForReading(folder());
+        const std::vector<Movement> first = ledger.history(1);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0].position, 1);
+        EXPECT_EQ(first[0].quantity, 2);
+        EXPECT_TRUE(ledger.history(2).empty());
+        EXPECT_EQ(ledger.movements({}).size(), 1u);
+        EXPECT_EQ(ledger.movements({1, {}, {}}).size(), 1u);
+        const MovementsAtDate before = ledger.movementsAt(QDate(2026, 3, 9), 2);
+        EXPECT_EQ(before.of(1, 12, std::nullopt).stock, 10);
+        EXPECT_EQ(before.of(2, 4, std::nullopt).stock, 4);
+    };
+    read();
+    EXPECT_EQ(fileBytes(Ledger::path(folder())), ledgerBefore);
+    EXPECT_EQ(fileBytes(PercorsoArchivio(folder())), archiveBefore);
+    EXPECT_FALSE(QFile::exists(Ledger::path(folder()) + QStringLiteral("-journal")));
+
+    open();
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti WHERE in_sospeso = 1"),
+              QStringLiteral("0"));
+    read();
 }
 
 // Many new cards in one call, one sync: each with a stock gets its "Giacenza iniziale".

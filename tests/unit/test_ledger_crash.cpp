@@ -2,10 +2,13 @@
 // two copies saving into one folder at once.
 #include "archive/archivio.h"
 #include "ledger/ledger.h"
+#include "ledger/ledgerlock.h"
 #include "support/archivebuilder.h"
 #include "support/faultchild.h"
 #include "support/ledgeragreement.h"
 #include "support/sqlitetext.h"
+#include "transfer/csvexport.h"
+#include "views/inventory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +17,13 @@
 
 #include <chrono>
 #include <csignal>
-#include <optional>
+#include <cstdio>
 #include <random>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +43,25 @@ protected:
             m_startStock.push_back(10 * p);
         }
         builder.write(folder());
+    }
+
+    // Runs body in a child process; returns its pid. The child exits 0 when body returns.
+    template <typename Body>
+    pid_t child(Body body)
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            try {
+                body();
+                _exit(0);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "child %d: %s\n", static_cast<int>(getpid()), e.what());
+                _exit(3);
+            } catch (...) {
+                _exit(3);
+            }
+        }
+        return pid;
     }
 
     // Every card's stock is its stock before the ledger plus its movements, each movement
@@ -64,6 +91,47 @@ protected:
 
     QTemporaryDir m_dir;
     std::vector<std::int64_t> m_startStock;
+};
+
+// Two pipes between the test and a child: the child says it has got where the test wants it,
+// then waits to be let go.
+class Handshake
+{
+public:
+    Handshake()
+    {
+        if (pipe(m_arrived) != 0 || pipe(m_go) != 0)
+            throw std::runtime_error("pipe");
+    }
+    ~Handshake()
+    {
+        for (const int fd : {m_arrived[0], m_arrived[1], m_go[0], m_go[1]})
+            close(fd);
+    }
+    Handshake(const Handshake&) = delete;
+    Handshake& operator=(const Handshake&) = delete;
+
+    // In the child.
+    bool arriveAndWait()
+    {
+        char byte = 0;
+        return write(m_arrived[1], &byte, 1) == 1 && read(m_go[0], &byte, 1) == 1;
+    }
+    // In the test.
+    bool waitForArrival()
+    {
+        char byte = 0;
+        return read(m_arrived[0], &byte, 1) == 1;
+    }
+    bool letGo()
+    {
+        const char byte = 0;
+        return write(m_go[1], &byte, 1) == 1;
+    }
+
+private:
+    int m_arrived[2];
+    int m_go[2];
 };
 
 // An import's way: chunks of new and updated cards, some saved twice, in one pass of the archive.
@@ -125,12 +193,13 @@ TEST_F(LedgerFaults, KilledWhileSavingCardAndLedgerAgreeAgain)
     constexpr int kKills = 40;
     for (int round = 0; round < kKills; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round));
-        FaultChild saving([&] {
-            saveForever(folder(), static_cast<unsigned>(round));
-            return 0;
-        });
-        const ChildEnd end = saving.killAfter(std::chrono::microseconds(2000 + random() % 60000));
-        ASSERT_TRUE(end.signal != 0) << "the saving copy stopped by itself: " << end.exitCode;
+        const pid_t pid = child([&] { saveForever(folder(), static_cast<unsigned>(round)); });
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 60000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving copy stopped by itself: " << status;
         expectCardsAndLedgerAgree();
         if (HasFailure())
             return;
@@ -138,9 +207,9 @@ TEST_F(LedgerFaults, KilledWhileSavingCardAndLedgerAgreeAgain)
 }
 
 // A batch whose second chunk cannot grow the archive (a file-size limit, as a full disk): rolled
-// back, nothing stays; killed before the rollback, the first chunk's cards stay with their
-// movements and the second chunk's movements, stored before its cards, are dropped.
-TEST_F(LedgerFaults, ABatchStoppedPartWayKeepsOnlyTheMovementsOfWrittenCards)
+// back, or killed before the rollback and undone by the next copy, nothing of it stays: not the
+// first chunk's cards and movements, not the update of a stored card.
+TEST_F(LedgerFaults, ABatchStoppedPartWayLeavesNothing)
 {
     for (const bool rollBack : {true, false}) {
         SCOPED_TRACE(rollBack ? "rolled back" : "killed before the rollback");
@@ -152,56 +221,59 @@ TEST_F(LedgerFaults, ABatchStoppedPartWayKeepsOnlyTheMovementsOfWrittenCards)
             QFile file(PercorsoArchivio(folder()));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
-        const long long limit = before.size() + 3LL * TSchedaArticolo::Size;
-        FaultChild batch(
-            [&] {
-                Ledger ledger = Ledger::openForWriting(folder());
-                LedgerBatch movements = ledger.beginBatch();
-                Archivio archive = ApriArchivio(folder());
-                ArchiveBatch cards(archive);
-                std::vector<CardSave> chunk;
-                for (int i = 1; i <= 3; ++i) {
-                    TSchedaArticolo card = ArchiveBuilder::sampleCard(200 + i);
-                    card.setText(Campo::Giacenza, QString::number(i));
-                    chunk.push_back({card, 0, {}});
-                }
-                TSchedaArticolo updated = cards.read(2);
-                updated.setText(Campo::Giacenza, QStringLiteral("77"));
-                chunk.push_back({updated, 2, {}});
+        const pid_t pid = child([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const auto limit = static_cast<rlim_t>(before.size() + 3 * TSchedaArticolo::Size);
+            const rlimit fileSize{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+            Ledger ledger = Ledger::openForWriting(folder());
+            LedgerBatch movements = ledger.beginBatch();
+            Archivio archive = ApriArchivio(folder());
+            ArchiveBatch cards(archive);
+            std::vector<CardSave> chunk;
+            for (int i = 1; i <= 3; ++i) {
+                TSchedaArticolo card = ArchiveBuilder::sampleCard(200 + i);
+                card.setText(Campo::Giacenza, QString::number(i));
+                chunk.push_back({card, 0, {}});
+            }
+            TSchedaArticolo updated = cards.read(2);
+            updated.setText(Campo::Giacenza, QStringLiteral("77"));
+            chunk.push_back({updated, 2, {}});
+            movements.write(chunk, cards);
+            try {
                 movements.write(chunk, cards);
-                try {
-                    movements.write(chunk, cards);
-                } catch (const ArchivioError&) {
-                    if (!rollBack)
-                        raise(SIGKILL);
-                    cards.rollback(nullptr);
-                    movements.abandon();
-                    return 0;
-                }
-                return 4;
-            },
-            ChildFault::withFileSizeLimit(limit));
-        const ChildEnd end = batch.wait();
+            } catch (const ArchivioError&) {
+                if (!rollBack)
+                    raise(SIGKILL);
+                cards.rollback(nullptr);
+                movements.abandon();
+                _exit(0);
+            }
+            _exit(4);
+        });
+        int status = 0;
+        waitpid(pid, &status, 0);
         if (rollBack)
-            ASSERT_TRUE(end.exitedWith(0)) << end.exitCode << " " << end.signal;
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         else
-            ASSERT_TRUE(end.signal != 0) << end.exitCode;
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
 
-        Ledger ledger = Ledger::openForReading(folder());
-        Archivio archive = ApriArchivio(folder());
-        EXPECT_EQ(NumeroSchede(archive), rollBack ? 100 : 103);
-        EXPECT_EQ(ledger.movements({}).size(), rollBack ? 1u : 5u);
-        EXPECT_EQ(ledger.history(2).size(), rollBack ? 0u : 1u);
+        Ledger ledger = Ledger::openForWriting(folder());
+        QFile file(PercorsoArchivio(folder()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == before);
+        EXPECT_EQ(ledger.movements({}).size(), 1u);
+        EXPECT_EQ(ledger.history(2).size(), 0u);
         expectCardsAndLedgerAgree();
     }
 }
 
-// A batch killed after the mark of its new cards: before any card was written (the archive
-// cannot grow) nothing stays; after its cards were written but before their movements, each new
-// card gets its "Giacenza iniziale" from the card as written, and nothing else, at the next use
-// of the ledger. That use may be another copy saving a new card of its own: the dead batch's
-// cards are settled first, so its card is not taken for one of them.
-TEST_F(LedgerFaults, ABatchKilledBeforeItsMovementsAreFinalIsSettledFromTheArchive)
+// A batch killed after its mark: before any card was written (the archive cannot grow), or
+// after it wrote its new cards, changed a stored one and wrote one of its own again. The next
+// copy to take the ledger's lock, here one saving a new card of its own, first undoes the whole
+// batch: the archive as it was and none of the batch's movements; its own card comes after the
+// cards there were.
+TEST_F(LedgerFaults, ABatchKilledBeforeItsMovementsAreFinalIsUndoneWhole)
 {
     const QString note = QStringLiteral("Importazione da file CSV");
     for (const bool cardsWritten : {false, true}) {
@@ -211,63 +283,54 @@ TEST_F(LedgerFaults, ABatchKilledBeforeItsMovementsAreFinalIsSettledFromTheArchi
         writeCards(100);
         Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad, {});
         Ledger running = Ledger::openForWriting(folder()); // another copy, open all along
-        const qint64 sizeBefore = QFileInfo(PercorsoArchivio(folder())).size();
-        FaultChild batch(
-            [&] {
-                Ledger ledger = Ledger::openForWriting(folder());
-                LedgerBatch movements = ledger.beginBatch(note);
-                Archivio archive = ApriArchivio(folder());
-                ArchiveBatch cards(archive);
-                std::vector<CardSave> chunk;
-                for (int i = 1; i <= 5; ++i) {
-                    TSchedaArticolo card = ArchiveBuilder::sampleCard(200 + i);
-                    card.setText(Campo::Giacenza, QString::number(i == 3 ? 0 : i));
-                    chunk.push_back({card, 0, {}});
-                }
-                TSchedaArticolo updated = cards.read(2);
-                updated.setText(Campo::Giacenza, QStringLiteral("77"));
-                chunk.push_back({updated, 2, {}});
-                try {
-                    movements.write(chunk, cards);
-                    TSchedaArticolo again = cards.read(104); // a card of the batch, written again
-                    again.setText(Campo::Giacenza, QStringLiteral("40"));
-                    movements.write({{again, 104, {}}}, cards);
-                } catch (const ArchivioError&) {
-                }
-                raise(SIGKILL);
-                return 0;
-            },
-            // Before any card was written: the archive cannot grow.
-            ChildFault::withFileSizeLimit(cardsWritten ? std::nullopt : std::optional<long long>(sizeBefore)));
-        const ChildEnd end = batch.wait();
-        ASSERT_TRUE(end.signal != 0) << end.exitCode;
+        const QByteArray before = [&] {
+            QFile file(PercorsoArchivio(folder()));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const pid_t pid = child([&] {
+            if (!cardsWritten) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit fileSize{static_cast<rlim_t>(before.size()), static_cast<rlim_t>(before.size())};
+                setrlimit(RLIMIT_FSIZE, &fileSize);
+            }
+            Ledger ledger = Ledger::openForWriting(folder());
+            LedgerBatch movements = ledger.beginBatch(note);
+            Archivio archive = ApriArchivio(folder());
+            ArchiveBatch cards(archive);
+            std::vector<CardSave> chunk;
+            for (int i = 1; i <= 5; ++i) {
+                TSchedaArticolo card = ArchiveBuilder::sampleCard(200 + i);
+                card.setText(Campo::Giacenza, QString::number(i == 3 ? 0 : i));
+                chunk.push_back({card, 0, {}});
+            }
+            TSchedaArticolo updated = cards.read(2);
+            updated.setText(Campo::Giacenza, QStringLiteral("77"));
+            chunk.push_back({updated, 2, {}});
+            try {
+                movements.write(chunk, cards);
+                TSchedaArticolo again = cards.read(104); // a card of the batch, written again
+                again.setText(Campo::Giacenza, QStringLiteral("40"));
+                movements.write({{again, 104, {}}}, cards);
+            } catch (const ArchivioError&) {
+            }
+            raise(SIGKILL);
+        });
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
         ASSERT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM accodamenti"), QStringLiteral("1"));
 
         // The other copy saves a new card of its own.
         TSchedaArticolo own = ArchiveBuilder::sampleCard(300);
         own.setText(Campo::Giacenza, QStringLiteral("9"));
-        running.saveCard({own, 0, {}});
+        EXPECT_EQ(running.saveCard({own, 0, {}}).position, 101);
 
+        QFile file(PercorsoArchivio(folder()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(before.size()) == before); // the cards as they were
         Ledger ledger = Ledger::openForReading(folder());
-        Archivio archive = ApriArchivio(folder());
-        const int count = NumeroSchede(archive);
-        ASSERT_EQ(count, cardsWritten ? 106 : 101);
-        EXPECT_EQ(ledger.history(2).size(), cardsWritten ? 1u : 0u);
-        const std::int64_t stocks[] = {1, 2, 0, 40, 5};
-        for (int p = 101; p < count; ++p) {
-            SCOPED_TRACE("card " + std::to_string(p));
-            const std::vector<Movement> history = ledger.history(p);
-            const std::int64_t stock = stocks[p - 101];
-            ASSERT_EQ(history.size(), stock == 0 ? 0u : 1u);
-            if (stock == 0)
-                continue;
-            EXPECT_EQ(history[0].reason, ReasonInitialStock);
-            EXPECT_EQ(history[0].note, note);
-            EXPECT_EQ(history[0].stockBefore, 0);
-            EXPECT_EQ(history[0].quantity, stock);
-            EXPECT_EQ(history[0].code, LeggiScheda(archive, p).text(Campo::Codice));
-        }
-        const std::vector<Movement> ownHistory = ledger.history(count);
+        EXPECT_EQ(ledger.movements({}).size(), 2u); // the load of card 1 and the new card's stock
+        const std::vector<Movement> ownHistory = ledger.history(101);
         ASSERT_EQ(ownHistory.size(), 1u);
         EXPECT_EQ(ownHistory[0].quantity, 9);
         EXPECT_EQ(ownHistory[0].note, QString());
@@ -275,9 +338,48 @@ TEST_F(LedgerFaults, ABatchKilledBeforeItsMovementsAreFinalIsSettledFromTheArchi
     }
 }
 
+// A batch killed after its mark, before any card was written, over an archive that ends in a
+// partial card: undone, the archive is byte for byte as it was, the partial card included.
+TEST_F(LedgerFaults, AnUndoneBatchPutsBackThePartialCardItWroteOver)
+{
+    writeCards(3);
+    Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad, {});
+    {
+        QFile archive(PercorsoArchivio(folder()));
+        ASSERT_TRUE(archive.open(QIODevice::Append));
+        archive.write(QByteArray(100, 'x'));
+    }
+    const QByteArray before = [&] {
+        QFile file(PercorsoArchivio(folder()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const pid_t pid = child([&] {
+        Ledger ledger = Ledger::openForWriting(folder());
+        LedgerBatch movements = ledger.beginBatch();
+        Archivio archive = ApriArchivio(folder());
+        ArchiveBatch cards(archive);
+        TSchedaArticolo updated = cards.read(2);
+        updated.setText(Campo::Giacenza, QStringLiteral("77"));
+        movements.write({{ArchiveBuilder::sampleCard(9), 0, {}}, {updated, 2, {}}}, cards);
+        raise(SIGKILL);
+    });
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+    SettlePendingMovements(folder()); // the next start
+    QFile file(PercorsoArchivio(folder()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti"), QStringLiteral("1"));
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM accodamenti"), QStringLiteral("0"));
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM schede_sostituite"), QStringLiteral("0"));
+}
+
 // A batch that only appends, killed while its movements are being stored in their open
-// transaction (more of them than SQLite keeps in memory, so part is in the file already, the
-// rest in a hot journal): the next use rolls that back and derives every movement again.
+// transaction (more of them than SQLite keeps in memory by default): until then a reader reads
+// the ledger as last committed without waiting, as the rows stay out of the file; after the
+// kill the next use rolls back the hot journal and undoes the batch.
 TEST_F(LedgerFaults, ABatchKilledWhileStoringItsMovementsLeavesASoundLedger)
 {
     writeCards(100);
@@ -285,7 +387,8 @@ TEST_F(LedgerFaults, ABatchKilledWhileStoringItsMovementsLeavesASoundLedger)
     const qint64 ledgerBefore = QFileInfo(Ledger::path(folder())).size();
     constexpr int kChunks = 12;
     constexpr int kChunk = 2048;
-    FaultChild batch([&] {
+    Handshake handshake;
+    const pid_t pid = child([&] {
         Ledger ledger = Ledger::openForWriting(folder());
         LedgerBatch movements = ledger.beginBatch(QStringLiteral("Importazione da file CSV"));
         Archivio archive = ApriArchivio(folder());
@@ -298,17 +401,91 @@ TEST_F(LedgerFaults, ABatchKilledWhileStoringItsMovementsLeavesASoundLedger)
             }
             movements.write(chunk, cards);
         }
+        if (!handshake.arriveAndWait())
+            _exit(5);
         raise(SIGKILL);
-        return 0;
     });
-    const ChildEnd end = batch.wait();
-    ASSERT_TRUE(end.signal != 0) << end.exitCode;
+    ASSERT_TRUE(handshake.waitForArrival());
+    // The batch holds its rows: a reader neither waits nor sees them.
+    EXPECT_EQ(Ledger::openForReading(folder()).movements({}).size(), 1u);
+    ASSERT_TRUE(handshake.letGo());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
     ASSERT_TRUE(QFile::exists(Ledger::path(folder()) + QStringLiteral("-journal")));
-    ASSERT_GT(QFileInfo(Ledger::path(folder())).size(), ledgerBefore); // rows not committed, in the file
+    EXPECT_LT(QFileInfo(Ledger::path(folder())).size(), ledgerBefore + 64 * 1024); // not the rows' megabytes
 
     EXPECT_EQ(LedgerDisagreements(folder(), m_startStock), QStringList());
-    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti"),
-              QString::number(1 + kChunks * kChunk));
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti"), QStringLiteral("1"));
+    EXPECT_EQ(QFileInfo(PercorsoArchivio(folder())).size(), 100 * TSchedaArticolo::Size);
+}
+
+// While an import writes (here one stopped after its first chunk: an update of card 2 and three
+// new cards), readers read the archive and the ledger as last committed, without waiting: the
+// inventory, the CSV export, a card's history are those of before the import. A writer is told
+// who holds the ledger when it may not wait, and otherwise waits saying why (the wait ends when
+// the import does).
+TEST_F(LedgerFaults, ReadersReadTheLastCommittedStateWhileAnImportWrites)
+{
+    writeCards(100);
+    Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad, {});
+    const InventorySummary inventory = BuildInventory(folder());
+    const QString exportBefore = folder() + QStringLiteral("prima.csv");
+    ASSERT_TRUE(WriteCsvExport(exportBefore, folder(), nullptr, nullptr, nullptr));
+
+    Handshake handshake;
+    const pid_t pid = child([&] {
+        Ledger ledger = Ledger::openForWriting(folder());
+        LedgerBatch movements = ledger.beginBatch(LedgerBatch::ImportNote);
+        Archivio archive = ApriArchivio(folder());
+        ArchiveBatch cards(archive);
+        TSchedaArticolo updated = cards.read(2);
+        updated.setText(Campo::Giacenza, QStringLiteral("77"));
+        std::vector<CardSave> chunk{{updated, 2, {}}};
+        for (int i = 1; i <= 3; ++i)
+            chunk.push_back({ArchiveBuilder::sampleCard(200 + i), 0, {}});
+        movements.write(chunk, cards);
+        if (!handshake.arriveAndWait())
+            _exit(5);
+        movements.confirm(cards);
+    });
+    ASSERT_TRUE(handshake.waitForArrival());
+
+    const InventorySummary during = BuildInventory(folder());
+    EXPECT_EQ(during.lines.size(), inventory.lines.size());
+    EXPECT_EQ(during.total, inventory.total);
+    const QString exportDuring = folder() + QStringLiteral("durante.csv");
+    ASSERT_TRUE(WriteCsvExport(exportDuring, folder(), nullptr, nullptr, nullptr));
+    QFile before(exportBefore);
+    QFile now(exportDuring);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly) && now.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(before.readAll() == now.readAll());
+    const Ledger reader = Ledger::openForReading(folder());
+    EXPECT_TRUE(reader.history(2).empty());
+    EXPECT_EQ(reader.movements({}).size(), 1u);
+    EXPECT_EQ(BuildInventoryAtDate(folder(), QDate(2099, 12, 31)).lines.size(), inventory.lines.size());
+    try {
+        LedgerLock lock(folder(), LedgerLock::Patience::DoNotWait);
+        ADD_FAILURE() << "the import's lock was had";
+    } catch (const LedgerError& error) {
+        EXPECT_TRUE(error.detail().startsWith(QStringLiteral("il registro è in uso da un'importazione avviata da ")))
+            << error.what();
+    }
+
+    // The wait's notice lets the import end: the wait ends with it.
+    QStringList notices;
+    SetLedgerWaitNotice([&](const QString& text) {
+        notices << text;
+        EXPECT_TRUE(handshake.letGo());
+    });
+    Ledger::openForWriting(folder()).moveStock(3, 1, ReasonSupplierLoad, {});
+    SetLedgerWaitNotice({});
+    EXPECT_EQ(notices, QStringList{QStringLiteral("in attesa che l'importazione in corso termini…")});
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(BuildInventory(folder()).lines.size(), inventory.lines.size() + 3);
+    EXPECT_EQ(Ledger::openForReading(folder()).history(2).size(), 1u);
 }
 
 // A ledger that cannot grow (a file-size limit, as a full disk): the save is refused with the
@@ -392,16 +569,13 @@ TEST_F(LedgerFaults, CopiesCreatingTheLedgerAtOnceAllUseIt)
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         QFile::remove(Ledger::path(folder()));
-        std::vector<FaultChild> copies;
-        copies.reserve(kCopies);
+        std::vector<pid_t> copies;
         for (int i = 0; i < kCopies; ++i)
-            copies.emplace_back([&] {
-                Ledger::openForWriting(folder()).moveStock(1, 1, ReasonOther, {});
-                return 0;
-            });
-        for (FaultChild& copy : copies) {
-            const ChildEnd end = copy.wait();
-            EXPECT_TRUE(end.exitedWith(0)) << end.exitCode << " " << end.signal;
+            copies.push_back(child([&] { Ledger::openForWriting(folder()).moveStock(1, 1, ReasonOther, {}); }));
+        for (const pid_t pid : copies) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         }
         EXPECT_EQ(Ledger::openForReading(folder()).history(1).size(), std::size_t{kCopies});
         if (HasFailure())
@@ -417,12 +591,13 @@ TEST_F(LedgerFaults, TwoCopiesSavingAtOnceLoseNoMovement)
         Ledger ledger = Ledger::openForWriting(folder());
         for (int i = 0; i < kEach; ++i)
             ledger.moveStock(1 + i % 4, sign * (1 + i % 7), sign > 0 ? ReasonSupplierLoad : ReasonSale, {});
-        return 0;
     };
-    FaultChild copies[] = {FaultChild([&] { return copy(1); }), FaultChild([&] { return copy(-1); })};
-    for (FaultChild& child : copies) {
-        const ChildEnd end = child.wait();
-        EXPECT_TRUE(end.exitedWith(0)) << end.exitCode << " " << end.signal;
+    const pid_t first = child([&] { copy(1); });
+    const pid_t second = child([&] { copy(-1); });
+    for (const pid_t pid : {first, second}) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     Ledger ledger = Ledger::openForReading(folder());
     EXPECT_EQ(ledger.movements({}).size(), 2u * kEach);

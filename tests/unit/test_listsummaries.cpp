@@ -1,12 +1,16 @@
+#include "archive/archivio.h"
 #include "labels/labelimport.h"
 #include "support/archivebuilder.h"
 #include "views/belowminimum.h"
 #include "views/inventory.h"
 #include "views/searchcriteria.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -23,6 +27,27 @@ SearchCriteria criteria(std::initializer_list<std::pair<Campo, QString>> filled)
         c[static_cast<std::size_t>(it - CampiRicerca.begin())] = text;
     }
     return c;
+}
+
+// A list built from an archive that cannot be read is a failure, never an empty list: the
+// inventory would show a total of 0,00 and the below-minimum list no card to reorder.
+TEST(ListSummaries, AnArchiveThatCannotBeReadIsAFailureNotAnEmptyList)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(PercorsoArchivio(folderOf(dir)))); // a folder where the archive should be
+    const struct
+    {
+        const char* name;
+        std::function<void()> build;
+    } lists[] = {
+        {"inventory", [&] { BuildInventory(folderOf(dir)); }},
+        {"below minimum", [&] { BuildBelowMinimumList(folderOf(dir)); }},
+        {"label import", [&] { BuildImportList(folderOf(dir)); }},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        EXPECT_THROW(list.build(), ArchivioError);
+    }
 }
 
 TEST(CardMatcher, CriteriaAreAndedSubstringsWithAsciiCaseFolding)
@@ -173,13 +198,14 @@ TEST(BuildInventory, TotalCoversEveryCardAndSkipsUnreadableValues)
               QStringLiteral("Attenzione: per 1 scheda il valore non è un numero valido e non è compreso nel totale."));
 }
 
-TEST(BuildInventory, MissingArchiveIsCreatedEmpty)
+// Reading never creates the archive: a folder without one lists nothing.
+TEST(BuildInventory, MissingArchiveIsEmptyAndNotCreated)
 {
     QTemporaryDir dir;
     const InventorySummary summary = BuildInventory(folderOf(dir));
     EXPECT_TRUE(summary.lines.empty());
     EXPECT_EQ(FormatInventoryTotal(summary.total), "0,00");
-    EXPECT_TRUE(QFile::exists(PercorsoArchivio(folderOf(dir))));
+    EXPECT_FALSE(QFile::exists(PercorsoArchivio(folderOf(dir))));
 }
 
 TEST(BelowMinimum, AtOrBelowComparedAsNumbers)
