@@ -371,7 +371,7 @@ void TestCliMovimenti::aCopyThatMayOnlyReadReadsAndWritesNothing_data()
     QTest::addColumn<QString>("output"); // a part of the output
     const QStringList movimenti{QStringLiteral("movimenti")};
     const QStringList inventarioAl{QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("31/12/2099")};
-    const QString moved = QStringLiteral("scheda 1  VITE-M6  Carico da fornitore  5  giacenza 10 -> 15");
+    const QString moved = QStringLiteral("scheda 1  VITE-M6  Carico da fornitore  +5  giacenza 10 -> 15");
     // Card 1 with 15 at 0,50 and card 2 with 4 at 0,20; never the import's card.
     const QString total = QStringLiteral("VALORE TOTALE:  Euro 8,30");
     QTest::newRow("movimenti, a save's movement pending") << movimenti << false << moved;
