@@ -13,11 +13,11 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <algorithm>
-#include <cstdio>
-#include <fcntl.h>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <limits>
 #include <map>
 #include <pwd.h>
@@ -214,7 +214,8 @@ CardEditOutcome SaveEditWithMovements(const QString& programFolder, const CardEd
     try {
         return Ledger::openForWriting(programFolder).saveEdit(edit);
     } catch (const LedgerError& error) {
-        if (error.kind() == LedgerError::Kind::Inaccessible)
+        // A disagreement is the card's own: saved without the ledger, it would stay hidden.
+        if (error.kind() == LedgerError::Kind::Inaccessible || error.kind() == LedgerError::Kind::Disagrees)
             throw;
         LedgerLock lock(programFolder);
         const std::optional<TSchedaArticolo> stored = ReadCardForEdit(programFolder, edit.position);
@@ -463,6 +464,8 @@ SavedCard Ledger::State::saveLocked(const CardSave& save)
     // A change must not chain from a stock the movements do not explain: that hides the gap.
     if (save.position > 0 && !saved.movements.empty())
         checkAgreement(save.position, before, decisions);
+    if (save.position == 0)
+        checkCardCount(count);
     storePending(decisions, save, saved.movements, count);
     try {
         saved.position = save.position > 0 ? (ScriviScheda(archive, save.position, save.card), save.position)
@@ -502,6 +505,21 @@ void Ledger::State::checkAgreement(int position, std::int64_t stored, const std:
 {
     if (const auto recorded = recordedStock(position, decisions); recorded && *recorded != stored)
         throw StockDisagreement(position, stored, *recorded);
+}
+
+void Ledger::State::checkCardCount(int count)
+{
+    SqliteStatement query(*db, "SELECT max(posizione) FROM movimenti WHERE posizione > ?1 AND in_sospeso = 0");
+    query.bind(1, count);
+    if (!query.step() || query.isNull(0))
+        return;
+    throw LedgerError(LedgerError::Kind::Disagrees,
+                      QStringLiteral("L'archivio contiene %1 schede, ma il registro dei movimenti ha movimenti di "
+                                     "schede fino alla %2: l'archivio è stato accorciato o sostituito da una copia "
+                                     "più vecchia. Una nuova scheda erediterebbe i movimenti di un'altra, per cui "
+                                     "non è stata aggiunta. Rimettere al suo posto l'archivio giusto.")
+                          .arg(count)
+                          .arg(query.integer(0)));
 }
 
 SavedCard Ledger::recordDifference(int position, const QString& cause)

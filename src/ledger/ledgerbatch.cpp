@@ -42,6 +42,7 @@ struct LedgerBatch::Plan
     // archive at the end.
     std::unique_ptr<AppendWorker> worker;
     bool overwrites = false;
+    bool appends = false; // a chunk had new cards: the ledger was checked for cards past the archive
     // New cards on their way to the archive, kept from chunk to chunk so that their room is
     // not asked of the system again each time.
     std::vector<TSchedaArticolo> run;
@@ -55,6 +56,7 @@ struct LedgerBatch::Plan
         std::vector<Rows> places; // each save's card: position and key
         std::unordered_map<int, Known> known;
         std::vector<std::pair<int, TSchedaArticolo>> replaced; // stored cards it overwrites first
+        bool appends = false;                                  // it holds new cards
     };
     // A write of a chunk, in the order a crash needs it: plan() reads and writes nothing of the
     // ledger; record() makes the movements of the stored cards pending and marks the new cards
@@ -194,6 +196,7 @@ LedgerBatch::Plan::Chunk LedgerBatch::Plan::plan(Ledger::State& state, std::span
             // Its movement comes from its final state, once every card is written.
             if (!CardStock(save.card))
                 throw std::invalid_argument("la giacenza non è un numero intero");
+            result.appends = result.appends || position == 0;
             continue;
         }
         const std::int64_t index = saves + static_cast<std::int64_t>(i);
@@ -223,6 +226,11 @@ void LedgerBatch::Plan::record(Ledger::State& state, Chunk& chunk, ArchiveBatch&
     // The mark goes before the batch's first card, whatever it writes: it is what lets the next
     // copy undo the whole batch should this one die.
     const bool mark = !chunk.planned.empty() && !marker;
+    // New cards must not inherit the movements of cards the archive no longer holds.
+    if (chunk.appends && !appends) {
+        state.checkCardCount(cards.countBefore());
+        appends = true;
+    }
     if (mark || !chunk.stored.empty()) {
         SqliteTransaction transaction(*state.db);
         std::optional<AppendMarker> stored;

@@ -1,5 +1,13 @@
 #include "ledger/ledgererror.h"
 
+namespace {
+
+const QString kStockDisagreement = QStringLiteral("La giacenza della scheda %1 non corrisponde al registro dei "
+                                                  "movimenti: la scheda riporta %2, i movimenti registrati portano "
+                                                  "a %3.");
+
+} // namespace
+
 LedgerError::LedgerError(Kind kind, const QString& detail)
     : std::runtime_error(detail.toStdString()), m_kind(kind), m_detail(detail)
 {}
@@ -22,6 +30,9 @@ QString LedgerErrorMessage(const LedgerError& error)
                               "più recente del programma.\n\n"
                               "Il file non è stato modificato. Aggiornare il programma per poterlo usare.");
     case LedgerError::Kind::Disagrees:
+        // Only a card's stock can be set right by recording the difference.
+        if (!error.detail().startsWith(kStockDisagreement.left(kStockDisagreement.indexOf(u'%'))))
+            return error.detail();
         return error.detail() +
                QStringLiteral("\n\nLa giacenza non è stata cambiata. Se la giacenza della scheda è quella giusta, "
                               "registrare la differenza come \"Rettifica inventariale\" indicandone la causa "
@@ -39,12 +50,7 @@ QString LedgerErrorMessage(const LedgerError& error)
 
 LedgerError StockDisagreement(int position, std::int64_t stored, std::int64_t recorded)
 {
-    return LedgerError(LedgerError::Kind::Disagrees,
-                       QStringLiteral("La giacenza della scheda %1 non corrisponde al registro dei movimenti: la "
-                                      "scheda riporta %2, i movimenti registrati portano a %3.")
-                           .arg(position)
-                           .arg(stored)
-                           .arg(recorded));
+    return LedgerError(LedgerError::Kind::Disagrees, kStockDisagreement.arg(position).arg(stored).arg(recorded));
 }
 
 QString LedgerBusyText()

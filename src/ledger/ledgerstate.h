@@ -68,6 +68,10 @@ struct Ledger::State
     std::optional<std::int64_t> recordedStock(int position, const std::vector<Decision>& decisions);
     // Throws the disagreement when the stored stock is not the one the movements lead to.
     void checkAgreement(int position, std::int64_t stored, const std::vector<Decision>& decisions);
+    // Before cards are appended after the first `count`: throws the disagreement when the ledger
+    // holds movements of cards past them (an archive cut back, an older copy put in its place),
+    // which the new cards would otherwise inherit.
+    void checkCardCount(int count);
     std::vector<Movement> planMovements(const CardSave& save, std::int64_t before, const QDateTime& when) const;
     void storePending(const std::vector<Decision>& decisions, const CardSave& save, std::vector<Movement>& movements,
                       int cardCount);

@@ -529,6 +529,52 @@ TEST_F(LedgerTest, AStockChangedOutsideTheProgramIsSaidNotChained)
     EXPECT_EQ(before.of(1, 870, std::nullopt).stock, 10);
 }
 
+// An archive cut back (an older copy put in its place) while the ledger holds movements of the
+// cards it lost: a new card, saved or imported, would take the place of one of them and inherit
+// its movements; it is refused with the reason instead, and nothing is written.
+TEST_F(LedgerTest, ANewCardNeverInheritsTheMovementsOfACardCutFromTheArchive)
+{
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10")), card(QStringLiteral("B-1"), QStringLiteral("4")),
+                card(QStringLiteral("C-1"), QStringLiteral("8"))});
+    open().moveStock(3, 5, ReasonSupplierLoad, {});
+    open(); // settled
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("10")), card(QStringLiteral("B-1"), QStringLiteral("4"))});
+    const QByteArray archive = fileBytes(PercorsoArchivio(folder()));
+    const TSchedaArticolo added = card(QStringLiteral("N-1"), QStringLiteral("7"));
+    const struct
+    {
+        const char* name;
+        std::function<void(Ledger&)> add;
+    } writers[] = {
+        {"a save",
+         [&](Ledger& l) {
+             l.saveCard({added, 0, {}});
+         }},
+        {"an import",
+         [&](Ledger& l) {
+             LedgerBatch movements = l.beginBatch();
+             Archivio cards = ApriArchivio(folder());
+             ArchiveBatch batch(cards);
+             movements.write({{added, 0, {}}}, batch);
+         }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        Ledger ledger = open();
+        try {
+            writer.add(ledger);
+            ADD_FAILURE() << "no error";
+        } catch (const LedgerError& error) {
+            EXPECT_EQ(error.kind(), LedgerError::Kind::Disagrees);
+            EXPECT_TRUE(error.detail().startsWith(QStringLiteral(
+                "L'archivio contiene 2 schede, ma il registro dei movimenti ha movimenti di schede fino alla 3")))
+                << error.what();
+        }
+        EXPECT_EQ(fileBytes(PercorsoArchivio(folder())), archive);
+        EXPECT_EQ(ledger.movements({}).size(), 1u);
+    }
+}
+
 // A ledger of the third version is read as it is (a copy that may only read the folder reads
 // it too) and brought up to date by the next writer, keeping its movements.
 TEST_F(LedgerTest, AThirdVersionLedgerIsReadAsItIsAndBroughtUpToDateByAWriter)
