@@ -147,7 +147,7 @@ void TestTfrmImportaEtichetta::emptyListFindAndPrint()
 {
     TestContext t;
     auto w = openImport(t);
-    QVERIFY(QFile::exists(t.file("Schedario_Articoli.edb")));
+    QVERIFY(!QFile::exists(t.file("Schedario_Articoli.edb"))); // reading creates nothing
     QCOMPARE(listdriver::lines(w.get()).size(), 0);
     listdriver::findNext(w.get(), "a");
     listdriver::click(w.get(), "cmdStampa");

@@ -56,7 +56,7 @@ void TestTfrmRiepSottoscorta::emptyArchiveFindAndPrint()
     TestContext t;
     TfrmRiepSottoscorta w(t.ctx);
     w.show();
-    QVERIFY(QFile::exists(t.file("Schedario_Articoli.edb")));
+    QVERIFY(!QFile::exists(t.file("Schedario_Articoli.edb"))); // reading creates nothing
     listdriver::findNext(&w, "x");
     listdriver::click(&w, "cmdStampa");
     QCOMPARE(t.messages.shown.size(), 2);
