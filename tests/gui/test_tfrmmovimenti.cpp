@@ -189,8 +189,9 @@ void TestTfrmMovimenti::aDamagedLedgerIsSaidAndNoWindowOpens()
 void TestTfrmMovimenti::aStockChangedOutsideTheProgramIsSaidAndItsDifferenceRecorded()
 {
     TestContext t;
-    writeFixture(t, 1); // 10, then +5
-    Ledger::openForWriting(t.folder()); // the movement settled, as the next use of the program does
+    // Card 1: 10, then +5, the movement settled as the next use of the program does.
+    writeFixture(t, 1);
+    Ledger::openForWriting(t.folder());
     {
         Archivio archive = ApriArchivio(t.folder());
         TSchedaArticolo card = LeggiScheda(archive, 1);
