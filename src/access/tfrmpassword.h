@@ -1,6 +1,10 @@
 #pragma once
+#include "access/logindelay.h"
+
 #include <QWidget>
 #include <memory>
+
+class QTimer;
 
 struct AppContext;
 namespace Ui {
@@ -8,7 +12,9 @@ class TfrmPassword;
 }
 
 // The login: the first window of the program and its main window. The right password hands
-// the screen to the launcher; "Cambia password" to the change-password window.
+// the screen to the launcher; "Cambia password" to the change-password window. After three
+// wrong passwords in a row each further try waits (LoginDelay), counted down on the window by a
+// timer, so the window stays usable meanwhile.
 class TfrmPassword : public QWidget
 {
     Q_OBJECT
@@ -25,6 +31,7 @@ public slots:
     void cmdOKClick();
     void cmdCambiaPWClick();
     void cmdEsciClick();
+    void tmrAttesaTimer(); // a second of the wait after wrong passwords has passed
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -33,7 +40,12 @@ protected:
 private:
     // The heading names the initial password only while the password file still holds it.
     void showInitialPasswordHint();
+    void startWait();
+    void showWait();
 
     AppContext& m_ctx;
     std::unique_ptr<Ui::TfrmPassword> m_ui;
+    LoginDelay m_delay;
+    QTimer* m_tmrAttesa;
+    int m_secondsLeft = 0; // of the wait; the password box takes no try meanwhile
 };

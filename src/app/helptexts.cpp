@@ -198,6 +198,23 @@ QString PasswordParagraph()
                           "volte quella nuova, lunga almeno otto caratteri.");
 }
 
+QStringList PasswordLimitsParagraphs()
+{
+    return {
+        QStringLiteral("Dopo tre password sbagliate di seguito, ogni nuovo tentativo deve attendere: prima un "
+                       "secondo, poi ogni volta il doppio del precedente, fino a un massimo di 30 secondi. La "
+                       "finestra di accesso indica quanto manca; la password giusta azzera il conteggio."),
+        QStringLiteral("La password del programma protegge soltanto l'ingresso nelle finestre di Velmora. Non "
+                       "cifra l'archivio né il registro dei movimenti, che altri programmi possono leggere e "
+                       "copiare, e chi può scrivere nella cartella del programma può anche sostituire il file "
+                       "della password (unins000.dll) con uno di sua scelta."),
+        QStringLiteral("I dati sono protetti invece dai permessi del sistema operativo: la cartella del "
+                       "programma, o la cartella condivisa in rete che lo contiene, va resa leggibile e "
+                       "scrivibile soltanto dagli utenti che devono lavorare con il magazzino. Quando i dati si "
+                       "trovano su un server, li proteggono gli utenti e i ruoli definiti sul server."),
+    };
+}
+
 HelpTopic OverviewHelp()
 {
     HelpTopic topic{QStringLiteral("Uno sguardo a Velmora."), ProductIntroParagraphs()};

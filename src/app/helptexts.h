@@ -22,6 +22,8 @@ QStringList SharingParagraphs(); // local network; USB drive and backup
 // why, how saves merge, what open windows show, when a server is the answer.
 QStringList SharedFolderParagraphs();
 QString PasswordParagraph();
+// The wait after wrong passwords, what the password protects and what protects the data.
+QStringList PasswordLimitsParagraphs();
 
 HelpTopic OverviewHelp();    // the launcher: the whole program at a glance
 HelpTopic RegisterHelp();    // Schedario Articoli

@@ -60,12 +60,13 @@ QList<Chapter> Chapters()
                                               "del produttore."),
                         &TfrmAvvio::staticMetaObject, QStringLiteral("La finestra iniziale.")};
     chapters << Chapter{QStringLiteral("Accesso e password"),
-                        {PasswordParagraph(),
-                         QStringLiteral("Dopo la prima installazione la password è quella indicata nella finestra "
-                                        "di accesso: conviene sostituirla subito con una password personale. Se la "
-                                        "password è sbagliata il programma lo segnala e si può riprovare.")},
-                        &TfrmPassword::staticMetaObject,
-                        QStringLiteral("La finestra di accesso.")};
+                        QStringList{PasswordParagraph(),
+                                    QStringLiteral("Dopo la prima installazione la password è quella indicata nella "
+                                                   "finestra di accesso: conviene sostituirla subito con una "
+                                                   "password personale. Se la password è sbagliata il programma lo "
+                                                   "segnala e si può riprovare.")}
+                            << PasswordLimitsParagraphs(),
+                        &TfrmPassword::staticMetaObject, QStringLiteral("La finestra di accesso.")};
     chapters << Chapter{QStringLiteral("Cambiare la password"),
                         {QStringLiteral("Nella finestra \"Cambia password\" il pulsante OK si attiva quando tutte e "
                                         "tre le caselle sono compilate. La nuova password deve avere almeno otto "

@@ -11,9 +11,13 @@
 #include "config/velmora_config.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
+
+#include <iterator>
 
 namespace {
 
@@ -65,7 +69,7 @@ private slots:
     void looksAsDesigned();
     void okFollowsTheTypedText_data();
     void okFollowsTheTypedText();
-    void wrongPasswordsAreRefusedWithoutLimit();
+    void wrongPasswordsWaitLongerAfterTheThird();
     void legacyAndHashedFilesBothOpenTheLauncher_data();
     void legacyAndHashedFilesBothOpenTheLauncher();
     void damagedFileGivesTheReadFailure();
@@ -125,11 +129,16 @@ void TestTfrmPassword::okFollowsTheTypedText()
         QCOMPARE(f.t.messages.shown.size(), 1); // no password file: refused
 }
 
-void TestTfrmPassword::wrongPasswordsAreRefusedWithoutLimit()
+void TestTfrmPassword::wrongPasswordsWaitLongerAfterTheThird()
 {
     LoginFixture f;
     f.writePasswordFile("[Accesso]\r\nValore=" + EncodePassword("SEGRETO1") + "\r\n");
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    auto* timer = f.login->findChild<QTimer*>(QStringLiteral("tmrAttesa"));
+    auto* wait = f.login->findChild<QLabel*>(QStringLiteral("lblAttesa"));
+    QVERIFY(timer && wait);
+    // The wait before each try after the one made: none for the first three, then doubling.
+    const int waits[] = {0, 0, 1, 2, 4, 8, 16, 30, 30};
+    for (int attempt = 0; attempt < int(std::size(waits)); ++attempt) {
         f.type(QStringLiteral("sbagliata%1").arg(attempt));
         QTest::mouseClick(f.ok, Qt::LeftButton);
         QCOMPARE(f.t.messages.shown.size(), attempt + 1);
@@ -139,11 +148,34 @@ void TestTfrmPassword::wrongPasswordsAreRefusedWithoutLimit()
         QVERIFY(f.box->text().isEmpty());
         QVERIFY(!f.ok->isEnabled());
         QVERIFY(f.login->isVisible());
+        const int seconds = waits[attempt];
+        if (seconds == 0) {
+            QVERIFY(!timer->isActive());
+            QVERIFY(wait->text().isEmpty());
+            QVERIFY(f.box->isEnabled());
+            continue;
+        }
+        // The window counts down with a timer instead of blocking, and takes no try meanwhile.
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        timer->stop(); // the test gives the seconds itself
+        QVERIFY(!f.box->isEnabled());
+        QTest::keyClick(f.box, Qt::Key_Return);
+        QCOMPARE(f.t.messages.shown.size(), attempt + 1);
+        for (int left = seconds; left > 0; --left) {
+            QCOMPARE(wait->text(),
+                     QStringLiteral("Troppe password errate di seguito: si potrà riprovare tra %1.")
+                         .arg(left == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(left)));
+            QVERIFY(!f.box->isEnabled());
+            QMetaObject::invokeMethod(f.login, "tmrAttesaTimer");
+        }
+        QVERIFY(wait->text().isEmpty());
+        QVERIFY(f.box->isEnabled());
         QTRY_COMPARE(QApplication::focusWidget(), f.box);
     }
     f.type(QStringLiteral(" Segreto1 "));
     QTest::keyClick(f.box, Qt::Key_Enter);
-    QCOMPARE(f.t.messages.shown.size(), 5);
+    QCOMPARE(f.t.messages.shown.size(), int(std::size(waits)));
     QVERIFY(f.launcher->isVisible());
     QVERIFY(!f.login->isVisible());
 }

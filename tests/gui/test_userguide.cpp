@@ -26,7 +26,7 @@ void TestUserGuide::holdsTheHelpTextsInChapters()
         QVERIFY2(text.contains(QString::fromUtf8(title)), title);
     QStringList paragraphs = ProductIntroParagraphs() + RegisterHelp().paragraphs + LabelSheetHelp().paragraphs +
                              TableExportHelp().paragraphs + SharingParagraphs() + SharedFolderParagraphs();
-    paragraphs << PasswordParagraph() << SpreadsheetExportParagraph();
+    paragraphs << PasswordParagraph() << PasswordLimitsParagraphs() << SpreadsheetExportParagraph();
     for (const QString& paragraph : paragraphs)
         QVERIFY2(text.contains(paragraph), qPrintable(paragraph));
 }
