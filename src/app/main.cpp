@@ -3,6 +3,7 @@
 #include "ledger/ledger.h"
 #include "platform/appcontext.h"
 #include "platform/appsetup.h"
+#include "platform/problemlog.h"
 #include "platform/programfolder.h"
 #include "platform/qtdesktopshell.h"
 #include "platform/qtmessages.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
 
     AppContext ctx;
     ctx.programFolder = ProgramFolderOf(QCoreApplication::applicationFilePath());
+    ProblemLog::SetFolder(ctx.programFolder);
     ctx.messages = &messages;
     ctx.shell = &shell;
     ctx.clock = &clock;

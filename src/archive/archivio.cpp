@@ -1,6 +1,7 @@
 #include "archive/archivio.h"
 
 #include "platform/farbytelock.h"
+#include "platform/problemlog.h"
 #include "platform/systemerror.h"
 
 #include <QFile>
@@ -22,7 +23,7 @@ constexpr off_t kRecord = TSchedaArticolo::Size;
 
 [[noreturn]] void fail(const QString& what, int error)
 {
-    throw ArchivioError((what + QStringLiteral(": ") + SystemErrorText(error)).toStdString());
+    throw ArchivioError((what + QStringLiteral(": ") + SystemErrorText(error)).toStdString(), error);
 }
 
 void checkOpen(const Archivio& a)
@@ -136,6 +137,22 @@ QString ArchiveUnreachableText()
                           "programma.");
 }
 
+QString ArchiveErrorMessage(const ArchivioError& error)
+{
+    const QString what = QString::fromStdString(error.what());
+    ProblemLog::Write(QStringLiteral("archivio: %1 (errno %2)").arg(what).arg(error.systemError()));
+    switch (error.systemError()) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("Attenzione: spazio insufficiente sul disco della cartella del programma: l'archivio "
+                              "non può essere aggiornato.\n\n"
+                              "Liberare spazio sul disco e riprovare.");
+    default:
+        return ArchiveUnreachableText();
+    }
+}
+
 Archivio::Archivio(Archivio&& other) noexcept
     : m_fd(other.m_fd), m_missing(other.m_missing), m_posizione(other.m_posizione), m_locked(other.m_locked),
       m_percorso(std::move(other.m_percorso))
@@ -177,6 +194,7 @@ int openArchiveFile(const QString& path, int flags)
 {
     const QByteArray name = QFile::encodeName(path);
     int fd;
+    // Without waiting: a named pipe under the archive's name would otherwise block the open.
     do {
         fd = ::open(name.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
@@ -184,8 +202,10 @@ int openArchiveFile(const QString& path, int flags)
         return -1;
     struct stat st
     {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : (errno ? errno : EINVAL);
+    const bool examined = fstat(fd, &st) == 0;
+    if (!examined || !S_ISREG(st.st_mode)) {
+        // A pipe or a device says "not a regular file" (ESPIPE's text).
+        const int error = !examined ? errno : (S_ISDIR(st.st_mode) ? EISDIR : ESPIPE);
         ::close(fd);
         errno = error;
         return -1;

@@ -13,6 +13,13 @@ class ArchivioError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    ArchivioError(const std::string& what, int systemError) : std::runtime_error(what), m_systemError(systemError) {}
+
+    // The system's error number of a failed file operation; 0 for the archive's own refusals.
+    int systemError() const { return m_systemError; }
+
+private:
+    int m_systemError = 0;
 };
 
 // An archive opened for one user action. Closed by ChiudiArchivio or on destruction.
@@ -54,8 +61,11 @@ private:
     QString m_percorso;
 };
 
-// What a window tells the user when an action fails on the archive (an ArchivioError).
+// What a window tells the user when an action fails on the archive.
 QString ArchiveUnreachableText();
+// The same for a known failure: a full disk has its own sentence, every other failure the text
+// above; the failure itself, with its system error number, goes to the problem log.
+QString ArchiveErrorMessage(const ArchivioError& error);
 
 // Program folder + "Schedario_Articoli.edb".
 QString PercorsoArchivio(const QString& programFolder);

@@ -1,7 +1,10 @@
 #include "cli/clicommand.h"
 
 #include "archive/archivio.h"
+#include "platform/problemlog.h"
 #include "platform/programfolder.h"
+#include "platform/systemerror.h"
+#include "platform/textrules.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,12 +14,23 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 const QString kProgram = QStringLiteral("velmora-cli");
 constexpr int kDescriptionColumn = 26;
+
+// Lines for the terminal: each line's control characters shown as escapes, so that a card's
+// text quoted in a result or a message cannot drive the terminal.
+QString terminalLines(const QString& text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = TerminalText(line);
+    return lines.join(u'\n');
+}
 
 void write(std::FILE* stream, const QString& text)
 {
@@ -132,8 +146,23 @@ bool parseCall(const CliCommand& command, const QStringList& arguments, QCommand
     if (parser.isSet(QStringLiteral("help")))
         return true;
     for (const CliOption& option : command.options) {
+        // A second value would silently replace the first: which one the user meant is unknown.
+        if (!option.valueName.isEmpty() && parser.values(option.name).size() > 1) {
+            *problem = QStringLiteral("--%1 indicata più volte").arg(option.name);
+            return false;
+        }
+        if (!option.allowEmpty && parser.isSet(option.name) && parser.value(option.name).trimmed().isEmpty()) {
+            *problem = QStringLiteral("il valore di --%1 è vuoto").arg(option.name);
+            return false;
+        }
         if (option.required && !parser.isSet(option.name)) {
             *problem = QStringLiteral("manca %1").arg(optionSyntax(option));
+            return false;
+        }
+        if (const int control = ForbiddenControl(parser.value(option.name), LineBreaks::Kept); control >= 0) {
+            *problem = QStringLiteral("il valore di --%1 contiene un carattere di controllo (n. %2)")
+                           .arg(option.name)
+                           .arg(control);
             return false;
         }
         if (option.maxLength > 0 && parser.value(option.name).size() > option.maxLength) {
@@ -167,6 +196,11 @@ int runCommand(const CliCommand& command, const QStringList& arguments)
         write(stdout, commandUsage(command));
         return kCliOk;
     }
+    // Problems are logged beside the archive the command works on.
+    const bool folderOption = std::any_of(command.options.begin(), command.options.end(),
+                                          [](const CliOption& option) { return option.name == FolderOption().name; });
+    ProblemLog::SetFolder(folderOption ? call.programFolder()
+                                       : ProgramFolderOf(QCoreApplication::applicationFilePath()));
     return command.run(call);
 }
 
@@ -174,8 +208,13 @@ int runCommand(const CliCommand& command, const QStringList& arguments)
 
 CliOption FolderOption()
 {
-    return {QStringLiteral("cartella"), QStringLiteral("DIR"),
-            QStringLiteral("la cartella del programma con l'archivio (di norma quella di velmora-cli)")};
+    // An empty folder would silently mean the working folder, where an import creates an archive.
+    return {QStringLiteral("cartella"),
+            QStringLiteral("DIR"),
+            QStringLiteral("la cartella del programma con l'archivio (di norma quella di velmora-cli)"),
+            false,
+            0,
+            false};
 }
 
 CliCall::CliCall(const CliCommand& command, const QCommandLineParser& parser) : m_command(command), m_parser(parser) {}
@@ -216,8 +255,14 @@ std::optional<QString> CliCall::archiveFolder() const
         return std::nullopt;
     }
     const QString archive = PercorsoArchivio(folder);
-    if (!QFileInfo(archive).isFile()) {
+    const QFileInfo file(archive);
+    if (!file.exists()) {
         fail(QStringLiteral("archivio non trovato: %1").arg(QDir::toNativeSeparators(archive)));
+        return std::nullopt;
+    }
+    if (!file.isFile()) {
+        fail(QStringLiteral("archivio inaccessibile: %1 %2")
+                 .arg(QDir::toNativeSeparators(archive), NotARegularFileText()));
         return std::nullopt;
     }
     return folder;
@@ -240,13 +285,13 @@ std::optional<QByteArray> CliCall::readStandardInput() const
 
 int CliCall::usageError(const QString& problem) const
 {
-    write(stderr, QStringLiteral("%1: %2\n").arg(kProgram, problem) + commandUsage(m_command));
+    write(stderr, QStringLiteral("%1: %2\n").arg(kProgram, terminalLines(problem)) + commandUsage(m_command));
     return kCliUsage;
 }
 
 int CliCall::fail(const QString& problem, int exitCode)
 {
-    write(stderr, QStringLiteral("%1: %2\n").arg(kProgram, problem));
+    write(stderr, QStringLiteral("%1: %2\n").arg(kProgram, terminalLines(problem)));
     return exitCode;
 }
 
@@ -257,7 +302,7 @@ int CliCall::failArchive(const ArchivioError& error)
 
 void CliCall::print(const QString& line)
 {
-    write(stdout, line + u'\n');
+    write(stdout, terminalLines(line) + u'\n');
 }
 
 void CliLines::add(QStringView line)

@@ -17,11 +17,13 @@ class QCommandLineParser;
 // runs it), then list that function in CliCommands() (cli/commands.cpp) and the files in
 // cli/CMakeLists.txt. Before `run` is called the helper has parsed the call: "--help" printed
 // the usage (exit 0); an unknown option, a missing value, a missing required option or
-// argument, one argument too many, a value longer than its option allows or a text that is not
-// UTF-8 printed "velmora-cli: <problem>" and the usage on standard error (exit 2). `run` reads
-// the values from its CliCall and reports through it: usageError() for a call that makes no
-// sense (exit 2), fail() for what could not be done (exit 1), print() for results on standard
-// output. Every text is Italian; every message starts with "velmora-cli: ".
+// argument, one argument too many, an option given twice, an empty value where the option
+// names something, a value longer than its option allows, a control character other than tab
+// and line breaks, or a text that is not UTF-8 printed "velmora-cli: <problem>" and the usage
+// on standard error (exit 2). `run` reads the values from its CliCall and reports through it:
+// usageError() for a call that makes no sense (exit 2), fail() for what could not be done
+// (exit 1), print() for results on standard output. Every text is Italian; every message
+// starts with "velmora-cli: ".
 
 // Exit codes of every command.
 enum CliExit : int
@@ -38,7 +40,8 @@ struct CliOption
     QString valueName;   // "FILE", "N"...; empty for a switch
     QString description; // one line of the usage
     bool required = false;
-    int maxLength = 0; // longest value accepted, in characters; 0: no limit
+    int maxLength = 0;      // longest value accepted, in characters; 0: no limit
+    bool allowEmpty = true; // false: an empty value is a wrong call (a folder, never "here")
 };
 
 struct CliArgument
@@ -91,7 +94,8 @@ public:
     static int fail(const QString& problem, int exitCode = kCliFailed);
     // "velmora-cli: archivio inaccessibile: <reason>" on standard error; returns kCliFailed.
     static int failArchive(const ArchivioError& error);
-    // One line of result on standard output.
+    // One line of result on standard output. Control characters other than the line breaks of
+    // a text of several lines are shown as escapes, here and in the messages.
     static void print(const QString& line);
 
 private:

@@ -84,6 +84,8 @@ int ChangeSayingFailures(const std::function<int()>& change)
 {
     try {
         return change();
+    } catch (const StockStepRefused& refused) {
+        return CliCall::fail(refused.reason(), kCliUsage);
     } catch (const CardSaveRefused& refused) {
         // A stock or value the card cannot hold: nothing was written, the call asked too much.
         return CliCall::fail(QString(refused.message()).replace(QStringLiteral("\n\n"), QStringLiteral(" ")),
@@ -115,9 +117,8 @@ int runMovimento(const CliCall& call)
     QString reason = *quantity > 0 ? ReasonSupplierLoad : ReasonSale;
     if (call.isSet(QStringLiteral("causale"))) {
         reason = TrimBlanks(call.value(QStringLiteral("causale")));
-        if (!IsStockReason(reason))
-            return call.usageError(QStringLiteral("causale \"%1\" sconosciuta: le causali sono %2")
-                                       .arg(reason, StockReasons().join(QStringLiteral(", "))));
+        if (const QString refusal = ReasonRefusal(reason, *quantity); !refusal.isEmpty())
+            return call.usageError(refusal);
     }
 
     return ChangeSayingFailures([&]() -> int {
@@ -128,7 +129,7 @@ int runMovimento(const CliCall& call)
         const Movement& m = saved.movements.front();
         CliCall::print(QStringLiteral("Movimento registrato: scheda %1 (%2), %3 %4%5, giacenza da %6 a %7.")
                            .arg(m.position)
-                           .arg(m.code, m.reason, m.quantity > 0 ? QStringLiteral("+") : QString())
+                           .arg(TerminalText(m.code), m.reason, m.quantity > 0 ? QStringLiteral("+") : QString())
                            .arg(m.quantity)
                            .arg(m.stockBefore)
                            .arg(m.stockAfter));
@@ -181,11 +182,12 @@ int runMovimenti(const CliCall& call)
         out.add(QStringLiteral("%1 %2  scheda %3  %4  %5  %6%7  giacenza %8 -> %9%10  (%11)")
                     .arg(FormatDate(m.when.date()), FormatTime(m.when.time()))
                     .arg(m.position)
-                    .arg(m.code, m.reason, m.quantity > 0 ? QStringLiteral("+") : QString())
+                    .arg(TerminalText(m.code), m.reason, m.quantity > 0 ? QStringLiteral("+") : QString())
                     .arg(m.quantity)
                     .arg(m.stockBefore)
                     .arg(m.stockAfter)
-                    .arg(m.note.isEmpty() ? QString() : QStringLiteral("  nota: ") + m.note, m.user));
+                    .arg(m.note.isEmpty() ? QString() : QStringLiteral("  nota: ") + TerminalText(m.note),
+                         TerminalText(m.user)));
     }
     out.add(QStringLiteral("Movimenti: %1").arg(movements.size()));
     out.print();
@@ -232,7 +234,7 @@ int runInventario(const CliCall& call)
     if (date.isValid())
         out.add(note);
     for (const CardLine& line : summary.lines)
-        out.add(line.text);
+        out.add(TerminalText(line.text)); // one card, one line, whatever its texts hold
     out.add(total);
     if (!date.isValid() && !note.isEmpty())
         out.add(note);

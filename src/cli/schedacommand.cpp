@@ -26,9 +26,8 @@ int runScheda(const CliCall& call)
         const int count = NumeroSchede(archivio);
         if (position > count) {
             ChiudiArchivio(archivio);
-            return CliCall::fail(QStringLiteral("la posizione %1 non esiste: l'archivio contiene %2")
-                                     .arg(position)
-                                     .arg(CardCountText(count)));
+            return call.usageError(
+                QStringLiteral("posizione \"%1\" non valida: l'archivio contiene %2").arg(given, CardCountText(count)));
         }
         scheda = LeggiScheda(archivio, position);
         ChiudiArchivio(archivio);

@@ -46,8 +46,8 @@ void TfrmStampaEtichette::StampaPerSchede(AppContext& ctx, QWidget* parent, cons
     std::vector<Etichetta> etichette;
     try {
         etichette = EtichetteDelleSchede(ctx.programFolder, posizioni);
-    } catch (const ArchivioError&) {
-        ctx.messages->warning(parent, QStringLiteral("Archivio inaccessibile"), ArchiveUnreachableText());
+    } catch (const ArchivioError& error) {
+        ctx.messages->warning(parent, QStringLiteral("Archivio inaccessibile"), ArchiveErrorMessage(error));
         return;
     }
     TfrmStampaEtichette dialog(ctx, std::move(etichette), parent);

@@ -265,6 +265,10 @@ CardSaver LedgerCardSaver(const QString& programFolder)
                                       QStringLiteral("\n\nLa scheda non è stata salvata: la giacenza cambia soltanto "
                                                      "insieme al suo movimento. Le altre modifiche si possono salvare "
                                                      "lasciando la giacenza com'era."));
+        } catch (const StockStepRefused& refused) {
+            throw CardSaveRefused(
+                QStringLiteral("Causale non valida"),
+                QStringLiteral("Attenzione: %1.\n\nLa scheda non è stata salvata.").arg(refused.reason()));
         } catch (const std::invalid_argument&) {
             throw CardSaveRefused(QStringLiteral("Dati non validi"),
                                   QStringLiteral("Attenzione: la giacenza deve essere un numero intero."));
@@ -556,8 +560,14 @@ SavedCard Ledger::recordDifference(int position, const QString& cause)
     return saved;
 }
 
-std::vector<Movement> Ledger::State::planMovements(const CardSave& save, std::int64_t before,
-                                                   const QDateTime& when) const
+bool Ledger::State::hasInitialStock(int position)
+{
+    SqliteStatement query(*db, "SELECT 1 FROM movimenti WHERE posizione = ?1 AND causale = ?2 LIMIT 1");
+    query.bind(1, position).bind(2, ReasonInitialStock);
+    return query.step();
+}
+
+std::vector<Movement> Ledger::State::planMovements(const CardSave& save, std::int64_t before, const QDateTime& when)
 {
     const auto after = CardStock(save.card);
     if (!after)
@@ -575,8 +585,8 @@ std::vector<Movement> Ledger::State::planMovements(const CardSave& save, std::in
     }
     if (steps.empty() || explained != difference) {
         QString reason = save.change.reason;
-        if (reason.isEmpty())
-            reason = save.position > 0 ? ReasonInventoryAdjustment : ReasonInitialStock;
+        if (reason.isEmpty()) // a new card's stock below zero is no initial stock: a correction
+            reason = save.position == 0 && difference > 0 ? ReasonInitialStock : ReasonInventoryAdjustment;
         steps = {{difference, reason, save.change.note}};
     }
 
@@ -589,9 +599,15 @@ std::vector<Movement> Ledger::State::planMovements(const CardSave& save, std::in
     base.unitCost = TextToNumber(save.card.text(Campo::Costo));
     std::vector<Movement> movements;
     std::int64_t stock = before;
+    bool initial = false;
     for (const StockStep& step : steps) {
-        if (!IsStockReason(step.reason))
-            throw std::invalid_argument("causale sconosciuta: " + step.reason.toStdString());
+        if (const QString refusal = ReasonRefusal(step.reason, step.quantity); !refusal.isEmpty())
+            throw StockStepRefused(refusal);
+        if (step.reason == ReasonInitialStock) {
+            if (initial || (save.position > 0 && hasInitialStock(save.position)))
+                throw StockStepRefused(SecondInitialStockText(save.position));
+            initial = true;
+        }
         Movement m = base;
         m.quantity = step.quantity;
         m.stockBefore = stock;

@@ -218,8 +218,8 @@ public:
     // Stores, in one synced commit, the movements of the saves of stored cards pending and,
     // before the batch's first new card, the mark of its new cards; then writes the cards
     // through cards (position 0 appends) and returns their positions. Throws LedgerError,
-    // ArchivioError, or std::invalid_argument for a stock that is not whole or an unknown
-    // reason (nothing of this chunk is written then).
+    // ArchivioError, std::invalid_argument for a stock that is not whole or StockStepRefused for
+    // a reason the change may not have (nothing of this chunk is written then).
     std::vector<int> write(std::span<const CardSave> saves, ArchiveBatch& cards);
     std::vector<int> write(const std::vector<CardSave>& saves, ArchiveBatch& cards)
     {

@@ -1,5 +1,7 @@
 #include "ledger/ledgererror.h"
 
+#include "platform/problemlog.h"
+
 namespace {
 
 const QString kStockDisagreement = QStringLiteral("La giacenza della scheda %1 non corrisponde al registro dei "
@@ -8,12 +10,47 @@ const QString kStockDisagreement = QStringLiteral("La giacenza della scheda %1 n
 
 } // namespace
 
-LedgerError::LedgerError(Kind kind, const QString& detail)
-    : std::runtime_error(detail.toStdString()), m_kind(kind), m_detail(detail)
+LedgerError::LedgerError(Kind kind, const QString& detail, Cause cause, const QString& diagnostic)
+    : std::runtime_error(detail.toStdString()), m_kind(kind), m_cause(cause), m_detail(detail), m_diagnostic(diagnostic)
 {}
+
+namespace {
+
+QString InaccessibleMessage(const LedgerError& error)
+{
+    switch (error.cause()) {
+    case LedgerError::Cause::Busy:
+        // Another copy's import names who started it and when.
+        if (error.detail() != LedgerBusyText())
+            return QStringLiteral("Attenzione: ") + error.detail() + QStringLiteral(".");
+        return QStringLiteral("Attenzione: il registro dei movimenti di magazzino è in uso da un'altra copia del "
+                              "programma, per esempio per un'importazione.\n\n"
+                              "Riprovare quando l'altra copia ha finito.");
+    case LedgerError::Cause::DiskFull:
+        return QStringLiteral("Attenzione: spazio insufficiente sul disco della cartella del programma: il registro "
+                              "dei movimenti di magazzino non può essere aggiornato.\n\n"
+                              "Liberare spazio sul disco e riprovare.");
+    case LedgerError::Cause::Denied:
+        return QStringLiteral("Attenzione: il sistema non permette di accedere al registro dei movimenti di "
+                              "magazzino (%1).\n\n"
+                              "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
+                              "programma.")
+            .arg(error.detail());
+    case LedgerError::Cause::Other:
+        break;
+    }
+    return QStringLiteral("Attenzione: il registro dei movimenti di magazzino non può essere usato (%1).\n\n"
+                          "Il problema è descritto nel file Velmora.log nella cartella del programma.")
+        .arg(error.detail());
+}
+
+} // namespace
 
 QString LedgerErrorMessage(const LedgerError& error)
 {
+    ProblemLog::Write(
+        QStringLiteral("registro dei movimenti: %1%2")
+            .arg(error.detail(), error.diagnostic().isEmpty() ? QString() : QStringLiteral(" ") + error.diagnostic()));
     switch (error.kind()) {
     case LedgerError::Kind::Damaged:
         return QStringLiteral("Attenzione: il registro dei movimenti di magazzino (Movimenti_Magazzino.db) è "
@@ -41,11 +78,7 @@ QString LedgerErrorMessage(const LedgerError& error)
     case LedgerError::Kind::Inaccessible:
         break;
     }
-    return QStringLiteral("Attenzione: il sistema non permette di accedere al registro dei movimenti di "
-                          "magazzino (%1).\n\n"
-                          "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
-                          "programma.")
-        .arg(error.detail());
+    return InaccessibleMessage(error);
 }
 
 LedgerError StockDisagreement(int position, std::int64_t stored, std::int64_t recorded)

@@ -22,9 +22,9 @@ constexpr int kTurnstile = 2;
 constexpr auto kPatience = std::chrono::seconds(15);
 constexpr auto kRetry = std::chrono::milliseconds(2);
 
-[[noreturn]] void fail(const QString& reason)
+[[noreturn]] void fail(const QString& reason, LedgerError::Cause cause = LedgerError::Cause::Other)
 {
-    throw LedgerError(LedgerError::Kind::Inaccessible, reason);
+    throw LedgerError(LedgerError::Kind::Inaccessible, reason, cause);
 }
 
 void unlock(int fd, int slot)
@@ -92,10 +92,12 @@ LedgerLock::LedgerLock(const QString& programFolder, Patience patience)
 {
     const QByteArray path = QFile::encodeName(PercorsoArchivio(programFolder));
     do {
-        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666); // a pipe never blocks
     } while (m_fd < 0 && errno == EINTR);
-    if (m_fd < 0)
-        throw ArchivioError(("apertura dell'archivio non riuscita: " + SystemErrorText(errno)).toStdString());
+    if (m_fd < 0) {
+        const int error = errno;
+        throw ArchivioError(("apertura dell'archivio non riuscita: " + SystemErrorText(error)).toStdString(), error);
+    }
 
     // The turnstile makes the copies take turns: a copy that has just saved must pass it again,
     // behind the one already waiting for the turn, so none waits out its patience while another
@@ -116,11 +118,11 @@ LedgerLock::LedgerLock(const QString& programFolder, Patience patience)
             return lock(m_fd, slot, deadline);
         };
         if (!take(kTurnstile))
-            fail(busyText(programFolder));
+            fail(busyText(programFolder), LedgerError::Cause::Busy);
         const bool turn = take(kTurn);
         unlock(m_fd, kTurnstile);
         if (!turn)
-            fail(busyText(programFolder));
+            fail(busyText(programFolder), LedgerError::Cause::Busy);
     } catch (...) {
         ::close(m_fd);
         throw;

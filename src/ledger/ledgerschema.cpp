@@ -140,7 +140,8 @@ void PrepareLedger(SqliteDb& db, bool upgrade)
         // Version 3 is read as it is: what version 4 adds only a writer uses.
         if (version < 3 && !empty)
             throw LedgerError(LedgerError::Kind::Inaccessible,
-                              QStringLiteral("il registro va aggiornato ma il file non permette la scrittura"));
+                              QStringLiteral("il registro va aggiornato ma il file non permette la scrittura"),
+                              LedgerError::Cause::Denied);
         return;
     }
     // A rollback journal, not a write-ahead log: the folder may be shared over a network.

@@ -72,7 +72,9 @@ struct Ledger::State
     // holds movements of cards past them (an archive cut back, an older copy put in its place),
     // which the new cards would otherwise inherit.
     void checkCardCount(int count);
-    std::vector<Movement> planMovements(const CardSave& save, std::int64_t before, const QDateTime& when) const;
+    // Throws StockStepRefused for a reason that contradicts its quantity or a second initial stock.
+    std::vector<Movement> planMovements(const CardSave& save, std::int64_t before, const QDateTime& when);
+    bool hasInitialStock(int position);
     void storePending(const std::vector<Decision>& decisions, const CardSave& save, std::vector<Movement>& movements,
                       int cardCount);
 };

@@ -35,12 +35,41 @@ QString reasonOf(int code, int systemError)
     case SQLITE_IOERR:
         return system(EIO);
     default:
-        return QStringLiteral("errore del database (codice %1)").arg(code);
+        return QStringLiteral("errore interno del database");
     }
 }
 
-// The failed statement as the message names it: its first words. An insert of many rows at
-// once runs to pages of placeholders, which would bury the reason in the user's dialog.
+LedgerError::Cause causeOf(int code, int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return LedgerError::Cause::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return LedgerError::Cause::Denied;
+    default:
+        break;
+    }
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return LedgerError::Cause::Busy;
+    case SQLITE_FULL:
+        return LedgerError::Cause::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return LedgerError::Cause::Denied;
+    default:
+        return LedgerError::Cause::Other;
+    }
+}
+
+// The failed statement as the problem log names it: its first words. An insert of many rows at
+// once runs to pages of placeholders.
 QString statementName(const char* sql)
 {
     constexpr qsizetype kLongest = 60;
@@ -67,8 +96,12 @@ LedgerError::Kind kindOf(int code)
 
 std::optional<SqliteDb> SqliteDb::open(const QString& path, Mode mode)
 {
-    if (mode != Mode::Create && !QFileInfo::exists(path))
+    const QFileInfo file(path);
+    if (mode != Mode::Create && !file.exists())
         return std::nullopt;
+    // SQLite would wait for ever on a named pipe under the ledger's name.
+    if (file.exists() && !file.isFile())
+        throw LedgerError(LedgerError::Kind::Inaccessible, NotARegularFileText());
     SqliteDb db;
     int flags = SQLITE_OPEN_NOMUTEX;
     flags |= mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -116,7 +149,13 @@ void SqliteDb::fail(int code, const char* what) const
         if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_LAST_ERRNO, &system) != SQLITE_OK || system == 0)
             system = sqlite3_system_errno(m_db);
     }
-    throw LedgerError(kindOf(code), reasonOf(code, system) + QStringLiteral(" [") + statementName(what) + u']');
+    // The user reads the reason; the statement and the codes go to the problem log.
+    const QString diagnostic = QStringLiteral("(SQLite %1: %2; errno %3; %4)")
+                                   .arg(code)
+                                   .arg(QString::fromUtf8(sqlite3_errstr(code)))
+                                   .arg(system)
+                                   .arg(statementName(what));
+    throw LedgerError(kindOf(code), reasonOf(code, system), causeOf(code, system), diagnostic);
 }
 
 void SqliteDb::exec(const char* sql)

@@ -117,6 +117,9 @@ void TfrmMovimenti::Mostra(AppContext& ctx, int position, QWidget* owner)
     } catch (const LedgerError& error) {
         ctx.messages->warning(owner, QStringLiteral("Registro movimenti non disponibile"), LedgerErrorMessage(error));
         return;
+    } catch (const ArchivioError& error) {
+        ctx.messages->warning(owner, QStringLiteral("Archivio inaccessibile"), ArchiveErrorMessage(error));
+        return;
     } catch (const std::exception&) {
         ctx.messages->warning(owner, QStringLiteral("Archivio inaccessibile"), ArchiveUnreachableText());
         return;

@@ -1,6 +1,9 @@
 #include "platform/systemerror.h"
 
+#include "platform/problemlog.h"
+
 #include <cerrno>
+#include <cstring>
 
 QString SystemErrorText(int error)
 {
@@ -43,9 +46,20 @@ QString SystemErrorText(int error)
         return QStringLiteral("troppi collegamenti simbolici nel percorso");
     case EINVAL:
         return QStringLiteral("operazione non valida per questo file");
+    case ESPIPE:
+        return NotARegularFileText();
     case EOPNOTSUPP:
         return QStringLiteral("operazione non supportata dal disco");
     default:
-        return QStringLiteral("errore di sistema n. %1").arg(error);
+        // The number means nothing to the user: it goes to the log for whoever looks into it.
+        ProblemLog::Write(QStringLiteral("errore di sistema n. %1 (%2)")
+                              .arg(error)
+                              .arg(QString::fromLocal8Bit(std::strerror(error))));
+        return QStringLiteral("errore imprevisto del sistema, descritto nel file Velmora.log");
     }
+}
+
+QString NotARegularFileText()
+{
+    return QStringLiteral("non è un file regolare");
 }

@@ -102,3 +102,55 @@ bool SoloCifre(const QString& text)
     }
     return true;
 }
+
+namespace {
+
+template <class Unit>
+bool IsForbiddenControl(Unit c, LineBreaks breaks)
+{
+    if (c >= 0x20 || c == '\t')
+        return false;
+    return breaks == LineBreaks::Refused || (c != '\r' && c != '\n');
+}
+
+} // namespace
+
+int ForbiddenControl(std::string_view utf8, LineBreaks breaks)
+{
+    for (const char c : utf8) {
+        if (IsForbiddenControl(static_cast<unsigned char>(c), breaks))
+            return static_cast<unsigned char>(c);
+    }
+    return -1;
+}
+
+int ForbiddenControl(QStringView text, LineBreaks breaks)
+{
+    for (const QChar c : text) {
+        if (IsForbiddenControl(c.unicode(), breaks))
+            return c.unicode();
+    }
+    return -1;
+}
+
+QString TerminalText(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            shown += QStringLiteral("\\n");
+        else if (u == u'\r')
+            shown += QStringLiteral("\\r");
+        else if (u == u'\t')
+            shown += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else if (u >= 0x80 && u < 0xa0)
+            shown += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}

@@ -28,3 +28,22 @@ QString Utf8Text(std::string_view bytes);
 
 // True when every character is a digit 0-9 (also for the empty text).
 bool SoloCifre(const QString& text);
+
+// Where a line break may stand in a text: kept in descriptions, locations and notes (where
+// spreadsheets bring them), refused in codes, addresses and numbers (where it can only be an
+// error or an injection into a mail header or a terminal).
+enum class LineBreaks
+{
+    Refused,
+    Kept
+};
+
+// The first control character (below the space) the text may not hold, or -1: a tab is always
+// allowed, CR and LF only where line breaks are kept. ESC and the others are never stored.
+int ForbiddenControl(std::string_view utf8, LineBreaks breaks);
+int ForbiddenControl(QStringView text, LineBreaks breaks);
+
+// The text for a terminal: control characters (C0, DEL and C1) shown as escapes ("\x1b",
+// "\r", "\n", "\t"), so that nothing a card holds can move the cursor, colour the screen
+// or start a line of its own.
+QString TerminalText(QStringView text);

@@ -2,7 +2,9 @@
 #include "ui_tfrmarticoli.h"
 
 #include "archive/archivio.h"
+#include "archive/fieldlinebreaks.h"
 #include "archive/importi.h"
+#include "ledger/ledgererror.h"
 #include "platform/appcontext.h"
 #include "platform/centring.h"
 #include "platform/colors.h"
@@ -222,6 +224,10 @@ void TfrmArticoli::conGuardia(const std::function<void()>& azione)
 {
     try {
         azione();
+    } catch (const ArchivioError& error) {
+        m_ctx.messages->warning(this, QStringLiteral("Archivio inaccessibile"), ArchiveErrorMessage(error));
+    } catch (const LedgerError& error) {
+        m_ctx.messages->warning(this, QStringLiteral("Registro movimenti non disponibile"), LedgerErrorMessage(error));
     } catch (const std::exception&) {
         m_ctx.messages->warning(this, QStringLiteral("Archivio inaccessibile"), ArchiveUnreachableText());
     }
@@ -266,6 +272,19 @@ void TfrmArticoli::btnSalvaClick()
         QLineEdit* box = Casella(o.campo);
         if (TrimBlanks(box->text()).isEmpty()) {
             m_ctx.messages->warning(this, QStringLiteral("Dati incompleti"), QString::fromUtf8(o.messaggio));
+            box->setFocus();
+            return;
+        }
+    }
+    // A pasted control character would reach the terminal, mail headers and the exports.
+    for (int i = 0; i < NumeroCampi; ++i) {
+        const auto campo = static_cast<Campo>(i);
+        QLineEdit* box = Casella(campo);
+        if (const int control = ForbiddenControl(TrimBlanks(box->text()), LineBreaksOf(campo)); control >= 0) {
+            m_ctx.messages->warning(this, QStringLiteral("Dati non validi"),
+                                    QStringLiteral("Attenzione: la casella contiene un carattere di controllo "
+                                                   "(n. %1) che non si può salvare.\n\nToglierlo e salvare di nuovo.")
+                                        .arg(control));
             box->setFocus();
             return;
         }

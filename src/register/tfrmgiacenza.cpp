@@ -2,9 +2,11 @@
 #include "ui_tfrmgiacenza.h"
 
 #include "archive/importi.h"
+#include "platform/appcontext.h"
 #include "platform/colors.h"
 #include "platform/dialogframe.h"
 #include "platform/fieldbehaviour.h"
+#include "platform/messages.h"
 #include "platform/textrules.h"
 #include "platform/typingfilters.h"
 
@@ -40,8 +42,8 @@ void ZeroIfEmpty(QLineEdit* box)
 
 } // namespace
 
-TfrmGiacenza::TfrmGiacenza(AppContext&, Operazione operazione, QWidget* parent)
-    : QDialog(parent), m_operazione(operazione), m_ui(std::make_unique<Ui::TfrmGiacenza>())
+TfrmGiacenza::TfrmGiacenza(AppContext& ctx, Operazione operazione, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_operazione(operazione), m_ui(std::make_unique<Ui::TfrmGiacenza>())
 {
     m_ui->setupUi(this);
     UseFixedDialogFrame(this);
@@ -106,13 +108,29 @@ void TfrmGiacenza::btnApplicaClick()
     m_ui->panIstruzioni->setFocus();
     btnCalcolaClick();
     const QString totale = TrimBlanks(m_ui->txtTotale->text());
-    if (m_giacenzaRegistro)
-        m_giacenzaRegistro->setText(totale);
     // The step counts from the register's stock, also when the user edited the current stock here.
     const auto prima = WholeStock(m_giacenzaPrima);
     const auto dopo = WholeStock(totale);
+    std::optional<StockStep> passo;
     if (prima && dopo)
-        m_passo = StockStep{*dopo - *prima, m_ui->cmbCausale->currentText(), TrimBlanks(m_ui->txtNota->text())};
+        passo = StockStep{*dopo - *prima, m_ui->cmbCausale->currentText(), TrimBlanks(m_ui->txtNota->text())};
+    if (passo && passo->quantity != 0) {
+        const QString refusal = ReasonRefusal(passo->reason, passo->quantity);
+        // A stock edited here, or made "0" by a text that is not a number, is a correction of the
+        // stock rather than the change the reason names: it goes without the reason, and the save
+        // records it as such. The quantity itself going against the reason is refused.
+        if (!refusal.isEmpty() && TrimBlanks(m_ui->txtGiacenza->text()) != m_giacenzaPrima) {
+            passo.reset();
+        } else if (!refusal.isEmpty()) {
+            m_ctx.messages->warning(this, QStringLiteral("Causale non valida"),
+                                    QStringLiteral("Attenzione: %1.").arg(refusal));
+            m_ui->cmbCausale->setFocus();
+            return;
+        }
+    }
+    if (m_giacenzaRegistro)
+        m_giacenzaRegistro->setText(totale);
+    m_passo = passo;
     accept();
 }
 

@@ -41,6 +41,7 @@ protected:
     void showEvent(QShowEvent* event) override; // FormShow
 
 private:
+    AppContext& m_ctx;
     Operazione m_operazione;
     QPointer<QLineEdit> m_giacenzaRegistro;
     QString m_giacenzaPrima; // the register's stock when the dialog opened

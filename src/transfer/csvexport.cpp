@@ -3,7 +3,9 @@
 #include "archive/archivio.h"
 #include "ledger/committedarchive.h"
 #include "platform/atomicfile.h"
+#include "platform/numbers.h"
 #include "transfer/csvcolumns.h"
+#include "transfer/formulaguard.h"
 
 #include <string_view>
 
@@ -12,13 +14,20 @@ namespace {
 // Cards read between two steps of the progress.
 constexpr int kProgressEvery = 1024;
 
-void AppendCell(QByteArray& out, std::string_view text)
+bool IsNumberField(Campo field)
 {
-    if (text.find_first_of(";\"\r\n") == std::string_view::npos) {
+    return field == Campo::Giacenza || field == Campo::Avviso || field == Campo::Costo || field == Campo::Valore;
+}
+
+void AppendCell(QByteArray& out, std::string_view text, bool guard)
+{
+    if (!guard && text.find_first_of(";\"\r\n") == std::string_view::npos) {
         out.append(text.data(), static_cast<qsizetype>(text.size()));
         return;
     }
     out.append('"');
+    if (guard)
+        out.append('\'');
     for (const char c : text) {
         if (c == '"')
             out.append('"');
@@ -53,7 +62,11 @@ void AppendCsvExportRow(QByteArray& out, const TSchedaArticolo& card)
         if (!first)
             out.append(';');
         first = false;
-        AppendCell(out, card.bytes(field));
+        // A number ("-3") stays a number; a text, or a number field holding something else, that a
+        // spreadsheet would run as a formula is written after an apostrophe.
+        const std::string_view text = card.bytes(field);
+        const bool guard = NeedsFormulaGuard(text) && !(IsNumberField(field) && TextToNumber(card.text(field)));
+        AppendCell(out, text, guard);
     }
     out.append("\r\n");
 }

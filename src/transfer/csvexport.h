@@ -13,7 +13,8 @@ QString CsvExportPath(const QString& programFolder);
 QByteArray CsvExportTitles();
 // One card as a line of the export: every field's bytes exactly as the card holds them, ";"
 // between them; a cell holding ";", a double quote or a line break goes in double quotes with
-// its quotes doubled, as spreadsheets read it back.
+// its quotes doubled, as spreadsheets read it back. A text a spreadsheet would run as a formula
+// goes after an apostrophe (NeedsFormulaGuard), which the import takes off again.
 void AppendCsvExportRow(QByteArray& out, const TSchedaArticolo& card);
 
 // Writes the cards of the archive of `folder` at the given positions (ascending; every card

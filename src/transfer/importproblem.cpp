@@ -91,6 +91,10 @@ QString ImportProblem::text() const
                          "celle oltre le colonne dei titoli: ignorate");
     case ImportProblemKind::SameCodeAs:
         return QStringLiteral("stesso codice della riga ") + QString::number(number);
+    case ImportProblemKind::ControlCharacter:
+        return number == '\r' || number == '\n'
+                   ? QStringLiteral("un a capo non è ammesso in questo campo: riga non importata")
+                   : QStringLiteral("carattere di controllo n. %1 non ammesso: riga non importata").arg(number);
     case ImportProblemKind::CodeInArchive:
         return number
                    ? QStringLiteral("il codice è già in archivio (scheda %1): si aggiunge un'altra scheda").arg(number)

@@ -29,6 +29,7 @@ enum class ImportProblemKind : std::uint8_t
     ExtraCells,         // number: the cells
     SameCodeAs,         // number: the first row with the code
     CodeInArchive,      // number: the card with the code, 0 when several cards have it
+    ControlCharacter,   // number: the character's code
 };
 
 // One problem of one row. A warned problem keeps the row (the text says what was done); a

@@ -1,10 +1,12 @@
 #include "transfer/importrows.h"
 
+#include "archive/fieldlinebreaks.h"
 #include "archive/importi.h"
 #include "checks/fiscalcode.h"
 #include "checks/vatnumber.h"
 #include "platform/numbers.h"
 #include "platform/textrules.h"
+#include "transfer/formulaguard.h"
 #include "transfer/spreadsheetamount.h"
 
 #include <algorithm>
@@ -111,11 +113,12 @@ std::size_t Capacity(Campo field)
     std::memset(at + 1 + text.size(), 0, place.capacity - text.size());
 }
 
-// A cell's text as it is stored: blanks trimmed at both ends as the register does, except in
-// a cell that fills its field exactly, which may end in a blank where an earlier cut fell.
+// A cell's text as it is stored: without the apostrophe our export puts before a formula, blanks
+// trimmed at both ends as the register does, except in a cell that fills its field exactly, which
+// may end in a blank where an earlier cut fell.
 [[gnu::always_inline]] inline std::string_view Stored(const CsvField& cell, Campo field)
 {
-    const std::string_view text(cell.text);
+    const std::string_view text = WithoutFormulaGuard(cell.text);
     if (cell.complete() && text.size() == Capacity(field))
         return text;
     if (!text.empty() && static_cast<unsigned char>(text.front()) > 0x20 &&
@@ -270,6 +273,12 @@ bool ImportRows::convert(const CsvRecord& record, TSchedaArticolo& card, std::ve
         if (!field)
             continue;
         const CsvField& cell = c < record.count ? record.cells[static_cast<std::size_t>(c)] : kEmpty;
+        // A control character would reach terminals, mail headers and other programs' files.
+        if (const int control = ForbiddenControlIn(*field, cell.text); control >= 0) {
+            rules.drop(*field, [&] { return ProblemSays(ImportProblemKind::ControlCharacter, control); });
+            rules.text(card, *field, cell); // kept for the row's other checks, which say nothing more of it
+            continue;
+        }
         switch (*field) {
         case Campo::Giacenza:
         case Campo::Avviso:

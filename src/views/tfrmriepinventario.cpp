@@ -1,6 +1,7 @@
 #include "views/tfrmriepinventario.h"
 #include "ui_tfrmriepinventario.h"
 
+#include "archive/archivio.h"
 #include "ledger/ledgererror.h"
 #include "platform/appcontext.h"
 #include "platform/backgroundwork.h"
@@ -57,6 +58,9 @@ void TfrmRiepInventario::cmdInventarioAlClick()
             [&](const WorkProgress& progress) { summary = BuildInventoryAtDate(m_ctx.programFolder, date, progress); });
     } catch (const LedgerError& error) {
         m_ctx.messages->warning(this, QStringLiteral("Registro movimenti non disponibile"), LedgerErrorMessage(error));
+        return;
+    } catch (const ArchivioError& error) {
+        m_ctx.messages->warning(this, QStringLiteral("Archivio inaccessibile"), ArchiveErrorMessage(error));
         return;
     } catch (const std::exception&) {
         m_ctx.messages->warning(this, QStringLiteral("Archivio inaccessibile"),

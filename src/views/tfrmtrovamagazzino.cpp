@@ -69,8 +69,8 @@ bool TfrmTrovaMagazzino::showResults(const std::function<CardLines()>& lines)
     m_changes->watchFromNow();
     try {
         m_panel->setLines(lines());
-    } catch (const ArchivioError&) {
-        m_ctx.messages->warning(this, QStringLiteral("Accesso negato"), ArchiveUnreachableText());
+    } catch (const ArchivioError& error) {
+        m_ctx.messages->warning(this, QStringLiteral("Accesso negato"), ArchiveErrorMessage(error));
         return false;
     }
     m_ui->panIntestazione->hide();

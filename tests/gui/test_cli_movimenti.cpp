@@ -3,13 +3,17 @@
 #include "support/archivebuilder.h"
 #include "support/clirun.h"
 #include "support/guitest.h"
+#include "support/sqlitetext.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <csignal>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +116,10 @@ private slots:
     void badInputWritesNothing();
     void aFigureTheCardCannotHoldIsRefused_data();
     void aFigureTheCardCannotHoldIsRefused();
+    void aSecondInitialStockIsRefused();
+    void controlCharactersNeverReachTheTerminal();
+    void aLedgerFailureSaysItsCause_data();
+    void aLedgerFailureSaysItsCause();
     void movimentiListsAndExportsAPeriod();
     void inventarioAtADate();
     void inventarioCsvKeepsEachLineInOneCell();
@@ -120,6 +128,8 @@ private slots:
     void aCopyThatMayOnlyReadReadsAndWritesNothing();
     void anArchiveThatCannotBeReadIsNoEmptyInventory_data();
     void anArchiveThatCannotBeReadIsNoEmptyInventory();
+    void aPipeOrDeviceForAFileIsRefused_data();
+    void aPipeOrDeviceForAFileIsRefused();
 };
 
 void TestCliMovimenti::movimentoChangesTheCardAndRecordsIt()
@@ -158,6 +168,8 @@ void TestCliMovimenti::badInputWritesNothing_data()
     };
     QTest::newRow("position past the last card") << movimento("3", "1") << QStringLiteral("posizione \"3\" non valida");
     QTest::newRow("position zero") << movimento("0", "1") << QStringLiteral("posizione \"0\" non valida");
+    QTest::newRow("position given twice") << movimento("1", "1", {QStringLiteral("--posizione"), QStringLiteral("2")})
+                                          << QStringLiteral("--posizione indicata più volte");
     QTest::newRow("quantity not a number") << movimento("1", "tre") << QStringLiteral("quantità \"tre\" non valida");
     QTest::newRow("quantity with a full stop")
         << movimento("1", "2.5") << QStringLiteral("quantità \"2.5\" non valida");
@@ -165,7 +177,14 @@ void TestCliMovimenti::badInputWritesNothing_data()
     QTest::newRow("quantity zero") << movimento("1", "0") << QStringLiteral("quantità \"0\" non valida");
     QTest::newRow("reason not in the list")
         << movimento("1", "1", {QStringLiteral("--causale"), QStringLiteral("Regalo")})
-        << QStringLiteral("causale \"Regalo\" sconosciuta: le causali sono Giacenza iniziale, Carico da fornitore");
+        << QStringLiteral("la causale \"Regalo\" non esiste: le causali sono Giacenza iniziale, Carico da fornitore");
+    QTest::newRow("a sale that adds")
+        << movimento("1", "3", {QStringLiteral("--causale"), QStringLiteral("Scarico per vendita")})
+        << QStringLiteral("la causale \"Scarico per vendita\" vale soltanto per una diminuzione della giacenza, "
+                          "non per +3");
+    QTest::newRow("a return that takes away")
+        << movimento("1", "-3", {QStringLiteral("--causale"), QStringLiteral("Reso")})
+        << QStringLiteral("la causale \"Reso\" vale soltanto per un aumento della giacenza, non per -3");
     QTest::newRow("a day that does not exist")
         << QStringList{QStringLiteral("movimenti"), QStringLiteral("--dal"), QStringLiteral("31/02/2026")}
         << QStringLiteral("--dal \"31/02/2026\" non è una data valida: serve GG/MM/AAAA");
@@ -233,6 +252,98 @@ void TestCliMovimenti::aFigureTheCardCannotHoldIsRefused()
     QVERIFY2(run.errors().startsWith(QStringLiteral("velmora-cli: ") + message), run.err.constData());
     QCOMPARE(FileBytes(PercorsoArchivio(f.path())), archive);
     QVERIFY(Ledger::openForReading(f.path()).movements({}).empty());
+}
+
+void TestCliMovimenti::aSecondInitialStockIsRefused()
+{
+    Folder f;
+    const QStringList initial{
+        QStringLiteral("movimento"),        QStringLiteral("--posizione"), QStringLiteral("1"),
+        QStringLiteral("--quantita"),       QStringLiteral("5"),           QStringLiteral("--causale"),
+        QStringLiteral("Giacenza iniziale")};
+    QCOMPARE(f.runHere(initial).exitCode, 0);
+    const CliRun run = f.runHere(initial);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.message(), QByteArray("velmora-cli: la scheda 1 ha già una \"Giacenza iniziale\": una differenza "
+                                       "si registra come \"Rettifica inventariale\""));
+    QCOMPARE(f.card(1).text(Campo::Giacenza), QStringLiteral("15"));
+    QCOMPARE(Ledger::openForReading(f.path()).history(1).size(), std::size_t(1));
+}
+
+// A card from an older archive holds ESC and CR: every command shows them escaped; a call that
+// gives one is refused.
+void TestCliMovimenti::controlCharactersNeverReachTheTerminal()
+{
+    CliFolder f;
+    ArchiveBuilder()
+        .add(ArchiveBuilder::card({{Campo::Codice, QStringLiteral("X\x1b[31mROSSO")},
+                                   {Campo::Descrizione, QStringLiteral("riga\rfalsa")},
+                                   {Campo::Giacenza, QStringLiteral("5")},
+                                   {Campo::Costo, QStringLiteral("1,00")}}))
+        .write(f.path());
+    const auto bare = [](const QByteArray& out) {
+        return std::none_of(out.begin(), out.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; });
+    };
+    const QStringList move{QStringLiteral("movimento"),  QStringLiteral("--posizione"), QStringLiteral("1"),
+                           QStringLiteral("--quantita"), QStringLiteral("1"),           QStringLiteral("--nota")};
+
+    CliRun run = f.runHere(move + QStringList{QStringLiteral("a\x1b[2J")});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.message(), QByteArray("velmora-cli: il valore di --nota contiene un carattere di controllo (n. 27)"));
+
+    run = f.runHere(move + QStringList{QStringLiteral("prima\nseconda")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("(X\\x1b[31mROSSO)"), run.out.constData());
+    QVERIFY(bare(run.out));
+
+    run = f.runHere({QStringLiteral("movimenti")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("X\\x1b[31mROSSO") && run.out.contains("nota: prima\\nseconda"), run.out.constData());
+    QVERIFY(bare(run.out));
+
+    run = f.runHere({QStringLiteral("inventario")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("X\\x1b[31mROSSO"), run.out.constData());
+    QVERIFY(bare(run.out));
+}
+
+void TestCliMovimenti::aLedgerFailureSaysItsCause_data()
+{
+    QTest::addColumn<bool>("fullDisk"); // else a ledger of a later version
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("full disk") << true
+                               << QByteArray("velmora-cli: Attenzione: spazio insufficiente sul disco della cartella "
+                                             "del programma: il registro dei movimenti di magazzino non può essere "
+                                             "aggiornato. Liberare spazio sul disco e riprovare.");
+    QTest::newRow("newer ledger") << false
+                                  << QByteArray("velmora-cli: Attenzione: il registro dei movimenti di magazzino è "
+                                                "stato creato da una versione più recente del programma. Il file non "
+                                                "è stato modificato. Aggiornare il programma per poterlo usare.");
+}
+
+// The message says what happened; the failed statement and the codes go to the problem log.
+void TestCliMovimenti::aLedgerFailureSaysItsCause()
+{
+    QFETCH(bool, fullDisk);
+    QFETCH(QByteArray, message);
+    Folder f;
+    const QStringList move{QStringLiteral("movimento"),
+                           QStringLiteral("--posizione"),
+                           QStringLiteral("1"),
+                           QStringLiteral("--quantita"),
+                           QStringLiteral("1"),
+                           QStringLiteral("--cartella"),
+                           f.path()};
+    QCOMPARE(f.run(move).exitCode, 0);
+    if (!fullDisk)
+        QVERIFY(SqliteExec(Ledger::path(f.path()), "PRAGMA user_version = 99"));
+    const CliRun run = fullDisk ? f.runWithFileSizeLimit(move, 512) : f.run(move);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.message(), message);
+    QCOMPARE(f.card(1).text(Campo::Giacenza), QStringLiteral("11"));
+    const QByteArray log = f.bytes(QStringLiteral("Velmora.log"));
+    QVERIFY2(log.contains(fullDisk ? "SQLite" : "versione 99"), log.constData());
 }
 
 void TestCliMovimenti::movimentiListsAndExportsAPeriod()
@@ -437,6 +548,47 @@ void TestCliMovimenti::anArchiveThatCannotBeReadIsNoEmptyInventory()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.message().startsWith("velmora-cli: archivio inaccessibile: "), run.err.constData());
     QVERIFY2(run.out.isEmpty(), run.out.constData());
+}
+
+void TestCliMovimenti::aPipeOrDeviceForAFileIsRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("pipe"); // else a link to a device
+    QTest::addColumn<QStringList>("args");
+    const QStringList movimenti{QStringLiteral("movimenti")};
+    const QStringList inventario{QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("31/12/2099")};
+    const QString archive = QStringLiteral("Schedario_Articoli.edb");
+    const QString ledger = QStringLiteral("Movimenti_Magazzino.db");
+    QTest::newRow("movimenti, archive a pipe") << archive << true << movimenti;
+    QTest::newRow("movimenti, ledger a pipe") << ledger << true << movimenti;
+    QTest::newRow("movimenti, ledger a device") << ledger << false << movimenti;
+    QTest::newRow("inventario --al, archive a device") << archive << false << inventario;
+    QTest::newRow("inventario --al, ledger a pipe") << ledger << true << inventario;
+    QTest::newRow("movimento, ledger a pipe")
+        << ledger << true
+        << QStringList{QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("1"),
+                       QStringLiteral("--quantita"), QStringLiteral("1")};
+}
+
+// A named pipe or a device under a program file's name is refused at once: reading it would
+// wait for a writer that never comes.
+void TestCliMovimenti::aPipeOrDeviceForAFileIsRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, pipe);
+    QFETCH(QStringList, args);
+    Folder f;
+    Ledger::openForWriting(f.path()).moveStock(1, 5, ReasonSupplierLoad, {});
+    QVERIFY(QFile::remove(f.file(file)));
+    if (pipe)
+        QCOMPARE(mkfifo(QFile::encodeName(f.file(file)).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), f.file(file)));
+
+    const CliRun run = f.runHere(args);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.message().contains("non è un file regolare"), run.err.constData());
+    QVERIFY(run.out.isEmpty());
 }
 
 VELMORA_GUI_TEST_MAIN(TestCliMovimenti)

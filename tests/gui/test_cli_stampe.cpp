@@ -81,8 +81,8 @@ void TestCliStampe::badRequestsAreRefused_data()
         << QStringList{QStringLiteral("etichette"), pdf, out, QStringLiteral("--descrizione"), QString(3000, u'a')} << 5
         << QStringLiteral("velmora-cli: il testo è troppo lungo per un simbolo QR");
     QTest::newRow("position past the last card")
-        << QStringList{scheda, pdf, out, posizione, QStringLiteral("3"), cartella, folder} << 1
-        << QStringLiteral("2 schede");
+        << QStringList{scheda, pdf, out, posizione, QStringLiteral("3"), cartella, folder} << 2
+        << QStringLiteral("velmora-cli: posizione \"3\" non valida: l'archivio contiene 2 schede");
     QTest::newRow("no archive in the folder")
         << QStringList{scheda, pdf, out, posizione, QStringLiteral("1"), cartella, QStringLiteral("{folder}vuota")} << 1
         << QStringLiteral("archivio non trovato");

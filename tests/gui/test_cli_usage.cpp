@@ -86,6 +86,17 @@ void TestCliUsage::wrongCallsGiveUsageOnStandardError_data()
     QTest::newRow("missing value") << QStringList{QStringLiteral("esporta"), QStringLiteral("a.xls"),
                                                   QStringLiteral("--cartella")}
                                    << QByteArray("velmora-cli: manca il valore di --cartella");
+    // An empty folder would be the working folder, where an import would create an archive.
+    QTest::newRow("empty folder") << QStringList{QStringLiteral("importa"), QStringLiteral("a.csv"),
+                                                 QStringLiteral("--cartella"), QString()}
+                                  << QByteArray("velmora-cli: il valore di --cartella è vuoto");
+    QTest::newRow("folder of blanks") << QStringList{QStringLiteral("inventario"), QStringLiteral("--cartella"),
+                                                     QStringLiteral("  ")}
+                                      << QByteArray("velmora-cli: il valore di --cartella è vuoto");
+    QTest::newRow("an option given twice")
+        << QStringList{QStringLiteral("qr"),    QStringLiteral("--ecc"), QStringLiteral("L"),
+                       QStringLiteral("--ecc"), QStringLiteral("H"),     QStringLiteral("testo")}
+        << QByteArray("velmora-cli: --ecc indicata più volte");
 }
 
 void TestCliUsage::wrongCallsGiveUsageOnStandardError()

@@ -99,6 +99,8 @@ private slots:
     void duplicateNeedsASavedCard();
     void requiredBoxesInOrder_data();
     void requiredBoxesInOrder();
+    void controlCharactersOnlyWhereTheyBelong_data();
+    void controlCharactersOnlyWhereTheyBelong();
     void saveRunsTheLeaveRuleOfTheBoxBeingEdited();
     void saveStoresTrimmedTextCutToTheField();
     void amountsLongerThanTheBoxAreWorkedOnWhole();
@@ -399,6 +401,49 @@ void TestTfrmArticoli::requiredBoxesInOrder()
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     QCOMPARE(r.text("txtValore"), QStringLiteral("10,00"));  // recomputed all the same
     QVERIFY(!QFile::exists(PercorsoArchivio(r.t.folder()))); // the archive is not opened
+}
+
+void TestTfrmArticoli::controlCharactersOnlyWhereTheyBelong_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("refused"); // the character named, -1: saved
+    QTest::newRow("escape in the code") << "txtCodice" << QStringLiteral("X\x1b[31mROSSO") << 27;
+    QTest::newRow("header in the e-mail") << "txtEmail" << QStringLiteral("a@b.it\r\nBcc: x@y.it") << 13;
+    QTest::newRow("line break in the PEC") << "txtPec" << QStringLiteral("a@pec.it\nb") << 10;
+    QTest::newRow("line break in the phone") << "txtCel" << QStringLiteral("333\n444") << 10;
+    QTest::newRow("bell in the location") << "txtCollocazione" << QStringLiteral("A\aB") << 7;
+    QTest::newRow("line breaks in the description")
+        << "txtDescrizione" << QStringLiteral("Vite M6\r\nacciaio inox") << -1;
+    QTest::newRow("line break and tab in the notes") << "txtNote" << QStringLiteral("prima\nseconda\triga") << -1;
+}
+
+// ESC and the other control characters are never saved; a line break only where it belongs.
+void TestTfrmArticoli::controlCharactersOnlyWhereTheyBelong()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(int, refused);
+    Register r;
+    QVERIFY(r.active);
+    r.fillRequired(QStringLiteral("C1"));
+    r.box(box.toLatin1().constData())->setText(text);
+    r.click("btnSalva");
+    if (refused < 0) {
+        QCOMPARE(r.cards(), 1);
+        const TSchedaArticolo card = r.card(1);
+        QCOMPARE(card.text(box == QLatin1String("txtNote") ? Campo::Note : Campo::Descrizione), text);
+        return;
+    }
+    QCOMPARE(r.t.messages.shown.size(), 1);
+    QCOMPARE(r.t.messages.last().kind, Kind::Warning);
+    QCOMPARE(r.t.messages.last().caption, QStringLiteral("Dati non validi"));
+    QCOMPARE(r.t.messages.last().text, QStringLiteral("Attenzione: la casella contiene un carattere di controllo "
+                                                      "(n. %1) che non si può salvare.\n\nToglierlo e salvare di "
+                                                      "nuovo.")
+                                           .arg(refused));
+    QCOMPARE(QApplication::focusWidget()->objectName(), box);
+    QVERIFY(!QFile::exists(PercorsoArchivio(r.t.folder())));
 }
 
 void TestTfrmArticoli::saveRunsTheLeaveRuleOfTheBoxBeingEdited()

@@ -1,8 +1,10 @@
 #include "platform/colors.h"
 #include "register/tfrmgiacenza.h"
 #include "support/guitest.h"
+#include "support/messagecheck.h"
 #include "support/testcontext.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +64,8 @@ private slots:
     void applyWritesTheResultIntoTheRegister();
     void cancelAndCloseBoxChangeNothing_data();
     void cancelAndCloseBoxChangeNothing();
+    void aReasonAgainstTheChangeIsRefused_data();
+    void aReasonAgainstTheChangeIsRefused();
     void enterWalksToTheButtons();
     void emptyBoxesAndBadTextFallBackToZero();
 };
@@ -239,6 +243,62 @@ void TestTfrmGiacenza::cancelAndCloseBoxChangeNothing()
     QCOMPARE(stock, shownStock);
     QCOMPARE(total, shownTotal);
     QCOMPARE(after, result);
+}
+
+void TestTfrmGiacenza::aReasonAgainstTheChangeIsRefused_data()
+{
+    QTest::addColumn<int>("operazione");
+    QTest::addColumn<QString>("editedStock"); // empty: the register's 10 as filled in
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("refusal"); // empty: applied
+    const auto row = [](const char* name, Operazione operazione, const char* editedStock, const QString& reason,
+                        const char* refusal) {
+        QTest::newRow(name) << int(operazione) << QString::fromUtf8(editedStock) << reason
+                            << QString::fromUtf8(refusal);
+    };
+    const Operazione carico = Operazione::Carico, scarico = Operazione::Scarico;
+    row("sale that adds", carico, "", ReasonSale,
+        "la causale \"Scarico per vendita\" vale soltanto per una diminuzione della giacenza, non per +3");
+    row("load that takes away", scarico, "", ReasonSupplierLoad,
+        "la causale \"Carico da fornitore\" vale soltanto per un aumento della giacenza, non per -3");
+    row("initial stock that takes away", scarico, "", ReasonInitialStock,
+        "la causale \"Giacenza iniziale\" vale soltanto per un aumento della giacenza, non per -3");
+    // The stock edited down in the increase dialog: a correction (-5 from the register's 10), applied
+    // without the reason.
+    row("load below an edited stock", carico, "2", ReasonSupplierLoad, "");
+    row("return that adds", carico, "", ReasonReturn, "");
+    row("correction that adds", carico, "", ReasonInventoryAdjustment, "");
+    row("correction that takes away", scarico, "", ReasonInventoryAdjustment, "");
+    row("other that takes away", scarico, "", ReasonOther, "");
+}
+
+// A reason that says the opposite of the change keeps the dialog open and the register as it was.
+void TestTfrmGiacenza::aReasonAgainstTheChangeIsRefused()
+{
+    QFETCH(int, operazione);
+    QFETCH(QString, editedStock);
+    QFETCH(QString, reason);
+    QFETCH(QString, refusal);
+    TestContext t;
+    bool openAfterApply = false;
+    const QString after = runFromRegister(t, Operazione(operazione), QStringLiteral("10"), [&](QWidget* dialog) {
+        if (!editedStock.isEmpty())
+            edit(dialog, "txtGiacenza")->setText(editedStock);
+        QTest::keyClicks(edit(dialog, "txtQuant"), QStringLiteral("3"));
+        dialog->findChild<QComboBox*>(QStringLiteral("cmbCausale"))->setCurrentText(reason);
+        QTest::mouseClick(button(dialog, "btnApplica"), Qt::LeftButton);
+        openAfterApply = dialog->isVisible();
+    });
+    if (refusal.isEmpty()) {
+        QVERIFY(!openAfterApply);
+        QVERIFY(t.messages.shown.isEmpty());
+        QVERIFY(after != QStringLiteral("10"));
+    } else {
+        QVERIFY(openAfterApply);
+        QCOMPARE(after, QStringLiteral("10"));
+        VELMORA_COMPARE_LAST_MESSAGE(t.messages, FakeMessages::Kind::Warning, QStringLiteral("Causale non valida"),
+                                     QStringLiteral("Attenzione: ") + refusal + u'.');
+    }
 }
 
 void TestTfrmGiacenza::enterWalksToTheButtons()

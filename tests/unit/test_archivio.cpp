@@ -1,4 +1,5 @@
 #include "archive/archivio.h"
+#include "platform/systemerror.h"
 #include "support/archivebuilder.h"
 #include "support/faultchild.h"
 
@@ -11,6 +12,8 @@
 #include <fcntl.h>
 #include <random>
 #include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -223,6 +226,42 @@ TEST_F(ArchivioTest, UnopenableArchiveFails)
     EXPECT_THROW(ApriArchivio(folder), ArchivioError);
     // Nor can a file be created in a folder that does not exist.
     EXPECT_THROW(ApriArchivio(folder + QStringLiteral("missing/")), ArchivioError);
+}
+
+// Each way the archive fails has its own message, never an error number.
+TEST_F(ArchivioTest, AFailureSaysItsCause)
+{
+    ArchiveBuilder().addSamples(1).write(folder);
+    const ChildOutcome full = RunWithFileSizeLimit(sizeOf(folder), [&](QString* message) {
+        try {
+            Archivio a = ApriArchivio(folder);
+            AccodaScheda(a, ArchiveBuilder::sampleCard(2));
+        } catch (const ArchivioError& error) {
+            *message = ArchiveErrorMessage(error);
+            return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(full.ran);
+    EXPECT_FALSE(full.ok);
+    EXPECT_EQ(full.message.toStdString(), "Attenzione: spazio insufficiente sul disco della cartella del programma: "
+                                          "l'archivio non può essere aggiornato.\n\nLiberare spazio sul disco e "
+                                          "riprovare.");
+
+    // A pipe under the archive's name is refused at once, never waited on.
+    QFile::remove(PercorsoArchivio(folder));
+    ASSERT_EQ(mkfifo(QFile::encodeName(PercorsoArchivio(folder)).constData(), 0600), 0);
+    try {
+        ApriArchivio(folder);
+        ADD_FAILURE() << "a pipe was opened as the archive";
+    } catch (const ArchivioError& error) {
+        EXPECT_TRUE(std::string(error.what()).ends_with("non riuscita: non è un file regolare")) << error.what();
+        EXPECT_EQ(ArchiveErrorMessage(error), ArchiveUnreachableText());
+    }
+
+    // An error the program has no words for goes to the log with its number, not to the user.
+    EXPECT_FALSE(SystemErrorText(EHOSTDOWN).contains(QString::number(EHOSTDOWN)));
+    EXPECT_EQ(SystemErrorText(ESPIPE), QStringLiteral("non è un file regolare"));
 }
 
 TEST_F(ArchivioTest, ReadOnlyArchiveCannotBeBrowsed)

@@ -197,6 +197,63 @@ TEST(CsvImport, ReportsEveryProblemRowByRow)
 
 // A file with problems on every row: the preview lists the first ImportPlan::ListedProblems, in
 // row order, and counts the others exactly, a repeated code found past the list among them.
+// ESC and the other control characters are refused in every field, a line break where it can
+// only be a mistake or an injection; each refused row is listed.
+TEST(CsvImport, RefusesControlCharactersWhereTheyDoNotBelong)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("controllo.csv"));
+    QByteArray bytes = CsvExportTitles();
+    const auto row = [&](std::initializer_list<std::pair<Campo, QString>> fields) {
+        AppendCsvExportRow(bytes, ArchiveBuilder::card(fields));
+    };
+    const QString lines = QStringLiteral("Vite M6\r\nacciaio inox");
+    row({{Campo::Codice, QStringLiteral("OK-1")},
+         {Campo::Descrizione, lines},
+         {Campo::Note, QStringLiteral("a\tb\nc")}});
+    row({{Campo::Codice, QStringLiteral("X\x1b[31mROSSO")}});
+    row({{Campo::Codice, QStringLiteral("E-1")}, {Campo::Email, QStringLiteral("a@b.it\r\nBcc: x@y.it")}});
+    row({{Campo::Codice, QStringLiteral("T-1")}, {Campo::Tel, QStringLiteral("02\n1234")}});
+    row({{Campo::Codice, QStringLiteral("M-1")}, {Campo::Marca, QStringLiteral("Bosch\x07")}});
+    WriteBytes(csv, bytes);
+
+    ImportPlan plan;
+    QString error;
+    ASSERT_TRUE(PlanImport(csv, Folder(dir), false, plan, &error)) << error.toStdString();
+    EXPECT_EQ(plan.toAppend, 1);
+    EXPECT_EQ(plan.dropped, 4);
+    const struct
+    {
+        int row;
+        Campo field;
+        const char* text;
+    } expected[] = {
+        {3, Campo::Codice, "carattere di controllo n. 27 non ammesso: riga non importata"},
+        {4, Campo::Email, "un a capo non è ammesso in questo campo: riga non importata"},
+        {5, Campo::Tel, "un a capo non è ammesso in questo campo: riga non importata"},
+        {6, Campo::Marca, "carattere di controllo n. 7 non ammesso: riga non importata"},
+    };
+    std::vector<const ImportProblem*> dropping;
+    for (const ImportProblem& problem : plan.problems) {
+        if (problem.dropsRow)
+            dropping.push_back(&problem);
+    }
+    ASSERT_EQ(dropping.size(), std::size(expected)) << ImportReport(plan).toStdString();
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].text);
+        EXPECT_EQ(dropping[i]->row, expected[i].row);
+        EXPECT_EQ(dropping[i]->field, expected[i].field);
+        EXPECT_EQ(dropping[i]->text().toStdString(), expected[i].text);
+    }
+
+    ImportResult result;
+    ASSERT_TRUE(ApplyImport(plan, Folder(dir), result));
+    const auto cards = Cards(Folder(dir));
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].text(Campo::Descrizione), lines);
+    EXPECT_EQ(cards[0].text(Campo::Note), QStringLiteral("a\tb\nc"));
+}
+
 TEST(CsvImport, ListsTheFirstProblemsAndCountsTheRest)
 {
     QTemporaryDir dir;
@@ -661,21 +718,53 @@ TSchedaArticolo AwkwardCard()
     return card;
 }
 
+// A card whose texts a spreadsheet would run as formulas, or that start with the apostrophe
+// that keeps one from running.
+TSchedaArticolo FormulaCard()
+{
+    return ArchiveBuilder::card({
+        {Campo::Codice, QStringLiteral("=1+1")},
+        {Campo::Tipologia, QStringLiteral("-forte")},
+        {Campo::Marca, QStringLiteral("@SUM(A1)")},
+        {Campo::Collocazione, QStringLiteral("'=già protetto")},
+        {Campo::Tel, QStringLiteral("+39 02 1234567")},
+        {Campo::Cel, QStringLiteral("-")},
+        {Campo::UM, QStringLiteral("''")},
+        {Campo::Descrizione, QStringLiteral("=HYPERLINK(\"http://esempio.it\";\"clic\")")},
+        {Campo::Rigo01, QStringLiteral("'")},
+        {Campo::Rigo02, QStringLiteral("'abc")},
+        // Cut at its field's capacity right after a blank: the blank stays after the apostrophe.
+        {Campo::Rigo03, QStringLiteral("=") + QString(48, u'x') + QLatin1Char(' ')},
+        {Campo::Giacenza, QStringLiteral("-2")},
+        {Campo::Costo, QStringLiteral("1,50")},
+        {Campo::Valore, QStringLiteral("-3,00")},
+        {Campo::Avviso, QStringLiteral("0")},
+    });
+}
+
 TEST(CsvExport, RoundTripGivesTheSameCards)
 {
     QTemporaryDir source;
     ArchiveBuilder builder;
-    builder.addSamples(20).add(AwkwardCard()).add(ArchiveBuilder::card({{Campo::Codice, QStringLiteral("Z")}}));
+    builder.addSamples(20)
+        .add(AwkwardCard())
+        .add(FormulaCard())
+        .add(ArchiveBuilder::card({{Campo::Codice, QStringLiteral("Z")}}));
     builder.write(Folder(source));
     const QString csv = source.filePath(QStringLiteral("esportazione.csv"));
     int written = 0;
     QString error;
     ASSERT_TRUE(WriteCsvExport(csv, Folder(source), nullptr, &written, &error)) << error.toStdString();
-    EXPECT_EQ(written, 22);
+    EXPECT_EQ(written, 23);
     const QByteArray bytes = Bytes(csv);
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
                                  "Codice articolo;Tipologia;Marca e modello;"));
     EXPECT_TRUE(bytes.contains(";\"Ordine   urgente; \"\"subito\"\"\nseconda riga & <b>\";"));
+    // Texts a spreadsheet would run go after an apostrophe; a number stays a number.
+    EXPECT_TRUE(bytes.contains("\r\n\"'=1+1\";\"'-forte\";\"'@SUM(A1)\";\"''=già protetto\";")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains(";\"'=HYPERLINK(\"\"http://esempio.it\"\";\"\"clic\"\")\";"));
+    EXPECT_TRUE(bytes.contains(";-2;\"'''\";1,50;-3,00;")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains(";';'abc;"));
 
     // An empty card of the archive (code "Z" only) comes back with the defaults of a new card.
     QTemporaryDir target;
@@ -696,7 +785,7 @@ TEST(CsvExport, RoundTripGivesTheSameCards)
 TEST(CsvExport, LibreOfficeRoundTripGivesTheSameCards)
 {
     QTemporaryDir source;
-    ArchiveBuilder().addSamples(5).add(AwkwardCard()).write(Folder(source));
+    ArchiveBuilder().addSamples(5).add(AwkwardCard()).add(FormulaCard()).write(Folder(source));
     const QString csv = source.filePath(QStringLiteral("esportazione.csv"));
     ASSERT_TRUE(WriteCsvExport(csv, Folder(source), nullptr, nullptr, nullptr));
 
@@ -720,6 +809,37 @@ TEST(CsvExport, LibreOfficeRoundTripGivesTheSameCards)
         for (int f = 0; f < NumeroCampi; ++f)
             EXPECT_EQ(Field(after[i], Campo(f)), Field(before[i], Campo(f)))
                 << "card " << i + 1 << ", " << CampiScheda()[static_cast<std::size_t>(f)].nome;
+    }
+}
+
+// Our export opened in LibreOffice Calc as a user opens it (standard columns, formulas
+// evaluated): the texts that look like formulas stay texts.
+TEST(CsvExport, LibreOfficeRunsNoFormulaOfTheExport)
+{
+    QTemporaryDir source;
+    ArchiveBuilder().add(FormulaCard()).write(Folder(source));
+    const QString csv = source.filePath(QStringLiteral("esportazione.csv"));
+    ASSERT_TRUE(WriteCsvExport(csv, Folder(source), nullptr, nullptr, nullptr));
+    QString error;
+    const QByteArray saved = ConvertToCsvWithLibreOffice(csv, source.filePath(QStringLiteral("calc")), &error,
+                                                         QStringLiteral("CSV:59,34,76,1,,1040,false,false"));
+    ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+    const auto lines = ParseCsv(saved);
+    ASSERT_GE(lines.size(), 2);
+    const QList<CsvCell>& row = lines[1];
+    ASSERT_GE(row.size(), 16);
+    // The columns of the code, the type, the brand and the description: evaluated, they would
+    // read "2", an error, an error and "clic".
+    const struct
+    {
+        int column;
+        const char* kept;
+    } cells[] = {{0, "1+1"}, {1, "forte"}, {2, "SUM(A1)"}, {15, "HYPERLINK"}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(cell.kept);
+        EXPECT_TRUE(row[cell.column].quoted); // a text cell
+        EXPECT_TRUE(row[cell.column].text.contains(QString::fromUtf8(cell.kept)))
+            << row[cell.column].text.toStdString();
     }
 }
 

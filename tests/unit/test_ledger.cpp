@@ -3,6 +3,7 @@
 #include "ledger/ledgercsv.h"
 #include "ledger/ledgerschema.h"
 #include "ledger/ledgerstate.h"
+#include "platform/problemlog.h"
 #include "platform/textrules.h"
 #include "support/archivebuilder.h"
 #include "support/sqlitetext.h"
@@ -99,6 +100,7 @@ TEST_F(LedgerTest, SaveRecordsTheMovementsThatExplainTheStockChange)
     const std::vector<Row> rows = {
         {"new card with a stock", true, "", "7", {}, {{7, 0, 7, "Giacenza iniziale", ""}}},
         {"new card without stock", true, "", "0", {}, {}},
+        {"new card below zero", true, "", "-3", {}, {{-3, 0, -3, "Rettifica inventariale", ""}}},
         {"one load from the dialog",
          false,
          "10",
@@ -160,10 +162,65 @@ TEST_F(LedgerTest, RefusesAnUnknownReasonAndAStockThatIsNotWhole)
     Ledger ledger = open();
     EXPECT_THROW(
         ledger.saveCard({card(QStringLiteral("A-1"), QStringLiteral("12")), 1, {{}, QStringLiteral("Regalo"), {}}}),
-        std::invalid_argument);
+        StockStepRefused);
     EXPECT_THROW(ledger.saveCard({card(QStringLiteral("A-1"), QStringLiteral("2,5")), 1, {}}), std::invalid_argument);
     EXPECT_EQ(stored(1).text(Campo::Giacenza), QStringLiteral("10"));
     EXPECT_TRUE(ledger.history(1).empty());
+}
+
+// A reason goes one way, except the two that correct; a card has one initial stock.
+TEST_F(LedgerTest, AReasonMustAgreeWithItsQuantity)
+{
+    struct Row
+    {
+        const char* reason;
+        std::int64_t quantity;
+        bool recorded;
+    };
+    const Row rows[] = {
+        {"Carico da fornitore", 3, true},
+        {"Carico da fornitore", -3, false},
+        {"Scarico per vendita", -3, true},
+        {"Scarico per vendita", 3, false},
+        {"Reso", 3, true},
+        {"Reso", -3, false},
+        {"Giacenza iniziale", -3, false},
+        {"Rettifica inventariale", 3, true},
+        {"Rettifica inventariale", -3, true},
+        {"Altro", 3, true},
+        {"Altro", -3, true},
+    };
+    for (const Row& row : rows) {
+        const QString reason = QString::fromUtf8(row.reason);
+        SCOPED_TRACE(row.reason + std::to_string(row.quantity));
+        QFile::remove(Ledger::path(folder()));
+        writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
+        Ledger ledger = open();
+        if (row.recorded) {
+            EXPECT_EQ(ledger.moveStock(1, row.quantity, reason, {}).movements.at(0).reason, reason);
+        } else {
+            EXPECT_THROW(ledger.moveStock(1, row.quantity, reason, {}), StockStepRefused);
+            EXPECT_THROW(ledger.saveCard({card(QStringLiteral("A-1"), QString::number(10 + row.quantity)),
+                                          1,
+                                          {{{row.quantity, reason, {}}}, {}, {}}}),
+                         StockStepRefused);
+            EXPECT_EQ(stored(1).text(Campo::Giacenza), QStringLiteral("10"));
+            EXPECT_TRUE(ledger.history(1).empty());
+        }
+    }
+
+    // The initial stock, once: then only a correction changes the figure without a load or sale.
+    QFile::remove(Ledger::path(folder()));
+    writeCards({card(QStringLiteral("A-1"), QStringLiteral("0"))});
+    Ledger ledger = open();
+    ledger.moveStock(1, 10, ReasonInitialStock, {});
+    EXPECT_THROW(ledger.moveStock(1, 5, ReasonInitialStock, {}), StockStepRefused);
+    const std::vector<StockStep> twice{{4, ReasonInitialStock, {}}, {3, ReasonInitialStock, {}}};
+    EXPECT_THROW(ledger.saveCard({card(QStringLiteral("B-1"), QStringLiteral("7")), 0, {twice, {}, {}}}),
+                 StockStepRefused);
+    ledger.moveStock(1, 5, ReasonInventoryAdjustment, {});
+    EXPECT_EQ(stored(1).text(Campo::Giacenza), QStringLiteral("15"));
+    EXPECT_EQ(ledger.history(1).size(), 2u);
 }
 
 TEST_F(LedgerTest, MoveStockAddsToTheStoredCardAndRecomputesItsValue)
@@ -904,6 +961,40 @@ TEST_F(LedgerTest, ABatchChunkWithABadStockWritesNothing)
 
 // What a movement keeps of a card's code and description: the text as the card reads it, without
 // the blanks around it, taken straight from the bytes when they are well-formed UTF-8.
+// Each cause of an unusable ledger has its own sentence; the failed statement and the codes are
+// for the problem log only.
+TEST(LedgerErrorMessages, EachCauseItsOwnSentence)
+{
+    using Cause = LedgerError::Cause;
+    const QString statement = QStringLiteral("(SQLite 13: database or disk is full; errno 28; INSERT INTO movimenti)");
+    const struct
+    {
+        Cause cause;
+        const char* start;
+    } cases[] = {
+        {Cause::Busy, "Attenzione: il registro dei movimenti di magazzino è in uso da un'altra copia del programma"},
+        {Cause::DiskFull, "Attenzione: spazio insufficiente sul disco della cartella del programma"},
+        {Cause::Denied, "Attenzione: il sistema non permette di accedere al registro dei movimenti di magazzino "
+                        "(accesso negato).\n\nAccertarsi di possedere i privilegi di scrittura"},
+        {Cause::Other, "Attenzione: il registro dei movimenti di magazzino non può essere usato (accesso "
+                       "negato).\n\nIl problema è descritto nel file Velmora.log"},
+    };
+    QTemporaryDir dir;
+    ProblemLog::SetFolder(dir.path() + QLatin1Char('/'));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        const QString text = LedgerErrorMessage(
+            LedgerError(LedgerError::Kind::Inaccessible, QStringLiteral("accesso negato"), c.cause, statement));
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.start))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Accertarsi")), c.cause == Cause::Denied);
+        EXPECT_FALSE(text.contains(QStringLiteral("INSERT")) || text.contains(QStringLiteral("SQLite")));
+    }
+    ProblemLog::SetFolder({});
+    QFile log(ProblemLog::Path(dir.path() + QLatin1Char('/')));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count(statement.toUtf8()), 4);
+}
+
 TEST(LedgerCardText, TrimmedUtf8IsTheCardsTextWithoutBlanks)
 {
     const struct

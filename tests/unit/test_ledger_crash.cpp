@@ -171,9 +171,14 @@ void saveForever(const QString& folder, unsigned seed)
             saveBatch(folder, random);
             break;
         case 0:
-        case 1:
-            ledger.moveStock(position, quantity, StockReasons()[random() % 6], QStringLiteral("mossa"));
+        case 1: {
+            // Any reason but the initial stock (once per card), in a direction it allows.
+            QString reason = StockReasons()[1 + random() % 5];
+            if (!ReasonRefusal(reason, quantity).isEmpty())
+                reason = ReasonInventoryAdjustment;
+            ledger.moveStock(position, quantity, reason, QStringLiteral("mossa"));
             break;
+        }
         case 2:
             card.setText(Campo::Giacenza, QString::number(random() % 50));
             ledger.saveCard({card, position, {}});
