@@ -6,7 +6,7 @@ BUILD_DIR := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAM_DIR := $(BUILD_DIR)/Velmora
 
-.PHONY: all deps configure build run test bench format format-check tidy asan-test tsan-test fuzz clean
+.PHONY: all deps configure build run test package bench format format-check tidy asan-test tsan-test fuzz clean
 
 all: build
 
@@ -25,6 +25,10 @@ run: build
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+
+# The Debian package build/velmora_<version>_<arch>.deb (CPack, see packaging/CMakeLists.txt).
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 # Builds only what the benchmarks need, not the window tests.
 bench: configure

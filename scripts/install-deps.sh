@@ -27,6 +27,9 @@ PACKAGES=(
   xvfb xauth imagemagick poppler-utils
   # LibreOffice Calc without a screen: the tests open our spreadsheet files with it
   libreoffice-calc-nogui
+  # the Debian package (make package) and its checks: lintian, the desktop entry, the AppStream
+  # metadata, the menu entry started as a desktop starts it, the window it opens
+  lintian desktop-file-utils appstream dex x11-utils
 )
 
 missing=()

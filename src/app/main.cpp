@@ -1,5 +1,9 @@
+#include "app/datafolder.h"
+#include "app/programusage.h"
 #include "app/startup.h"
+#include "app/tfrmcartelladati.h"
 #include "app/windowwiring.h"
+#include "config/velmora_config.h"
 #include "ledger/ledger.h"
 #include "platform/appcontext.h"
 #include "platform/appsetup.h"
@@ -13,8 +17,37 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// "--help" and "--version" answer on standard output without opening a window; any other
+// argument is left to Qt, as before.
+bool answeredFromCommandLine(int argc, char* argv[], int* exitCode)
+{
+    if (argc != 2)
+        return false;
+    const char* argument = argv[1];
+    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+        std::fputs(ProgramUsage().toUtf8().constData(), stdout);
+    } else if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-v") == 0) {
+        std::printf("velmora %s\n", velmora::config::kVersion);
+    } else {
+        return false;
+    }
+    *exitCode = 0;
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    int exitCode = 0;
+    if (answeredFromCommandLine(argc, argv, &exitCode))
+        return exitCode;
+
     QApplication app(argc, argv);
     SetUpApplication(app);
     // Main-level windows hand the screen to each other by hiding themselves; the program ends
@@ -27,8 +60,19 @@ int main(int argc, char* argv[])
     QtReportSink reports(messages);
     WindowRegistry windows;
 
+    const QString executable = QCoreApplication::applicationFilePath();
+    const UserPlaces user = CurrentUserPlaces();
+    const QString personalFolder = WithTrailingSeparator(user.homeFolder) + QStringLiteral("Velmora/");
+    const std::optional<QString> dataFolder =
+        DataFolderAtStart(FindDataFolder(executable, user), user, messages, [&](const QString& proposed) {
+            return TfrmCartellaDati::Ask(messages, personalFolder, proposed);
+        });
+    if (!dataFolder)
+        return 1;
+
     AppContext ctx;
-    ctx.programFolder = ProgramFolderOf(QCoreApplication::applicationFilePath());
+    ctx.programFolder = *dataFolder;
+    ctx.userGuide = UserGuidePath(executable);
     ProblemLog::SetFolder(ctx.programFolder);
     ctx.messages = &messages;
     ctx.shell = &shell;

@@ -60,5 +60,5 @@ void TfrmGuida::btnChiudiClick()
 
 void TfrmGuida::OpenGuide()
 {
-    m_ctx.shell->openFile(m_ctx.programFolder + QStringLiteral("Guida.pdf"));
+    m_ctx.shell->openFile(m_ctx.userGuide);
 }

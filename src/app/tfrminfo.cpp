@@ -16,6 +16,7 @@ TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* parent)
     m_ui->setupUi(this);
     SetUpFixedDialog(this);
     SetWindowBackground(this, velmora::colors::LightGrey);
+    m_ui->lblVersione->setText(QStringLiteral("Versione %1").arg(QString::fromUtf8(velmora::config::kVersion)));
     m_ui->lblEmail->setText(QString::fromUtf8(velmora::config::kSupportEmail));
     AttachLink(m_ui->cmdEmail, m_ui->lblEmail, [this] { OpenMail(); });
     connect(m_ui->btnChiudi, &QPushButton::clicked, this, &TfrmInfo::btnChiudiClick);

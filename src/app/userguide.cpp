@@ -206,9 +206,12 @@ std::unique_ptr<QTextDocument> BuildUserGuide()
         "h1 { color: #1F4E8C; font-size: 22pt; } h2 { color: #1F4E8C; font-size: 15pt; margin-top: 18px; } "
         "p.caption { color: #1B2533; font-style: italic; font-size: 9pt; }"));
 
-    QString html = QStringLiteral(
-        "<h1>Velmora</h1><p style=\"font-size: 13pt; color: #E8833A;\"><b>Guida all'utilizzo del software</b></p>"
-        "<p>Schedario articoli e stampa di etichette con codice QR su fogli A4.</p>");
+    QString html =
+        QStringLiteral(
+            "<h1>Velmora</h1><p style=\"font-size: 13pt; color: #E8833A;\"><b>Guida all'utilizzo del software</b></p>"
+            "<p>Schedario articoli e stampa di etichette con codice QR su fogli A4.</p>"
+            "<p>Versione %1</p>")
+            .arg(QString::fromUtf8(velmora::config::kVersion).toHtmlEscaped());
     WindowPictures pictures;
     int number = 0;
     for (const Chapter& chapter : Chapters()) {

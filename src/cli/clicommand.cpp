@@ -1,5 +1,7 @@
 #include "cli/clicommand.h"
 
+#include "app/datafolder.h"
+#include "app/programusage.h"
 #include "archive/archivio.h"
 #include "platform/problemlog.h"
 #include "platform/programfolder.h"
@@ -87,11 +89,20 @@ QString generalUsage(const std::vector<CliCommand>& commands)
     QString text = QStringLiteral("Uso: %1 COMANDO [OPZIONI] [ARGOMENTI]\n"
                                   "     %1 help COMANDO  oppure  %1 COMANDO --help\n"
                                   "     %1 --version\n"
+                                  "Stampe, esportazioni e importazioni di Velmora dalla riga di comando.\n"
                                   "\nComandi:\n")
                        .arg(kProgram);
     for (const CliCommand& command : commands)
         text += usageEntry(command.name, command.summary);
-    return text;
+    return text + u'\n' + DataFolderUsage();
+}
+
+// A sentence of the windows as a message of the command line, which starts in lower case.
+QString asMessage(QString sentence)
+{
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toLower();
+    return sentence;
 }
 
 int generalUsageError(const QString& problem, const std::vector<CliCommand>& commands)
@@ -211,7 +222,7 @@ CliOption FolderOption()
     // An empty folder would silently mean the working folder, where an import creates an archive.
     return {QStringLiteral("cartella"),
             QStringLiteral("DIR"),
-            QStringLiteral("la cartella del programma con l'archivio (di norma quella di velmora-cli)"),
+            QStringLiteral("la cartella dei dati con l'archivio (di norma quella di Velmora)"),
             false,
             0,
             false};
@@ -240,16 +251,40 @@ QString CliCall::argument(int index) const
     return index < all.size() ? all.at(index) : QString();
 }
 
-QString CliCall::programFolder() const
+std::optional<QString> CliCall::programFolder() const
 {
     if (isSet(QStringLiteral("cartella")))
         return WithTrailingSeparator(QDir(value(QStringLiteral("cartella"))).absolutePath());
-    return ProgramFolderOf(QCoreApplication::applicationFilePath());
+    const DataFolder found = FindDataFolder(QCoreApplication::applicationFilePath(), CurrentUserPlaces());
+    switch (found.kind) {
+    case DataFolder::Kind::Portable:
+    case DataFolder::Kind::Chosen:
+        return found.folder;
+    case DataFolder::Kind::NotChosen: {
+        // The windows ask on their first start; a command takes the folder they propose.
+        QString error;
+        if (!PrepareDataFolder(found.folder, &error)) {
+            fail(QStringLiteral("cartella dei dati non pronta: %1").arg(error));
+            return std::nullopt;
+        }
+        return found.folder;
+    }
+    case DataFolder::Kind::Missing:
+        fail(asMessage(DataFolderMissingText(found.folder)) + QStringLiteral("; un'altra si indica con --cartella"));
+        return std::nullopt;
+    case DataFolder::Kind::SettingsUnreadable:
+        fail(asMessage(SettingsUnreadableText(found.folder)) + QStringLiteral("; si indica con --cartella"));
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> CliCall::archiveFolder() const
 {
-    const QString folder = programFolder();
+    const std::optional<QString> found = programFolder();
+    if (!found)
+        return std::nullopt;
+    const QString folder = *found;
     if (!QFileInfo(folder).isDir()) {
         fail(QStringLiteral("la cartella %1 non esiste").arg(QDir::toNativeSeparators(folder)));
         return std::nullopt;

@@ -77,9 +77,11 @@ public:
     QStringList arguments() const;
     QString argument(int index) const;
 
-    // The program folder named by --cartella, or the folder of the executable; with a
-    // trailing separator.
-    QString programFolder() const;
+    // The program folder named by --cartella, or else the data folder (FindDataFolder: the
+    // executable's folder when it is a program folder, the one chosen, or ~/Velmora made ready
+    // when nothing was chosen yet); with a trailing separator. Nothing, after saying why (the
+    // command then ends with kCliFailed), when the data folder is not there.
+    std::optional<QString> programFolder() const;
     // The program folder when it holds an archive; otherwise says why and gives nothing, and
     // the command ends with kCliFailed. Reading never creates an archive.
     std::optional<QString> archiveFolder() const;

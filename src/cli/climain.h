@@ -1,6 +1,7 @@
 #pragma once
 #include "cli/clicommand.h"
 #include "cli/commands.h"
+#include "config/velmora_config.h"
 #include "ledger/ledgerlock.h"
 #include "platform/coresetup.h"
 
@@ -18,7 +19,7 @@ int RunCliProgram(int argc, char* argv[], void (*setUp)(Application&), const Dra
     std::vector<QByteArray> arguments(argv + 1, argv + argc);
     int qtArgc = 1;
     Application app(qtArgc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(velmora::config::kVersion));
     setUp(app);
     // A command that must wait for another copy (an import) says so rather than seem to hang.
     SetLedgerWaitNotice([](const QString& text) {

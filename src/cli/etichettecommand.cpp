@@ -49,13 +49,23 @@ std::optional<double> offset(const CliCall& call, const QString& option, double 
     return std::nullopt;
 }
 
-std::optional<Layout> layoutOf(const CliCall& call)
+// The layout of the call; nothing after saying why, with the exit code in *failure.
+std::optional<Layout> layoutOf(const CliCall& call, int* failure)
 {
-    // Offsets given override the saved calibration; without them it applies as in the windows.
-    const Calibrazione saved = LeggiCalibrazione(call.programFolder());
+    *failure = kCliUsage;
     const std::optional<int> inizio = wholeNumber(call, QStringLiteral("inizio"), 1, EtichettePerFoglio, 1);
     if (!inizio)
         return std::nullopt;
+    // Offsets given override the saved calibration; without them it applies as in the windows.
+    Calibrazione saved;
+    if (!call.isSet(QStringLiteral("scostamento-x")) || !call.isSet(QStringLiteral("scostamento-y"))) {
+        const std::optional<QString> folder = call.programFolder();
+        if (!folder) {
+            *failure = kCliFailed;
+            return std::nullopt;
+        }
+        saved = LeggiCalibrazione(*folder);
+    }
     const std::optional<double> x = offset(call, QStringLiteral("scostamento-x"), saved.x);
     if (!x)
         return std::nullopt;
@@ -147,9 +157,10 @@ bool typedLabel(const CliCall& call)
 
 int runEtichette(const CliCall& call)
 {
-    const std::optional<Layout> layout = layoutOf(call);
+    int failure = kCliUsage;
+    const std::optional<Layout> layout = layoutOf(call, &failure);
     if (!layout)
-        return kCliUsage;
+        return failure;
     // With a typed label, --cartella only names the program folder (and its calibration).
     const bool typed = typedLabel(call);
     if (typed && call.isSet(QStringLiteral("posizioni")))

@@ -9,7 +9,10 @@ namespace {
 
 int runImporta(const CliCall& call)
 {
-    const QString folder = call.programFolder();
+    const std::optional<QString> found = call.programFolder();
+    if (!found)
+        return kCliFailed;
+    const QString& folder = *found;
     ImportPlan plan;
     QString error;
     if (!PlanImport(call.argument(0), folder, call.isSet(QStringLiteral("aggiorna")), plan, &error))

@@ -16,6 +16,7 @@ class WindowRegistry;
 struct AppContext
 {
     QString programFolder; // with a trailing separator
+    QString userGuide;     // the user guide, Guida.pdf
     Messages* messages = nullptr;
     DesktopShell* shell = nullptr;
     Clock* clock = nullptr;

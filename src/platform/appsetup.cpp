@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -51,4 +52,7 @@ void SetUpApplication(QApplication& app)
         QApplication::setStyle(style);
     installItalianTranslation(app);
     installFontSubstitutes();
+    // Every window's icon, and the desktop entry that names the same icon on the menu.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/velmora.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
 }

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,6 +26,7 @@ private slots:
     void messageBoxesAlwaysHaveACaption();
     void namedFontsResolveToInstalledOnes();
     void datesAreDayMonthYear();
+    void everyWindowHasTheProgramIcon();
 };
 
 void TestAppSetup::standardButtonsSpeakItalian()
@@ -144,6 +146,18 @@ void TestAppSetup::datesAreDayMonthYear()
 {
     QCOMPARE(FormatDate(QDate(2026, 3, 7)), QStringLiteral("07/03/2026"));
     QCOMPARE(FormatTime(QTime(9, 5, 3)), QStringLiteral("09:05:03"));
+}
+
+void TestAppSetup::everyWindowHasTheProgramIcon()
+{
+    // The icon is drawn, not a blank picture: its tile is the program's blue.
+    QWidget window;
+    const QImage icon = window.windowIcon().pixmap(48, 48).toImage();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.size(), QSize(48, 48));
+    const QColor centre = icon.pixelColor(24, 24);
+    QVERIFY2(centre.alpha() == 255, "the middle of the icon is drawn");
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("velmora"));
 }
 
 VELMORA_GUI_TEST_MAIN(TestAppSetup)

@@ -104,6 +104,10 @@ void TestHelpWindows::windowsLookAsDesigned()
     QVERIFY2(labels.first()->text().contains(linkText), qPrintable(labels.first()->text()));
     QVERIFY(labels.first()->font().underline());
     QCOMPARE(TextColour(labels.first()), QColor(0x80, 0, 0));
+    if (auto* version = window->findChild<QLabel*>(QStringLiteral("lblVersione")))
+        QCOMPARE(version->text(), QStringLiteral("Versione " VELMORA_VERSION));
+    else
+        QVERIFY2(!qobject_cast<TfrmInfo*>(window.get()), "the information window shows the version");
 
     window->show();
     QTest::mouseClick(close, Qt::LeftButton);

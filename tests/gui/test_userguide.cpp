@@ -24,6 +24,7 @@ void TestUserGuide::holdsTheHelpTextsInChapters()
                               "Applicazione Stampa etichette su fogli A4", "Esportazione archivio in Microsoft Excel",
                               "Informazioni e assistenza"})
         QVERIFY2(text.contains(QString::fromUtf8(title)), title);
+    QVERIFY(text.contains(QStringLiteral("Versione " VELMORA_VERSION)));
     QStringList paragraphs = ProductIntroParagraphs() + RegisterHelp().paragraphs + LabelSheetHelp().paragraphs +
                              TableExportHelp().paragraphs + SharingParagraphs() + SharedFolderParagraphs();
     paragraphs << PasswordParagraph() << PasswordLimitsParagraphs() << SpreadsheetExportParagraph();

@@ -5,6 +5,7 @@
 TestContext::TestContext()
 {
     ctx.programFolder = WithTrailingSeparator(dir.path());
+    ctx.userGuide = ctx.programFolder + QStringLiteral("Guida.pdf");
     ctx.messages = &messages;
     ctx.shell = &shell;
     ctx.clock = &clock;

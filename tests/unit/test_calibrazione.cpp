@@ -1,4 +1,5 @@
 #include "labels/calibrazione.h"
+#include "support/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,15 +16,7 @@ QString Folder(const QTemporaryDir& dir)
 
 void Write(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
 }
 
 TEST(Calibrazione, OffsetsAreCommaNumbersWithinTenMillimetres)
@@ -58,7 +51,7 @@ TEST(Calibrazione, SavedValuesComeBackAndOtherSettingsStay)
     QString error;
     ASSERT_TRUE(ScriviCalibrazione(Folder(dir), {1.5, -0.7}, &error)) << error.toStdString();
     EXPECT_EQ(LeggiCalibrazione(Folder(dir)), (Calibrazione{1.5, -0.7}));
-    const QByteArray bytes = Read(path);
+    const QByteArray bytes = ReadFileBytes(path);
     EXPECT_TRUE(bytes.startsWith("; impostazioni\r\n[Altro]\r\nChiave=valore\r\n"));
     EXPECT_TRUE(bytes.contains("ScostamentoX=1,5\r\n"));
     EXPECT_TRUE(bytes.contains("ScostamentoY=-0,7"));
