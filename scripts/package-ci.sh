@@ -36,7 +36,7 @@ lintian --fail-on error --info "$deb"
 echo "=== desktop entry and metadata"
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/velmora.desktop"
-appstreamcli validate --no-net "$work/root/usr/share/metainfo/velmora.metainfo.xml"
+appstreamcli validate --no-net "$work"/root/usr/share/metainfo/*.metainfo.xml
 
 echo "=== install"
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "./$deb"
@@ -74,7 +74,7 @@ gui_home="$work/gui-home"
 mkdir -p "$gui_home"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
-  HOME="$1" dex -w /usr/share/applications/velmora.desktop &
+  env -u XDG_CONFIG_HOME HOME="$1" dex -w /usr/share/applications/velmora.desktop &
   launcher=$!
   # The window appears within 20 seconds, or the check fails.
   for _ in $(seq 200); do

@@ -41,13 +41,16 @@ staged_install("${STAGE}/system" --component debian --prefix /usr)
 expect_files("${STAGE}/system/usr"
   bin/velmora bin/velmora-cli
   share/applications/velmora.desktop
-  share/metainfo/velmora.metainfo.xml
   share/icons/hicolor/scalable/apps/velmora.svg
   share/icons/hicolor/48x48/apps/velmora.png
   share/icons/hicolor/128x128/apps/velmora.png
   share/icons/hicolor/256x256/apps/velmora.png
   share/man/man1/velmora.1.gz share/man/man1/velmora-cli.1.gz
   share/doc/velmora/Guida.pdf share/doc/velmora/copyright share/doc/velmora/changelog.gz)
+file(GLOB metainfo "${STAGE}/system/usr/share/metainfo/*.velmora.metainfo.xml")
+if(NOT metainfo)
+  message(FATAL_ERROR "no AppStream metadata in ${STAGE}/system/usr/share/metainfo")
+endif()
 # A system program keeps no data beside itself: the data folder is the user's.
 file(GLOB_RECURSE data "${STAGE}/system/*.dll" "${STAGE}/system/*.edb" "${STAGE}/system/*.ini")
 if(data)
