@@ -1,4 +1,6 @@
 #pragma once
+#include "support/faultchild.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -42,8 +44,7 @@ inline CliRun RunProcess(const QString& program, const QStringList& args, const 
     if (fileSizeLimit) {
         process.setChildProcessModifier([bytes = *fileSizeLimit] {
             std::signal(SIGXFSZ, SIG_DFL);
-            const rlimit limit{bytes, bytes};
-            setrlimit(RLIMIT_FSIZE, &limit);
+            LimitFileSize(static_cast<long long>(bytes));
         });
     }
     process.start(program, args);

@@ -2,6 +2,7 @@
 #include "ledger/ledger.h"
 #include "support/archivebuilder.h"
 #include "support/clirun.h"
+#include "support/faultchild.h"
 #include "support/guitest.h"
 #include "support/sqlitetext.h"
 
@@ -46,24 +47,18 @@ struct Folder : CliFolder
 // made; false when it did not get that far.
 bool KillImportPartWay(const QString& folder)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        try {
-            Ledger ledger = Ledger::openForWriting(folder);
-            LedgerBatch movements = ledger.beginBatch(LedgerBatch::ImportNote);
-            Archivio archive = ApriArchivio(folder);
-            ArchiveBatch cards(archive);
-            const TSchedaArticolo card = ArchiveBuilder::card(
-                {{Campo::Codice, QStringLiteral("RONDELLA")}, {Campo::Giacenza, QStringLiteral("7")}});
-            movements.write({{card, 0, {}}}, cards);
-            raise(SIGKILL);
-        } catch (...) {
-        }
-        _exit(1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status);
+    FaultChild import([&] {
+        Ledger ledger = Ledger::openForWriting(folder);
+        LedgerBatch movements = ledger.beginBatch(LedgerBatch::ImportNote);
+        Archivio archive = ApriArchivio(folder);
+        ArchiveBatch cards(archive);
+        const TSchedaArticolo card =
+            ArchiveBuilder::card({{Campo::Codice, QStringLiteral("RONDELLA")}, {Campo::Giacenza, QStringLiteral("7")}});
+        movements.write({{card, 0, {}}}, cards);
+        raise(SIGKILL);
+        return 1;
+    });
+    return import.wait().killed();
 }
 
 // Runs velmora-cli as a user who may read the folder and its files but write none of them:
@@ -88,8 +83,7 @@ CliRun RunWhereOnlyReading(const CliFolder& folder, QStringList args, bool archi
         arg.replace(QStringLiteral("{out}"), out.path() + QLatin1Char('/'));
     QProcess process;
     process.setChildProcessModifier([] {
-        constexpr gid_t kNobody = 65534;
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        if (!BecomeAnotherUser())
             _exit(77);
     });
     args << QStringLiteral("--cartella") << folder.path();
