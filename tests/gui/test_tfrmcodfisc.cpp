@@ -2,6 +2,7 @@
 #include "checks/tfrmcodfisc.h"
 #include "checks/tfrmiva.h"
 #include "platform/colors.h"
+#include "support/codecheckdialog.h"
 #include "support/guitest.h"
 #include "support/messagecheck.h"
 #include "support/testcontext.h"
@@ -21,14 +22,11 @@ const QString kWrong = QStringLiteral("Attenzione: il codice fiscale digitato è
 const QString kLengthText = QStringLiteral("Attenzione: il codice fiscale deve essere composto da 16 caratteri "
                                            "alfanumerici.\n\nAccertarsi di aver digitato i dati correttamente.");
 
-QLineEdit* box(QWidget& dialog)
+// The dialog on a test context of its own.
+struct FiscalCodeDialog : CodeCheckDialog<TfrmCodFisc>
 {
-    return dialog.findChild<QLineEdit*>(QStringLiteral("txtCodice"));
-}
-QPushButton* button(QWidget& dialog)
-{
-    return dialog.findChild<QPushButton*>(QStringLiteral("cmdCodFisc"));
-}
+    FiscalCodeDialog() : CodeCheckDialog("cmdCodFisc") {}
+};
 
 } // namespace
 
@@ -49,22 +47,21 @@ private slots:
 
 void TestTfrmCodFisc::formMatchesTheDesign()
 {
-    TestContext t;
-    TfrmCodFisc dialog(t.ctx);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral(" Controllo codice fiscale"));
-    QCOMPARE(dialog.size(), QSize(454, 260));
-    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblInfo"))->text(),
+    FiscalCodeDialog d;
+    QCOMPARE(d.dialog.windowTitle(), QStringLiteral(" Controllo codice fiscale"));
+    QCOMPARE(d.dialog.size(), QSize(454, 260));
+    QCOMPARE(d.dialog.minimumSize(), d.dialog.maximumSize());
+    QCOMPARE(d.dialog.findChild<QLabel*>(QStringLiteral("lblInfo"))->text(),
              QStringLiteral("Inserire il codice fiscale e premere il pulsante di controllo."));
-    QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("imgTitolo"))->geometry(), QRect(16, 16, 421, 73));
-    QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("panCodFisc"))->geometry(), QRect(16, 124, 421, 60));
-    QCOMPARE(box(dialog)->geometry(), QRect(14, 14, 387, 26));
-    QCOMPARE(box(dialog)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    QVERIFY(box(dialog)->font().bold());
-    QCOMPARE(button(dialog)->geometry(), QRect(120, 200, 217, 41));
-    QCOMPARE(button(dialog)->text(), QStringLiteral("Controlla"));
-    QCOMPARE(button(dialog)->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(!button(dialog)->isEnabled());
+    QCOMPARE(d.dialog.findChild<QWidget*>(QStringLiteral("imgTitolo"))->geometry(), QRect(16, 16, 421, 73));
+    QCOMPARE(d.dialog.findChild<QWidget*>(QStringLiteral("panCodFisc"))->geometry(), QRect(16, 124, 421, 60));
+    QCOMPARE(d.box()->geometry(), QRect(14, 14, 387, 26));
+    QCOMPARE(d.box()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    QVERIFY(d.box()->font().bold());
+    QCOMPARE(d.button()->geometry(), QRect(120, 200, 217, 41));
+    QCOMPARE(d.button()->text(), QStringLiteral("Controlla"));
+    QCOMPARE(d.button()->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!d.button()->isEnabled());
 }
 
 void TestTfrmCodFisc::checkJudgesTheCode_data()
@@ -98,89 +95,76 @@ void TestTfrmCodFisc::checkJudgesTheCode()
     QFETCH(QString, text);
     QFETCH(bool, closed);
 
-    TestContext t;
-    TfrmCodFisc dialog(t.ctx);
-    dialog.setCode(preset);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(box(dialog)->text(), preset.toUpper()); // letters are shown in capitals
-    QVERIFY(button(dialog)->isEnabled());
+    FiscalCodeDialog d;
+    d.dialog.setCode(preset);
+    QVERIFY(d.show());
+    QCOMPARE(d.box()->text(), preset.toUpper()); // letters are shown in capitals
+    QVERIFY(d.button()->isEnabled());
 
-    QTest::mouseClick(button(dialog), Qt::LeftButton);
-    QCOMPARE(t.messages.shown.size(), 1);
-    VELMORA_COMPARE_LAST_MESSAGE(t.messages, kind, caption, text);
-    QCOMPARE(!dialog.isVisible(), closed);
+    QTest::mouseClick(d.button(), Qt::LeftButton);
+    QCOMPARE(d.t.messages.shown.size(), 1);
+    VELMORA_COMPARE_LAST_MESSAGE(d.t.messages, kind, caption, text);
+    QCOMPARE(!d.dialog.isVisible(), closed);
     if (!closed)
-        QTRY_VERIFY(box(dialog)->hasFocus());
+        QTRY_VERIFY(d.box()->hasFocus());
 }
 
 void TestTfrmCodFisc::buttonAndEnterFollowTheLength()
 {
-    TestContext t;
-    TfrmCodFisc dialog(t.ctx);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    box(dialog)->setFocus();
+    FiscalCodeDialog d;
+    QVERIFY(d.showWithFocusInTheBox());
 
-    QTest::keyClicks(box(dialog), QStringLiteral("RSSMRA85T10A562"));
-    QVERIFY(!button(dialog)->isEnabled());
-    QTest::keyClick(box(dialog), Qt::Key_Return);
-    QVERIFY(t.messages.shown.isEmpty());
-    QVERIFY(dialog.isVisible());
+    QTest::keyClicks(d.box(), QStringLiteral("RSSMRA85T10A562"));
+    QVERIFY(!d.button()->isEnabled());
+    QTest::keyClick(d.box(), Qt::Key_Return);
+    QVERIFY(d.t.messages.shown.isEmpty());
+    QVERIFY(d.dialog.isVisible());
 
-    QTest::keyClick(box(dialog), Qt::Key_S);
-    QVERIFY(button(dialog)->isEnabled());
-    QTest::keyClick(box(dialog), Qt::Key_X); // the box is full
-    QCOMPARE(box(dialog)->text(), QStringLiteral("RSSMRA85T10A562S"));
-    QTest::keyClick(box(dialog), Qt::Key_Enter);
-    QCOMPARE(t.messages.shown.size(), 1);
-    QCOMPARE(t.messages.last().text, kValid);
-    QVERIFY(!dialog.isVisible());
+    QTest::keyClick(d.box(), Qt::Key_S);
+    QVERIFY(d.button()->isEnabled());
+    QTest::keyClick(d.box(), Qt::Key_X); // the box is full
+    QCOMPARE(d.box()->text(), QStringLiteral("RSSMRA85T10A562S"));
+    QTest::keyClick(d.box(), Qt::Key_Enter);
+    QCOMPARE(d.t.messages.shown.size(), 1);
+    QCOMPARE(d.t.messages.last().text, kValid);
+    QVERIFY(!d.dialog.isVisible());
 }
 
 void TestTfrmCodFisc::lengthCountsCharacters()
 {
     // An accented letter is one character (and two bytes): the button and Enter wait for 16
     // characters, and the check then finds the code too long.
-    TestContext t;
-    TfrmCodFisc dialog(t.ctx);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    box(dialog)->setFocus();
-    QTest::keyClicks(box(dialog), QStringLiteral("RSSMRÀ85T10A562"));
-    QTest::keyClick(box(dialog), Qt::Key_Return);
-    QVERIFY(!button(dialog)->isEnabled());
-    QVERIFY(t.messages.shown.isEmpty());
+    FiscalCodeDialog d;
+    QVERIFY(d.showWithFocusInTheBox());
+    QTest::keyClicks(d.box(), QStringLiteral("RSSMRÀ85T10A562"));
+    QTest::keyClick(d.box(), Qt::Key_Return);
+    QVERIFY(!d.button()->isEnabled());
+    QVERIFY(d.t.messages.shown.isEmpty());
 
-    QTest::keyClick(box(dialog), Qt::Key_S);
-    QVERIFY(button(dialog)->isEnabled());
-    QTest::keyClick(box(dialog), Qt::Key_Return);
-    QCOMPARE(t.messages.shown.size(), 1);
-    VELMORA_COMPARE_LAST_MESSAGE(t.messages, int(Kind::Warning), QStringLiteral("Dati inesatti"), kLengthText);
-    QVERIFY(dialog.isVisible());
+    QTest::keyClick(d.box(), Qt::Key_S);
+    QVERIFY(d.button()->isEnabled());
+    QTest::keyClick(d.box(), Qt::Key_Return);
+    QCOMPARE(d.t.messages.shown.size(), 1);
+    VELMORA_COMPARE_LAST_MESSAGE(d.t.messages, int(Kind::Warning), QStringLiteral("Dati inesatti"), kLengthText);
+    QVERIFY(d.dialog.isVisible());
 }
 
 void TestTfrmCodFisc::typingRefusesBlanksAndCapitalises()
 {
-    TestContext t;
-    TfrmCodFisc dialog(t.ctx);
-    dialog.show();
-    box(dialog)->setFocus();
-    QTest::keyClicks(box(dialog), QStringLiteral(" rss mra 85"));
-    QCOMPARE(box(dialog)->text(), QStringLiteral("RSSMRA85"));
+    FiscalCodeDialog d;
+    QVERIFY(d.showWithFocusInTheBox());
+    QTest::keyClicks(d.box(), QStringLiteral(" rss mra 85"));
+    QCOMPARE(d.box()->text(), QStringLiteral("RSSMRA85"));
 }
 
 void TestTfrmCodFisc::highlightWhileFocused()
 {
-    TestContext t;
-    TfrmCodFisc dialog(t.ctx);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    box(dialog)->setFocus();
-    QTRY_COMPARE(box(dialog)->palette().color(QPalette::Base), velmora::colors::Focused);
-    button(dialog)->setEnabled(true);
-    button(dialog)->setFocus();
-    QTRY_COMPARE(box(dialog)->palette().color(QPalette::Base), QColor(Qt::white));
+    FiscalCodeDialog d;
+    QVERIFY(d.showWithFocusInTheBox());
+    QTRY_COMPARE(d.box()->palette().color(QPalette::Base), velmora::colors::Focused);
+    d.button()->setEnabled(true);
+    d.button()->setFocus();
+    QTRY_COMPARE(d.box()->palette().color(QPalette::Base), QColor(Qt::white));
 }
 
 void TestTfrmCodFisc::registerButtonChoosesTheDialog_data()

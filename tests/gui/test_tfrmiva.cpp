@@ -1,6 +1,7 @@
 #include "checks/opentaxcheck.h"
 #include "checks/tfrmiva.h"
 #include "platform/colors.h"
+#include "support/codecheckdialog.h"
 #include "support/guitest.h"
 #include "support/messagecheck.h"
 #include "support/testcontext.h"
@@ -28,14 +29,11 @@ QString validText(const char* office)
            QString::fromUtf8(office) + QLatin1Char('.');
 }
 
-QLineEdit* box(QWidget& dialog)
+// The dialog on a test context of its own.
+struct VatNumberDialog : CodeCheckDialog<TfrmIva>
 {
-    return dialog.findChild<QLineEdit*>(QStringLiteral("txtCodice"));
-}
-QPushButton* button(QWidget& dialog)
-{
-    return dialog.findChild<QPushButton*>(QStringLiteral("cmdPartitaIva"));
-}
+    VatNumberDialog() : CodeCheckDialog("cmdPartitaIva") {}
+};
 
 } // namespace
 
@@ -54,19 +52,18 @@ private slots:
 
 void TestTfrmIva::formMatchesTheDesign()
 {
-    TestContext t;
-    TfrmIva dialog(t.ctx);
-    QCOMPARE(dialog.size(), QSize(452, 276));
-    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("imgTitolo"))->geometry(), QRect(16, 16, 421, 73));
-    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblInfo"))->pos(), QPoint(16, 98));
-    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblInfo02"))->pos(), QPoint(16, 116));
-    QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("panCodFisc"))->geometry(), QRect(16, 136, 421, 60));
-    QCOMPARE(box(dialog)->geometry(), QRect(14, 14, 387, 26));
-    QCOMPARE(button(dialog)->geometry(), QRect(120, 212, 217, 41));
-    QCOMPARE(button(dialog)->text(), QStringLiteral("Controlla"));
-    QCOMPARE(button(dialog)->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(!button(dialog)->isEnabled());
+    VatNumberDialog d;
+    QCOMPARE(d.dialog.size(), QSize(452, 276));
+    QCOMPARE(d.dialog.minimumSize(), d.dialog.maximumSize());
+    QCOMPARE(d.dialog.findChild<QWidget*>(QStringLiteral("imgTitolo"))->geometry(), QRect(16, 16, 421, 73));
+    QCOMPARE(d.dialog.findChild<QLabel*>(QStringLiteral("lblInfo"))->pos(), QPoint(16, 98));
+    QCOMPARE(d.dialog.findChild<QLabel*>(QStringLiteral("lblInfo02"))->pos(), QPoint(16, 116));
+    QCOMPARE(d.dialog.findChild<QWidget*>(QStringLiteral("panCodFisc"))->geometry(), QRect(16, 136, 421, 60));
+    QCOMPARE(d.box()->geometry(), QRect(14, 14, 387, 26));
+    QCOMPARE(d.button()->geometry(), QRect(120, 212, 217, 41));
+    QCOMPARE(d.button()->text(), QStringLiteral("Controlla"));
+    QCOMPARE(d.button()->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!d.button()->isEnabled());
 }
 
 void TestTfrmIva::checkJudgesTheNumber_data()
@@ -103,63 +100,53 @@ void TestTfrmIva::checkJudgesTheNumber()
     QFETCH(QString, text);
     QFETCH(bool, closed);
 
-    TestContext t;
-    TfrmIva dialog(t.ctx);
-    dialog.setCode(preset);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(box(dialog)->text(), preset.toUpper()); // letters are shown in capitals
-    QVERIFY(button(dialog)->isEnabled());
+    VatNumberDialog d;
+    d.dialog.setCode(preset);
+    QVERIFY(d.show());
+    QCOMPARE(d.box()->text(), preset.toUpper()); // letters are shown in capitals
+    QVERIFY(d.button()->isEnabled());
 
-    QTest::mouseClick(button(dialog), Qt::LeftButton);
-    QCOMPARE(t.messages.shown.size(), 1);
-    VELMORA_COMPARE_LAST_MESSAGE(t.messages, kind, caption, text);
-    QCOMPARE(!dialog.isVisible(), closed);
+    QTest::mouseClick(d.button(), Qt::LeftButton);
+    QCOMPARE(d.t.messages.shown.size(), 1);
+    VELMORA_COMPARE_LAST_MESSAGE(d.t.messages, kind, caption, text);
+    QCOMPARE(!d.dialog.isVisible(), closed);
 }
 
 void TestTfrmIva::buttonAndEnterFollowTheLength()
 {
-    TestContext t;
-    TfrmIva dialog(t.ctx);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    box(dialog)->setFocus();
+    VatNumberDialog d;
+    QVERIFY(d.showWithFocusInTheBox());
 
-    QTest::keyClicks(box(dialog), QStringLiteral("1234567001"));
-    QVERIFY(!button(dialog)->isEnabled());
-    QTest::keyClick(box(dialog), Qt::Key_Return);
-    QVERIFY(t.messages.shown.isEmpty());
+    QTest::keyClicks(d.box(), QStringLiteral("1234567001"));
+    QVERIFY(!d.button()->isEnabled());
+    QTest::keyClick(d.box(), Qt::Key_Return);
+    QVERIFY(d.t.messages.shown.isEmpty());
 
-    QTest::keyClicks(box(dialog), QStringLiteral("79"));
-    QCOMPARE(box(dialog)->text(), QStringLiteral("12345670017"));
-    QVERIFY(button(dialog)->isEnabled());
-    QTest::keyClick(box(dialog), Qt::Key_Return);
-    QCOMPARE(t.messages.shown.size(), 1);
-    QCOMPARE(t.messages.last().text, validText("Torino"));
-    QVERIFY(!dialog.isVisible());
+    QTest::keyClicks(d.box(), QStringLiteral("79"));
+    QCOMPARE(d.box()->text(), QStringLiteral("12345670017"));
+    QVERIFY(d.button()->isEnabled());
+    QTest::keyClick(d.box(), Qt::Key_Return);
+    QCOMPARE(d.t.messages.shown.size(), 1);
+    QCOMPARE(d.t.messages.last().text, validText("Torino"));
+    QVERIFY(!d.dialog.isVisible());
 }
 
 void TestTfrmIva::typingTakesDigitsOnly()
 {
-    TestContext t;
-    TfrmIva dialog(t.ctx);
-    dialog.show();
-    box(dialog)->setFocus();
-    QTest::keyClicks(box(dialog), QStringLiteral("12a 3-4,5"));
-    QCOMPARE(box(dialog)->text(), QStringLiteral("12345"));
+    VatNumberDialog d;
+    QVERIFY(d.showWithFocusInTheBox());
+    QTest::keyClicks(d.box(), QStringLiteral("12a 3-4,5"));
+    QCOMPARE(d.box()->text(), QStringLiteral("12345"));
 }
 
 void TestTfrmIva::highlightWhileFocused()
 {
-    TestContext t;
-    TfrmIva dialog(t.ctx);
-    dialog.setCode(QStringLiteral("12345670017"));
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    box(dialog)->setFocus();
-    QTRY_COMPARE(box(dialog)->palette().color(QPalette::Base), velmora::colors::Focused);
-    button(dialog)->setFocus();
-    QTRY_COMPARE(box(dialog)->palette().color(QPalette::Base), QColor(Qt::white));
+    VatNumberDialog d;
+    d.dialog.setCode(QStringLiteral("12345670017"));
+    QVERIFY(d.showWithFocusInTheBox());
+    QTRY_COMPARE(d.box()->palette().color(QPalette::Base), velmora::colors::Focused);
+    d.button()->setFocus();
+    QTRY_COMPARE(d.box()->palette().color(QPalette::Base), QColor(Qt::white));
 }
 
 void TestTfrmIva::registerVatButtonSetsCaptionAndInstructions()
@@ -174,8 +161,8 @@ void TestTfrmIva::registerVatButtonSetsCaptionAndInstructions()
         caption = modal->windowTitle();
         info = modal->findChild<QLabel*>(QStringLiteral("lblInfo"))->text();
         info02 = modal->findChild<QLabel*>(QStringLiteral("lblInfo02"))->text();
-        preset = box(*modal)->text();
-        QTest::mouseClick(button(*modal), Qt::LeftButton);
+        preset = modal->findChild<QLineEdit*>(QStringLiteral("txtCodice"))->text();
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("cmdPartitaIva")), Qt::LeftButton);
     });
     OpenVatNumberCheck(t.ctx, QStringLiteral("  12345671213 "), &owner);
 
