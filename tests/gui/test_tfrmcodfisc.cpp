@@ -96,13 +96,9 @@ void TestTfrmCodFisc::checkJudgesTheCode()
     QFETCH(bool, closed);
 
     FiscalCodeDialog d;
-    d.dialog.setCode(preset);
-    QVERIFY(d.show());
-    QCOMPARE(d.box()->text(), preset.toUpper()); // letters are shown in capitals
-    QVERIFY(d.button()->isEnabled());
-
-    QTest::mouseClick(d.button(), Qt::LeftButton);
-    QCOMPARE(d.t.messages.shown.size(), 1);
+    d.checkPresetCode(preset);
+    if (QTest::currentTestFailed())
+        return;
     VELMORA_COMPARE_LAST_MESSAGE(d.t.messages, kind, caption, text);
     QCOMPARE(!d.dialog.isVisible(), closed);
     if (!closed)

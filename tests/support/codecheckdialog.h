@@ -31,6 +31,19 @@ public:
         return true;
     }
 
+    // A code taken from a card, checked: the dialog shown with the code in its box (in capitals,
+    // the button enabled), then the button clicked, which gives one message. The caller checks
+    // QTest::currentTestFailed() before reading the message.
+    void checkPresetCode(const QString& preset)
+    {
+        dialog.setCode(preset);
+        QVERIFY(show());
+        QCOMPARE(box()->text(), preset.toUpper());
+        QVERIFY(button()->isEnabled());
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QCOMPARE(t.messages.shown.size(), 1);
+    }
+
     TestContext t;
     Dialog dialog{t.ctx};
 
