@@ -195,6 +195,17 @@ bool parseCall(const CliCommand& command, const QStringList& arguments, QCommand
     return true;
 }
 
+// The data folder a command works on, found without saying anything: the command itself says
+// why a folder cannot be used. Empty when there is none yet.
+QString logFolder(const CliCall& call)
+{
+    if (call.isSet(QStringLiteral("cartella")))
+        return WithTrailingSeparator(QDir(call.value(QStringLiteral("cartella"))).absolutePath());
+    const DataFolder found = FindDataFolder(QCoreApplication::applicationFilePath(), CurrentUserPlaces());
+    const bool usable = found.kind == DataFolder::Kind::Portable || found.kind == DataFolder::Kind::Chosen;
+    return usable ? found.folder : QString();
+}
+
 int runCommand(const CliCommand& command, const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -210,8 +221,7 @@ int runCommand(const CliCommand& command, const QStringList& arguments)
     // Problems are logged beside the archive the command works on.
     const bool folderOption = std::any_of(command.options.begin(), command.options.end(),
                                           [](const CliOption& option) { return option.name == FolderOption().name; });
-    ProblemLog::SetFolder(folderOption ? call.programFolder()
-                                       : ProgramFolderOf(QCoreApplication::applicationFilePath()));
+    ProblemLog::SetFolder(folderOption ? logFolder(call) : ProgramFolderOf(QCoreApplication::applicationFilePath()));
     return command.run(call);
 }
 

@@ -10,8 +10,8 @@
 std::vector<CliCommand> CliCommands(const DrawingCommands& drawing)
 {
     return {
-        drawing.qr,         drawing.etichette,         drawing.scheda,      EsportaCommand(),
-        ImportaCommand(),   MovimentoCommand(),        RettificaCommand(),  MovimentiCommand(),
-        InventarioCommand(), TrovaCommand(),           drawing.guida,       PasswordInizialeCommand(),
+        drawing.qr,          drawing.etichette,  drawing.scheda,     EsportaCommand(),
+        ImportaCommand(),    MovimentoCommand(), RettificaCommand(), MovimentiCommand(),
+        InventarioCommand(), TrovaCommand(),     drawing.guida,      PasswordInizialeCommand(),
     };
 }

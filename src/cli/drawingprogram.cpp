@@ -26,8 +26,13 @@ std::string executablePath()
 
 int RunDrawingProgram(char* argv[])
 {
+    // Beside this executable in a program folder; in the installed package, among the
+    // program's own files under lib/velmora/, next to the bin/ folder that holds velmora-cli.
     const std::string self = executablePath();
-    const std::string program = self.substr(0, self.rfind('/') + 1) + "velmora-cli-draw";
+    const std::string folder = self.substr(0, self.rfind('/') + 1);
+    std::string program = folder + "velmora-cli-draw";
+    if (access(program.c_str(), X_OK) != 0 && access((folder + "../lib/velmora/velmora-cli-draw").c_str(), X_OK) == 0)
+        program = folder + "../lib/velmora/velmora-cli-draw";
     execv(program.c_str(), argv);
     const int error = errno;
     return CliCall::fail(

@@ -132,10 +132,9 @@ CardMerge MergeCard(const CardEdit& edit, const std::optional<TSchedaArticolo>& 
     } else if (!unchanged) {
         const Side side = Choose(base.bytes(Campo::Valore), edit.card.bytes(Campo::Valore), now.bytes(Campo::Valore));
         merge.card.setBytes(Campo::Valore,
-                                (side == Side::Mine || side == Side::Both ? edit.card : now).bytes(Campo::Valore));
+                            (side == Side::Mine || side == Side::Both ? edit.card : now).bytes(Campo::Valore));
         if (side == Side::Both)
-            merge.conflicts.push_back(
-                {Campo::Valore, now.text(Campo::Valore), edit.card.text(Campo::Valore), {}, {}});
+            merge.conflicts.push_back({Campo::Valore, now.text(Campo::Valore), edit.card.text(Campo::Valore), {}, {}});
     }
     return merge;
 }

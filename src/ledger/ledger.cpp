@@ -22,6 +22,7 @@
 #include <map>
 #include <pwd.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -43,11 +44,14 @@ QString systemUser()
     return QStringLiteral("sconosciuto");
 }
 
-// A ledger file there with no byte and no journal to roll back.
+// A ledger file there with no byte and no journal to roll back. Only a regular file: a pipe or a
+// device in its place is refused as such when it is opened.
 bool IsEmptyLeftover(const QString& path)
 {
-    const QFileInfo file(path);
-    return file.exists() && file.size() == 0 && !QFileInfo::exists(path + QStringLiteral("-journal"));
+    struct stat st
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+           !QFileInfo::exists(path + QStringLiteral("-journal"));
 }
 
 LedgerError EmptyLedgerBesideCards()

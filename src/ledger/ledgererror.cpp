@@ -19,10 +19,9 @@ namespace {
 QString InaccessibleMessage(const LedgerError& error)
 {
     switch (error.cause()) {
+    case LedgerError::Cause::Importing:
+        return QStringLiteral("Attenzione: ") + error.detail() + QStringLiteral(".");
     case LedgerError::Cause::Busy:
-        // Another copy's import names who started it and when.
-        if (error.detail() != LedgerBusyText())
-            return QStringLiteral("Attenzione: ") + error.detail() + QStringLiteral(".");
         return QStringLiteral("Attenzione: il registro dei movimenti di magazzino è in uso da un'altra copia del "
                               "programma, per esempio per un'importazione.\n\n"
                               "Riprovare quando l'altra copia ha finito.");

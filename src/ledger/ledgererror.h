@@ -20,9 +20,10 @@ public:
     enum class Cause
     {
         Other,
-        Busy,     // another copy of the program holds it
-        DiskFull, // no room left on the disk (or under the file-size limit)
-        Denied,   // no right to read or write it, or a read-only disk
+        Busy,      // another copy of the program holds it
+        Importing, // another copy's import holds it: the detail says whose and since when
+        DiskFull,  // no room left on the disk (or under the file-size limit)
+        Denied,    // no right to read or write it, or a read-only disk
     };
 
     LedgerError(Kind kind, const QString& detail, Cause cause = Cause::Other, const QString& diagnostic = {});

@@ -70,15 +70,16 @@ std::optional<AppendMarker> runningImport(const QString& programFolder)
     }
 }
 
-QString busyText(const QString& programFolder)
+[[noreturn]] void failBusy(const QString& programFolder)
 {
     const std::optional<AppendMarker> import = runningImport(programFolder);
     if (!import)
-        return LedgerBusyText();
-    return QStringLiteral("il registro è in uso da un'importazione avviata da %1 sul computer %2 il %3: riprovare "
-                          "quando sarà terminata")
-        .arg(import->user, import->computer,
-             QDateTime::fromSecsSinceEpoch(import->seconds).toString(QStringLiteral("dd/MM/yyyy 'alle' HH:mm")));
+        fail(LedgerBusyText(), LedgerError::Cause::Busy);
+    fail(QStringLiteral("il registro è in uso da un'importazione avviata da %1 sul computer %2 il %3: riprovare "
+                        "quando sarà terminata")
+             .arg(import->user, import->computer,
+                  QDateTime::fromSecsSinceEpoch(import->seconds).toString(QStringLiteral("dd/MM/yyyy 'alle' HH:mm"))),
+         LedgerError::Cause::Importing);
 }
 
 } // namespace
@@ -118,11 +119,11 @@ LedgerLock::LedgerLock(const QString& programFolder, Patience patience)
             return lock(m_fd, slot, deadline);
         };
         if (!take(kTurnstile))
-            fail(busyText(programFolder), LedgerError::Cause::Busy);
+            failBusy(programFolder);
         const bool turn = take(kTurn);
         unlock(m_fd, kTurnstile);
         if (!turn)
-            fail(busyText(programFolder), LedgerError::Cause::Busy);
+            failBusy(programFolder);
     } catch (...) {
         ::close(m_fd);
         throw;

@@ -197,7 +197,7 @@ TEST_F(SharedFolderTest, ASaveMergesWithWhatAnotherCopyStoredMeanwhile)
          [](const QString& folder) {
              Ledger ledger = Ledger::openForWriting(folder);
              ledger.moveStock(1, 10, ReasonSupplierLoad, QStringLiteral("collega"));
-             ledger.moveStock(1, -10, ReasonReturn, QStringLiteral("sbagliato"));
+             ledger.moveStock(1, -10, ReasonOther, QStringLiteral("sbagliato"));
          },
          [](CardEdit& e) {
              SetNote(e);
@@ -209,7 +209,7 @@ TEST_F(SharedFolderTest, ASaveMergesWithWhatAnotherCopyStoredMeanwhile)
          "dal magazzino",
          "2990,00",
          false,
-         {{10, "Carico da fornitore", "collega"}, {-10, "Reso", "sbagliato"}, {-5, "Scarico per vendita", "banco"}}},
+         {{10, "Carico da fornitore", "collega"}, {-10, "Altro", "sbagliato"}, {-5, "Scarico per vendita", "banco"}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
