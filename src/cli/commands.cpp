@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/backupcommands.h"
 #include "cli/esportacommand.h"
 #include "cli/importacommand.h"
 #include "cli/movimenticommands.h"
@@ -10,8 +11,9 @@
 std::vector<CliCommand> CliCommands(const DrawingCommands& drawing)
 {
     return {
-        drawing.qr,          drawing.etichette,  drawing.scheda,     EsportaCommand(),
-        ImportaCommand(),    MovimentoCommand(), RettificaCommand(), MovimentiCommand(),
-        InventarioCommand(), TrovaCommand(),     drawing.guida,      PasswordInizialeCommand(),
+        drawing.qr,          drawing.etichette,       drawing.scheda,      EsportaCommand(),
+        ImportaCommand(),    MovimentoCommand(),      RettificaCommand(),  MovimentiCommand(),
+        InventarioCommand(), TrovaCommand(),          drawing.guida,       PasswordInizialeCommand(),
+        BackupCommand(),     VerificaBackupCommand(), RipristinaCommand(), BackupElencoCommand(),
     };
 }

@@ -1,0 +1,261 @@
+#include "backup/takebackup.h"
+
+#include "archive/archivio.h"
+#include "backup/backuperror.h"
+#include "backup/backupfiles.h"
+#include "backup/foldercheck.h"
+#include "backup/zipreader.h"
+#include "backup/zipwriter.h"
+#include "config/velmora_config.h"
+#include "ledger/ledger.h"
+#include "ledger/ledgerlock.h"
+#include "ledger/sqlitedb.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kStagingPrefix = QStringLiteral(".velmora-backup-");
+
+// A staging folder left by a backup that was killed, a day old or more, is removed.
+void removeLeftovers(const QString& backupFolder)
+{
+    const QFileInfoList entries =
+        QDir(backupFolder)
+            .entryInfoList({kStagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo& entry : entries) {
+        if (entry.lastModified() < dayAgo)
+            QDir(entry.absoluteFilePath()).removeRecursively();
+    }
+}
+
+QString prepareFolder(const BackupRequest& request)
+{
+    const QString folder = request.backupFolder;
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        if (!request.createFolder || !QFileInfo(QDir::cleanPath(folder + QStringLiteral("/.."))).isDir())
+            throw BackupError(QStringLiteral("la cartella dei backup %1 non c'è (un disco non collegato?)")
+                                  .arg(QDir::toNativeSeparators(folder)));
+        if (::mkdir(QFile::encodeName(folder).constData(), 0755) != 0 && errno != EEXIST)
+            ThrowFileError(folder, errno);
+    } else if (!info.isDir()) {
+        throw BackupError(QDir::toNativeSeparators(folder) + QStringLiteral(": non è una cartella"));
+    }
+    return folder;
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        ThrowFileError(from, errno);
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        ThrowFileError(to, error);
+    }
+    const auto fail = [&](const QString& path, int error) {
+        ::close(in);
+        ::close(out);
+        ThrowFileError(path, error);
+    };
+    // In the kernel where it can (a copy on the same disk may share blocks), by reading elsewhere.
+    bool inKernel = true;
+    std::vector<char> buffer;
+    for (;;) {
+        if (inKernel) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                fail(to, errno);
+            inKernel = false;
+            buffer.resize(std::size_t(1) << 20);
+        }
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail(from, errno);
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fail(to, errno);
+            done += n;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && errno != EINTR)
+        ThrowFileError(to, errno);
+}
+
+// The ledger through SQLite's online backup API, page by page as SQLite sees it.
+void copyLedger(const QString& from, const QString& to)
+{
+    try {
+        // Read-write where it may be, so that SQLite can roll back what a killed writer left.
+        const bool writable = QFileInfo(from).isWritable() && QFileInfo(QFileInfo(from).path()).isWritable();
+        std::optional<SqliteDb> source =
+            SqliteDb::open(from, writable ? SqliteDb::Mode::ReadWrite : SqliteDb::Mode::ReadOnly);
+        if (!source)
+            return;
+        std::optional<SqliteDb> copy = SqliteDb::open(to, SqliteDb::Mode::Create);
+        sqlite3_backup* backup = sqlite3_backup_init(copy->handle(), "main", source->handle(), "main");
+        if (!backup)
+            copy->fail(sqlite3_errcode(copy->handle()), "copia del registro");
+        const int stepped = sqlite3_backup_step(backup, -1);
+        const int finished = sqlite3_backup_finish(backup);
+        if (stepped != SQLITE_DONE)
+            source->fail(stepped, "copia del registro");
+        if (finished != SQLITE_OK)
+            copy->fail(finished, "copia del registro");
+    } catch (const LedgerError& error) {
+        throw BackupError(LedgerErrorMessage(error));
+    }
+}
+
+// The documents folders: plain files only (a link could lead anywhere), by their relative name.
+std::vector<QString> documentNames(const QString& programFolder)
+{
+    std::vector<QString> names;
+    const QString root = programFolder + DocumentsFolder;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = DocumentsFolder + QLatin1Char('/') + QDir(root).relativeFilePath(it.next());
+        if (IsSafeMemberName(name))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Gives the verified file its backup's name, never over another backup: a name taken already
+// (two backups in one second) moves on by a second.
+QString publish(const QString& staged, const QString& backupFolder, QDateTime when, bool setAside)
+{
+    for (int attempt = 0; attempt < 120; ++attempt, when = when.addSecs(1)) {
+        const QString target = backupFolder + BackupFileName(when, setAside);
+        const QByteArray from = QFile::encodeName(staged);
+        const QByteArray to = QFile::encodeName(target);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+            SyncFolder(backupFolder);
+            return target;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            ThrowFileError(target, errno);
+        // A file system without an exclusive rename (some network shares): a new link fails on a
+        // name taken, and where links are not possible the name is looked at first.
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            SyncFolder(backupFolder);
+            return target;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (QFileInfo::exists(target))
+            continue;
+        if (std::rename(from.constData(), to.constData()) != 0)
+            ThrowFileError(target, errno);
+        SyncFolder(backupFolder);
+        return target;
+    }
+    throw BackupError(
+        QStringLiteral("nessun nome libero per il backup in %1").arg(QDir::toNativeSeparators(backupFolder)));
+}
+
+} // namespace
+
+BackupOutcome TakeBackup(const BackupRequest& request)
+{
+    const QString& source = request.programFolder;
+    const QString backupFolder = prepareFolder(request);
+    removeLeftovers(backupFolder);
+    QTemporaryDir staging(backupFolder + kStagingPrefix + QStringLiteral("XXXXXX"));
+    if (!staging.isValid())
+        throw BackupError(QDir::toNativeSeparators(backupFolder) + QStringLiteral(": ") + staging.errorString());
+    const QString copy = staging.path() + QLatin1Char('/');
+
+    BackupOutcome outcome;
+    const QDateTime when = QDateTime::currentDateTime();
+    {
+        // What a killed copy left pending is settled first, as the next writer would.
+        if (!request.lockHeld)
+            SettlePendingMovements(source);
+        std::optional<LedgerLock> lock;
+        try {
+            if (!request.lockHeld)
+                lock.emplace(source);
+        } catch (const LedgerError& error) {
+            throw BackupError(LedgerErrorMessage(error));
+        } catch (const ArchivioError& error) {
+            throw BackupError(QString::fromStdString(error.what()));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (QFileInfo::exists(source + ArchiveMember))
+            copyFile(source + ArchiveMember, copy + ArchiveMember);
+        else
+            QFile(copy + ArchiveMember).open(QIODevice::WriteOnly);
+        copyLedger(Ledger::path(source), copy + LedgerMember);
+        outcome.lockHeld = std::chrono::steady_clock::now() - start;
+    }
+    // The copy is ours: what is still pending in it is settled there, as a restore's first
+    // writer would, so the check below sees the cards as the program will.
+    SettlePendingMovements(copy);
+    const FolderCheck check = CheckDataFolder(copy);
+
+    BackupManifest& manifest = outcome.manifest;
+    manifest.programVersion = QString::fromUtf8(velmora::config::kVersion);
+    manifest.created = when;
+    manifest.cards = check.cards;
+    manifest.movements = check.movements;
+    manifest.disagreeing = check.disagreeing;
+    if (request.setAside)
+        manifest.note = SetAsideNote;
+
+    const QString zipPath = copy + BackupFileName(when);
+    {
+        ZipWriter zip(zipPath);
+        manifest.members.push_back(zip.addFile(ArchiveMember, copy + ArchiveMember));
+        if (QFileInfo::exists(copy + LedgerMember))
+            manifest.members.push_back(zip.addFile(LedgerMember, copy + LedgerMember));
+        for (const QString& name : {PasswordMember, SettingsMember}) {
+            if (QFileInfo(source + name).isFile())
+                manifest.members.push_back(zip.addFile(name, source + name));
+        }
+        if (request.withDocuments) {
+            for (const QString& name : documentNames(source))
+                manifest.members.push_back(zip.addFile(name, source + name));
+        }
+        zip.addBytes(ManifestMember, ManifestToJson(manifest));
+        zip.commit();
+    }
+    // Read back whole from the disk: every member's size and checksum.
+    BackupReader(zipPath).readMembers(copy, [](const QString&) { return false; });
+    outcome.path = publish(zipPath, backupFolder, when, request.setAside);
+    return outcome;
+}
