@@ -1,12 +1,17 @@
+#include "app/automaticbackup.h"
 #include "app/datafolder.h"
 #include "app/programusage.h"
 #include "app/startup.h"
+#include "app/tfrmavvio.h"
 #include "app/tfrmcartelladati.h"
 #include "app/windowwiring.h"
+#include "backup/backupfiles.h"
+#include "backup/restorebackup.h"
 #include "config/velmora_config.h"
 #include "ledger/ledger.h"
 #include "platform/appcontext.h"
 #include "platform/appsetup.h"
+#include "platform/folderpresence.h"
 #include "platform/problemlog.h"
 #include "platform/programfolder.h"
 #include "platform/qtdesktopshell.h"
@@ -19,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -79,13 +85,35 @@ int main(int argc, char* argv[])
     ctx.clock = &clock;
     ctx.reports = &reports;
     ctx.windows = &windows;
-    ctx.terminate = [] { QCoreApplication::quit(); };
+    // While this copy runs, a restore into its folder is refused (FolderPresence).
+    std::optional<FolderPresence> presence;
+    ctx.presence = [&](bool present) {
+        presence.reset();
+        if (present)
+            presence.emplace(ctx.programFolder + ArchiveMember);
+    };
+    AutomaticBackup backups(ctx);
+    ctx.terminate = [&backups] {
+        backups.beforeClosing();
+        QCoreApplication::quit();
+    };
 
+    // A restore cut short finishes before anything reads the data.
+    QString unfinished;
+    if (!CompleteInterruptedRestore(ctx.programFolder, &unfinished))
+        messages.warning(nullptr, ApplicationTitle(), unfinished);
+    ctx.presence(true);
     // Movements left pending by a copy of the program that stopped while saving agree with the
     // cards again before anything is shown; a ledger that cannot be used is said when it is used.
     SettlePendingMovements(ctx.programFolder);
     WireWindowLinks(ctx);
     CreateStartupWindows(ctx);
+    if (auto* launcher = windows.find<TfrmAvvio>()) {
+        QObject::connect(&backups, &AutomaticBackup::finished, launcher,
+                         [launcher] { launcher->showBackupState(false); });
+        backups.startIfDue();
+        launcher->showBackupState(backups.running());
+    }
     if (QWidget* first = FirstWindow(ctx))
         windows.showMainLevel(first);
     return app.exec();

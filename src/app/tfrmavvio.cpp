@@ -4,7 +4,9 @@
 #include "app/helptexts.h"
 #include "app/tfrmguida.h"
 #include "app/tfrminfo.h"
+#include "app/tfrmripristino.h"
 #include "app/tfrmsplash.h"
+#include "backup/autobackup.h"
 #include "config/velmora_config.h"
 #include "platform/appcontext.h"
 #include "platform/centring.h"
@@ -32,6 +34,7 @@ TfrmAvvio::TfrmAvvio(AppContext& ctx, QWidget* parent)
     connect(m_ui->btnGuida, &ClickablePicture::clicked, this, &TfrmAvvio::btnGuidaClick);
     connect(m_ui->barBottom, &ClickablePicture::clicked, this, &TfrmAvvio::barBottomClick);
     connect(m_ui->btnTermina, &ClickablePicture::clicked, this, &TfrmAvvio::btnTerminaClick);
+    connect(m_ui->btnRipristina, &QPushButton::clicked, this, &TfrmAvvio::btnRipristinaClick);
 }
 
 TfrmAvvio::~TfrmAvvio() = default;
@@ -82,6 +85,40 @@ void TfrmAvvio::btnTerminaClick()
 {
     if (m_ctx.terminate)
         m_ctx.terminate();
+}
+
+void TfrmAvvio::btnRipristinaClick()
+{
+    TfrmRipristino window(m_ctx, this);
+    window.exec();
+    showBackupState(m_backupRunning);
+}
+
+void TfrmAvvio::showBackupState(bool running)
+{
+    m_backupRunning = running;
+    QString text;
+    QString colour = QStringLiteral("#404040");
+    const BackupSummary summary = SummariseBackups(m_ctx.programFolder);
+    const QString last = summary.lastGood ? summary.lastGood->toString(QStringLiteral("dd/MM/yyyy 'alle' HH:mm"))
+                                          : QStringLiteral("nessuno");
+    if (running) {
+        text = QStringLiteral("Backup dei dati in corso…");
+    } else if (!summary.failure.isEmpty()) {
+        text = QStringLiteral("Backup non riuscito: %1 (ultimo riuscito: %2)").arg(summary.failure, last);
+        colour = QStringLiteral("#B00020");
+    } else {
+        text = QStringLiteral("Ultimo backup dei dati: %1").arg(last);
+    }
+    m_ui->lblBackup->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    m_ui->lblBackup->setToolTip(text);
+    m_ui->lblBackup->setText(m_ui->lblBackup->fontMetrics().elidedText(text, Qt::ElideRight, m_ui->lblBackup->width()));
+}
+
+void TfrmAvvio::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    showBackupState(m_backupRunning);
 }
 
 void TfrmAvvio::paintEvent(QPaintEvent*)

@@ -25,13 +25,19 @@ public slots:
     void btnGuidaClick();
     void barBottomClick();
     void btnTerminaClick();
+    void btnRipristinaClick();
+
+    // The line about backups: the date of the last good one, a failed one, or one running now.
+    void showBackupState(bool running);
 
 protected:
     void paintEvent(QPaintEvent* event) override;   // FormPaint
     void resizeEvent(QResizeEvent* event) override; // FormResize
     void closeEvent(QCloseEvent* event) override;   // FormClose
+    void showEvent(QShowEvent* event) override;
 
 private:
     AppContext& m_ctx;
     std::unique_ptr<Ui::TfrmAvvio> m_ui;
+    bool m_backupRunning = false;
 };

@@ -76,6 +76,14 @@ std::vector<BackupFile> FindBackups(const QString& folder)
     return found;
 }
 
+QString BackupSizeText(qint64 bytes)
+{
+    if (bytes < 1000000)
+        return QStringLiteral("%1 kB").arg((bytes + 999) / 1000);
+    return QStringLiteral("%1 MB").arg(
+        QString::number(static_cast<double>(bytes) / 1e6, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+}
+
 BackupSettings ReadBackupSettings(const QString& programFolder)
 {
     const IniDocument ini = settingsOf(programFolder);

@@ -39,6 +39,8 @@ struct BackupFile
 };
 // The backups in folder (files named as BackupFileName makes them), oldest first.
 std::vector<BackupFile> FindBackups(const QString& folder);
+// A backup's size as the user reads it: "840 kB", "152,3 MB".
+QString BackupSizeText(qint64 bytes);
 
 // The backup settings of a program folder, section [Backup] of its Velmora.ini:
 //   Cartella=    the folder of the backups (relative to the program folder; default "Backup")

@@ -10,6 +10,7 @@
 #include "ledger/ledgerlock.h"
 #include "platform/atomicfile.h"
 #include "platform/folderpresence.h"
+#include "platform/programfolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -144,15 +145,20 @@ QString prepareFolder(const QString& folder)
 
 } // namespace
 
-BackupManifest VerifyBackup(const QString& path)
+BackupManifest OpenBackupCopy(const QString& path, const QString& folder)
 {
     BackupReader reader(path);
+    reader.readMembers(folder, isData);
+    checkAgainstManifest(WithTrailingSeparator(folder), reader.manifest());
+    return reader.manifest();
+}
+
+BackupManifest VerifyBackup(const QString& path)
+{
     QTemporaryDir scratch;
     if (!scratch.isValid())
         throw BackupError(QStringLiteral("cartella temporanea non disponibile: ") + scratch.errorString());
-    reader.readMembers(scratch.path(), isData);
-    checkAgainstManifest(scratch.path() + QLatin1Char('/'), reader.manifest());
-    return reader.manifest();
+    return OpenBackupCopy(path, scratch.path());
 }
 
 RestoreOutcome RestoreBackup(const RestoreRequest& request)

@@ -7,6 +7,9 @@
 // check of its ledger, and its cards, movements and disagreeing cards against its manifest.
 // Returns the manifest; throws BackupError with the reason when the backup is not sound.
 BackupManifest VerifyBackup(const QString& path);
+// The same, leaving the backup's data files (not its documents) in folder, which must exist and
+// be empty: how a window shows what a backup holds without touching the program folder.
+BackupManifest OpenBackupCopy(const QString& path, const QString& folder);
 
 // Puts a backup in place of a program folder's data, all or nothing. The backup is read and
 // checked in full inside the folder first; then, only when no other copy of the program is open

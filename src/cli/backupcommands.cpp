@@ -9,7 +9,6 @@
 #include "platform/programfolder.h"
 
 #include <QDir>
-#include <QLocale>
 
 namespace {
 
@@ -35,13 +34,6 @@ QString backupFolderOf(const CliCall& call, const QString& programFolder)
 QString when(const QDateTime& time)
 {
     return time.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
-
-QString sizeText(qint64 bytes)
-{
-    if (bytes < 1000000)
-        return QStringLiteral("%1 kB").arg((bytes + 999) / 1000);
-    return QStringLiteral("%1 MB").arg(QLocale(QLocale::Italian).toString(static_cast<double>(bytes) / 1e6, 'f', 1));
 }
 
 // What a backup holds, in one sentence.
@@ -145,7 +137,7 @@ int runElenco(const CliCall& call)
             QStringLiteral("la cartella dei backup %1 non c'è").arg(QDir::toNativeSeparators(backupFolder)));
     CliLines lines;
     for (const BackupFile& backup : FindBackups(backupFolder)) {
-        QString line = QStringLiteral("%1\t%2\t").arg(when(backup.when), sizeText(backup.size));
+        QString line = QStringLiteral("%1\t%2\t").arg(when(backup.when), BackupSizeText(backup.size));
         try {
             const BackupReader reader(backup.path);
             line += contentText(reader.manifest());

@@ -25,4 +25,7 @@ struct AppContext
     WindowLinks links;
     // Ends the program (the message loop ends and every window is destroyed).
     std::function<void()> terminate;
+    // Keeps (true) or lets go (false) this copy's presence on the program folder, which tells a
+    // restore that the folder is in use: a restore from the windows lets it go while it runs.
+    std::function<void(bool)> presence;
 };

@@ -2,6 +2,7 @@
 // hostile files refused; kills and a full disk during a backup; rotation.
 #include "archive/archivio.h"
 #include "archive/stockchange.h"
+#include "backup/autobackup.h"
 #include "backup/backuperror.h"
 #include "backup/backupfiles.h"
 #include "backup/restorebackup.h"
@@ -480,6 +481,46 @@ TEST_F(BackupTest, AKilledRestoreIsFinishedByTheNextUse)
         // The next round restores over changed data again.
         Ledger::openForWriting(data()).moveStock(3, 1, ReasonSupplierLoad, {});
     }
+}
+
+// The automatic backup: when it is due, what a failure leaves (a reason for the launcher, no
+// backup deleted), and rotation only after a good one.
+TEST_F(BackupTest, AutomaticBackupIsDueRotatesAndSaysAFailure)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_FALSE(AutoBackupDue(data(), AutoBackupMoment::Start, now)); // no archive: nothing to keep
+    makeData(5);
+    EXPECT_TRUE(AutoBackupDue(data(), AutoBackupMoment::Start, now));
+    EXPECT_TRUE(AutoBackupDue(data(), AutoBackupMoment::LastWindowClosed, now));
+
+    // Older backups in the folder of the settings, a day and a month back.
+    const QString good = TakeBackup({data(), data() + QStringLiteral("Backup/"), false, true, false, false}).path;
+    const QStringList older = {BackupFileName(now.addDays(-1)), BackupFileName(now.addDays(-2)),
+                               BackupFileName(now.addMonths(-1))};
+    for (const QString& name : older)
+        QFile::copy(good, data() + QStringLiteral("Backup/") + name);
+    EXPECT_FALSE(AutoBackupDue(data(), AutoBackupMoment::Start, now.addSecs(1)));
+
+    // A folder that is not there: the failure is kept for the launcher, nothing is deleted.
+    WriteFileBytes(data() + SettingsMember, "[Backup]\r\nCartella=" + (m_dir.path() + "/chiavetta/Backup").toUtf8() +
+                                                "\r\nGiornalieri=1\r\nMensili=1\r\n");
+    const AutoBackupOutcome failed = RunAutoBackup(data());
+    EXPECT_TRUE(failed.path.isEmpty());
+    EXPECT_TRUE(failed.failure.contains(QStringLiteral("non c'è"))) << failed.failure.toStdString();
+    EXPECT_EQ(SummariseBackups(data()).failure, failed.failure);
+    EXPECT_FALSE(AutoBackupDue(data(), AutoBackupMoment::LastWindowClosed, QDateTime::currentDateTime()));
+    EXPECT_TRUE(AutoBackupDue(data(), AutoBackupMoment::LastWindowClosed, QDateTime::currentDateTime().addSecs(3700)));
+
+    // Back to the default folder, keeping one day and one month: the new backup stays alone.
+    WriteFileBytes(data() + SettingsMember, "[Backup]\r\nGiornalieri=1\r\nMensili=1\r\n");
+    const AutoBackupOutcome done = RunAutoBackup(data());
+    ASSERT_TRUE(done.failure.isEmpty()) << done.failure.toStdString();
+    const std::vector<BackupFile> left = FindBackups(data() + QStringLiteral("Backup/"));
+    ASSERT_EQ(left.size(), std::size_t(1));
+    EXPECT_EQ(left.front().path, done.path);
+    const BackupSummary summary = SummariseBackups(data());
+    EXPECT_TRUE(summary.failure.isEmpty());
+    EXPECT_EQ(summary.lastGood, BackupTimeOfName(QFileInfo(done.path).fileName()));
 }
 
 TEST(BackupRotation, KeepsTheLastBackupOfEachRecentDayAndMonth)
