@@ -76,7 +76,8 @@ QByteArray ManifestToJson(const BackupManifest& manifest)
                      {QStringLiteral("membri"), members}};
     if (!manifest.note.isEmpty())
         root.insert(QStringLiteral("nota"), manifest.note);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // Compact: a folder where many cards disagree lists them all.
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 std::optional<BackupManifest> ManifestFromJson(const QByteArray& json, QString* reason)

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -123,6 +124,9 @@ void copyLedger(const QString& from, const QString& to)
         if (!source)
             return;
         std::optional<SqliteDb> copy = SqliteDb::open(to, SqliteDb::Mode::Create);
+        // The copy is a scratch file, synced whole inside the zip file later: no journal, no sync.
+        copy->exec("PRAGMA journal_mode = OFF");
+        copy->exec("PRAGMA synchronous = OFF");
         sqlite3_backup* backup = sqlite3_backup_init(copy->handle(), "main", source->handle(), "main");
         if (!backup)
             copy->fail(sqlite3_errcode(copy->handle()), "copia del registro");
@@ -226,14 +230,13 @@ BackupOutcome TakeBackup(const BackupRequest& request)
     // The copy is ours: what is still pending in it is settled there, as a restore's first
     // writer would, so the check below sees the cards as the program will.
     SettlePendingMovements(copy);
-    const FolderCheck check = CheckDataFolder(copy);
+    // The check reads the copy on a thread of its own while the zip file is written from it; its
+    // figures go into the manifest, the last member.
+    std::future<FolderCheck> checking = std::async(std::launch::async, [copy] { return CheckDataFolder(copy); });
 
     BackupManifest& manifest = outcome.manifest;
     manifest.programVersion = QString::fromUtf8(velmora::config::kVersion);
     manifest.created = when;
-    manifest.cards = check.cards;
-    manifest.movements = check.movements;
-    manifest.disagreeing = check.disagreeing;
     if (request.setAside)
         manifest.note = SetAsideNote;
 
@@ -251,6 +254,10 @@ BackupOutcome TakeBackup(const BackupRequest& request)
             for (const QString& name : documentNames(source))
                 manifest.members.push_back(zip.addFile(name, source + name));
         }
+        const FolderCheck check = checking.get();
+        manifest.cards = check.cards;
+        manifest.movements = check.movements;
+        manifest.disagreeing = check.disagreeing;
         zip.addBytes(ManifestMember, ManifestToJson(manifest));
         zip.commit();
     }

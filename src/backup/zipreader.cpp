@@ -25,7 +25,8 @@
 
 namespace {
 
-constexpr qint64 kManifestMaxBytes = 1 << 20;
+// Room for the positions of a few million disagreeing cards; more is no manifest of ours.
+constexpr qint64 kManifestMaxBytes = qint64(32) << 20;
 constexpr la_int64_t kReadBlock = 1 << 16;
 
 using ZipHandle = std::unique_ptr<archive, decltype(&archive_read_free)>;
