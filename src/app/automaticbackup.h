@@ -1,4 +1,6 @@
 #pragma once
+#include "backup/autobackup.h"
+
 #include <QObject>
 
 #include <memory>
@@ -29,4 +31,7 @@ signals:
 private:
     AppContext& m_ctx;
     std::unique_ptr<QThread> m_thread;
+    AutoBackupOutcome m_outcome; // of the backup running on m_thread, read once it has finished
+    bool m_recorded = false;
+    void record();
 };

@@ -161,8 +161,12 @@ QStringList SharingParagraphs()
                        "lock), come fanno le cartelle condivise di Windows (SMB) e NFS versione 4; una cartella "
                        "sincronizzata (Dropbox, OneDrive e simili) non li gestisce e non va usata."),
         QStringLiteral("Tutti i file del programma, archivi compresi, si trovano nella sua cartella. Velmora può "
-                       "quindi funzionare anche da una chiavetta USB, e per una copia di sicurezza dei dati basta "
-                       "copiare l'intera cartella del programma su un altro disco."),
+                       "quindi funzionare anche da una chiavetta USB. Le copie di sicurezza le fa da sé: al primo "
+                       "avvio di ogni giorno e alla chiusura salva un backup dei dati (archivio, movimenti, password "
+                       "e impostazioni) nella cartella Backup, o in quella scelta nelle impostazioni: meglio una "
+                       "chiavetta USB o una cartella di rete. La schermata iniziale mostra la data dell'ultimo "
+                       "backup riuscito e avverte se uno non è riuscito; \"Ripristina da backup…\" rimette al loro "
+                       "posto i dati di un backup."),
     };
 }
 

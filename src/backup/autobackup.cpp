@@ -49,8 +49,14 @@ AutoBackupOutcome RunAutoBackup(const QString& programFolder)
     } catch (const BackupError& error) {
         outcome.failure = error.reason();
     }
-    WriteBackupStatus(programFolder, {outcome.failure, QDateTime::currentDateTime()});
     return outcome;
+}
+
+void RecordAutoBackup(const QString& programFolder, const AutoBackupOutcome& outcome)
+{
+    if (outcome.failure.isEmpty() && ReadBackupStatus(programFolder).failure.isEmpty())
+        return;
+    WriteBackupStatus(programFolder, {outcome.failure, QDateTime::currentDateTime()});
 }
 
 BackupSummary SummariseBackups(const QString& programFolder)

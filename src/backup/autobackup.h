@@ -24,8 +24,12 @@ struct AutoBackupOutcome
     QString failure; // why it failed, in Italian
 };
 
-// Takes the backup, drops what rotation drops, and records the outcome for the launcher.
+// Takes the backup and drops what rotation drops. Touches no settings: it may run on a thread of
+// its own while a window saves the settings file.
 AutoBackupOutcome RunAutoBackup(const QString& programFolder);
+// Keeps the outcome for the launcher (in Velmora.ini): a failure and when it happened; a good
+// backup after a failure clears it. The file is written only when that changes something.
+void RecordAutoBackup(const QString& programFolder, const AutoBackupOutcome& outcome);
 
 // What the launcher says about backups: the time of the newest backup in the backup folder and
 // the failure of the last automatic one, if it failed.

@@ -505,6 +505,7 @@ TEST_F(BackupTest, AutomaticBackupIsDueRotatesAndSaysAFailure)
     WriteFileBytes(data() + SettingsMember, "[Backup]\r\nCartella=" + (m_dir.path() + "/chiavetta/Backup").toUtf8() +
                                                 "\r\nGiornalieri=1\r\nMensili=1\r\n");
     const AutoBackupOutcome failed = RunAutoBackup(data());
+    RecordAutoBackup(data(), failed);
     EXPECT_TRUE(failed.path.isEmpty());
     EXPECT_TRUE(failed.failure.contains(QStringLiteral("non c'è"))) << failed.failure.toStdString();
     EXPECT_EQ(SummariseBackups(data()).failure, failed.failure);
@@ -514,6 +515,7 @@ TEST_F(BackupTest, AutomaticBackupIsDueRotatesAndSaysAFailure)
     // Back to the default folder, keeping one day and one month: the new backup stays alone.
     WriteFileBytes(data() + SettingsMember, "[Backup]\r\nGiornalieri=1\r\nMensili=1\r\n");
     const AutoBackupOutcome done = RunAutoBackup(data());
+    RecordAutoBackup(data(), done);
     ASSERT_TRUE(done.failure.isEmpty()) << done.failure.toStdString();
     const std::vector<BackupFile> left = FindBackups(data() + QStringLiteral("Backup/"));
     ASSERT_EQ(left.size(), std::size_t(1));
