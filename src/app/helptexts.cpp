@@ -57,6 +57,18 @@ HelpTopic RegisterHelp()
                            "articoli senza carichi. La riga sotto il totale dice quale dei due elenchi si sta "
                            "guardando. Anche l'inventario si può stampare, con il metodo di calcolo sotto il "
                            "totale."),
+            QStringLiteral("Il pulsante \"Inventario fisico\" serve per contare la merce sugli scaffali, per "
+                           "esempio a fine anno. \"Nuovo conteggio...\" fissa la data e l'ora della giacenza da "
+                           "contare e quali schede contare (tutte, o quelle di una collocazione, tipologia, marca o "
+                           "fornitore); \"Stampa fogli\" stampa i fogli su cui scrivere le quantità, con il codice "
+                           "QR di ogni articolo. Le quantità si scrivono nella colonna Contati (Invio passa alla riga "
+                           "sotto) oppure leggendo l'etichetta nella casella Scansione (F2) e scrivendo la quantità; "
+                           "ogni quantità è salvata subito, e più postazioni possono contare insieme. Le differenze "
+                           "si confrontano con la giacenza alla data e ora del conteggio, quindi i movimenti "
+                           "registrati mentre si conta non diventano differenze. \"Conferma inventario\" registra "
+                           "una rettifica inventariale per ogni articolo con differenza e chiude il conteggio; "
+                           "\"Stampa verbale\" stampa l'inventario a quella data con le differenze, il metodo di "
+                           "valutazione e gli spazi per le firme."),
             QStringLiteral("Il campo delle note accoglie liberamente ogni informazione in più sull'articolo: "
                            "condizioni di acquisto, ricambi compatibili, scadenze o qualsiasi altro promemoria."),
             QStringLiteral("Il pulsante Duplica crea una nuova scheda che riprende i dati di quella visualizzata: è "

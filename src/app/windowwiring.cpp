@@ -13,6 +13,7 @@
 #include "platform/appcontext.h"
 #include "platform/windowregistry.h"
 #include "register/tfrmarticoli.h"
+#include "stocktake/tfrminventariofisico.h"
 #include "views/tfrmexpmagazzino.h"
 #include "views/tfrmriepinventario.h"
 #include "views/tfrmriepsottoscorta.h"
@@ -99,6 +100,7 @@ void WireWindowLinks(AppContext& ctx)
     links.openFiscalCodeCheck = [&ctx](QWidget* owner, const QString& code) { OpenFiscalCodeCheck(ctx, code, owner); };
     links.openVatNumberCheck = [&ctx](QWidget* owner, const QString& code) { OpenVatNumberCheck(ctx, code, owner); };
     links.openMovements = [&ctx](QWidget* owner, int position) { TfrmMovimenti::Mostra(ctx, position, owner); };
+    links.openStocktake = [&ctx](QWidget* owner) { TfrmInventarioFisico::Mostra(ctx, owner); };
 
     links.openLabelImport = [&ctx](QWidget* owner) {
         TfrmImportaEtichetta window(ctx, owner);

@@ -120,6 +120,24 @@ const CliCommand* findCommand(const QString& name, const std::vector<CliCommand>
     return nullptr;
 }
 
+// The command the arguments begin with, taken off them: a command of two words ("conteggio
+// nuovo") is named by the first two; nothing (and the arguments as they were) when none is named.
+const CliCommand* takeCommand(QStringList& arguments, const std::vector<CliCommand>& commands)
+{
+    if (arguments.size() > 1) {
+        if (const CliCommand* command = findCommand(arguments.at(0) + u' ' + arguments.at(1), commands)) {
+            arguments.remove(0, 2);
+            return command;
+        }
+    }
+    if (arguments.isEmpty())
+        return nullptr;
+    const CliCommand* command = findCommand(arguments.first(), commands);
+    if (command)
+        arguments.removeFirst();
+    return command;
+}
+
 // The option whose value is missing: the last argument names an option that takes one.
 const CliOption* valueMissing(const CliCommand& command, const QStringList& arguments)
 {
@@ -368,6 +386,16 @@ void CliLines::print()
     m_bytes.resize(0);
 }
 
+QStringList SubcommandsOf(const QString& group, const std::vector<CliCommand>& commands)
+{
+    QStringList words;
+    for (const CliCommand& command : commands) {
+        if (command.name.startsWith(group + u' '))
+            words << command.name.mid(group.size() + 1);
+    }
+    return words;
+}
+
 int RunCli(const std::vector<QByteArray>& rawArguments, const std::vector<CliCommand>& commands)
 {
     // Every argument is text: one that is not UTF-8 would silently become another text.
@@ -390,11 +418,11 @@ int RunCli(const std::vector<QByteArray>& rawArguments, const std::vector<CliCom
             write(stdout, generalUsage(commands));
             return kCliOk;
         }
-        if (arguments.size() > 1)
-            return generalUsageError(QStringLiteral("argomento inatteso: %1").arg(arguments.at(1)), commands);
-        const CliCommand* command = findCommand(arguments.first(), commands);
+        const CliCommand* command = takeCommand(arguments, commands);
         if (!command)
             return generalUsageError(QStringLiteral("comando sconosciuto: %1").arg(arguments.first()), commands);
+        if (!arguments.isEmpty())
+            return generalUsageError(QStringLiteral("argomento inatteso: %1").arg(arguments.first()), commands);
         write(stdout, commandUsage(*command));
         return kCliOk;
     }
@@ -404,8 +432,16 @@ int RunCli(const std::vector<QByteArray>& rawArguments, const std::vector<CliCom
         write(stdout, QStringLiteral("%1 %2\n").arg(kProgram, QCoreApplication::applicationVersion()));
         return kCliOk;
     }
-    if (const CliCommand* command = findCommand(first, commands))
+    arguments.prepend(first);
+    if (const CliCommand* command = takeCommand(arguments, commands))
         return runCommand(*command, arguments);
+    if (const QStringList words = SubcommandsOf(first, commands); !words.isEmpty()) {
+        const QString problem = arguments.size() > 1
+                                    ? QStringLiteral("comando sconosciuto: %1 %2").arg(first, arguments.at(1))
+                                    : QStringLiteral("manca il comando dopo %1").arg(first);
+        return generalUsageError(problem + QStringLiteral(" (%1 %2)").arg(first, words.join(QStringLiteral("|"))),
+                                 commands);
+    }
     if (first.startsWith(u'-'))
         return generalUsageError(QStringLiteral("opzione sconosciuta: %1").arg(first), commands);
     return generalUsageError(QStringLiteral("comando sconosciuto: %1").arg(first), commands);

@@ -118,6 +118,10 @@ private:
     QByteArray m_bytes;
 };
 
+// The second words of the commands of two words that begin with group ("conteggio": "nuovo",
+// "registra", ...), in the order of the list.
+QStringList SubcommandsOf(const QString& group, const std::vector<CliCommand>& commands);
+
 // Runs velmora-cli with the bytes of its arguments (the program name left out) and returns
 // the exit code.
 int RunCli(const std::vector<QByteArray>& arguments, const std::vector<CliCommand>& commands);

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/backupcommands.h"
+#include "cli/conteggiocommands.h"
 #include "cli/esportacommand.h"
 #include "cli/importacommand.h"
 #include "cli/movimenticommands.h"
@@ -11,9 +12,27 @@
 std::vector<CliCommand> CliCommands(const DrawingCommands& drawing)
 {
     return {
-        drawing.qr,          drawing.etichette,       drawing.scheda,      EsportaCommand(),
-        ImportaCommand(),    MovimentoCommand(),      RettificaCommand(),  MovimentiCommand(),
-        InventarioCommand(), TrovaCommand(),          drawing.guida,       PasswordInizialeCommand(),
-        BackupCommand(),     VerificaBackupCommand(), RipristinaCommand(), BackupElencoCommand(),
+        drawing.qr,
+        drawing.etichette,
+        drawing.scheda,
+        EsportaCommand(),
+        ImportaCommand(),
+        MovimentoCommand(),
+        RettificaCommand(),
+        MovimentiCommand(),
+        InventarioCommand(),
+        ConteggioNuovoCommand(),
+        ConteggioRegistraCommand(),
+        ConteggioImportaCommand(),
+        ConteggioDifferenzeCommand(),
+        ConteggioChiudiCommand(),
+        drawing.conteggioStampa,
+        TrovaCommand(),
+        drawing.guida,
+        PasswordInizialeCommand(),
+        BackupCommand(),
+        VerificaBackupCommand(),
+        RipristinaCommand(),
+        BackupElencoCommand(),
     };
 }

@@ -75,18 +75,34 @@ CliCommand guidaUsage()
             {}};
 }
 
+CliCommand conteggioStampaUsage()
+{
+    return {QStringLiteral("conteggio stampa"),
+            QStringLiteral("scrive in un PDF il verbale di un conteggio chiuso, o i fogli per contare"),
+            {FolderOption(),
+             {QStringLiteral("conteggio"), QStringLiteral("N"), QStringLiteral("il numero del conteggio"), true, 10},
+             {QStringLiteral("pdf"), QStringLiteral("FILE"), QStringLiteral("il file PDF da scrivere"), true},
+             {QStringLiteral("fogli"), QString(), QStringLiteral("i fogli di conteggio invece del verbale")},
+             {QStringLiteral("giacenza"), QString(),
+              QStringLiteral("sui fogli, anche la giacenza attesa (di norma non stampata)")}},
+            {},
+            {}};
+}
+
 } // namespace
 
 DrawingCommands DrawingCommandUsages()
 {
-    return {qrUsage(), etichetteUsage(), schedaUsage(), guidaUsage()};
+    return {qrUsage(), etichetteUsage(), schedaUsage(), guidaUsage(), conteggioStampaUsage()};
 }
 
-bool IsDrawingCommand(const QByteArray& name)
+bool IsDrawingCommand(const QByteArray& name, const QByteArray& next)
 {
     const DrawingCommands drawing = DrawingCommandUsages();
-    for (const CliCommand* command : {&drawing.qr, &drawing.etichette, &drawing.scheda, &drawing.guida}) {
-        if (command->name.toUtf8() == name)
+    for (const CliCommand* command :
+         {&drawing.qr, &drawing.etichette, &drawing.scheda, &drawing.guida, &drawing.conteggioStampa}) {
+        const QByteArray wanted = command->name.toUtf8();
+        if (wanted == name || wanted == name + ' ' + next)
             return true;
     }
     return false;

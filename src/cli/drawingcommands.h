@@ -13,13 +13,15 @@ struct DrawingCommands
     CliCommand etichette;
     CliCommand scheda;
     CliCommand guida;
+    CliCommand conteggioStampa;
 };
 
 // Their names, summaries, options and arguments, without the function that runs them.
 DrawingCommands DrawingCommandUsages();
 
-// Whether the first argument of a call names one of them.
-bool IsDrawingCommand(const QByteArray& name);
+// Whether the first arguments of a call (the second one for a command of two words, empty when
+// there is none) name one of them.
+bool IsDrawingCommand(const QByteArray& name, const QByteArray& next);
 
 // The option of a label line, "rigo1" to "rigo6", and the most characters it takes (as many as
 // the label window lets the user type in one line).

@@ -1,4 +1,5 @@
 #include "cli/climain.h"
+#include "cli/conteggiostampacommand.h"
 #include "cli/etichettecommand.h"
 #include "cli/guidacommand.h"
 #include "cli/qrcommand.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     // Commands render pages and pictures: a GUI application without a screen is enough.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    return RunCliProgram<QApplication>(argc, argv, SetUpApplication,
-                                       {QrCommand(), EtichetteCommand(), SchedaCommand(), GuidaCommand()});
+    return RunCliProgram<QApplication>(
+        argc, argv, SetUpApplication,
+        {QrCommand(), EtichetteCommand(), SchedaCommand(), GuidaCommand(), ConteggioStampaCommand()});
 }

@@ -165,6 +165,8 @@ public:
     // The movements of cards 1..cardCount summed for an inventory at date. It may run on a
     // thread of its own while the caller reads the cards (the ledger is used by nothing else).
     MovementsAtDate movementsAt(const QDate& date, int cardCount) const;
+    // The same at a moment: movements stamped after it (to the second) are later.
+    MovementsAtDate movementsAt(const QDateTime& moment, int cardCount) const;
     // Calls visit for every card of the archive with its stock and value at the end of date.
     // Cards without movements count with their current stock.
     void inventoryAt(
@@ -177,6 +179,8 @@ public:
 
 private:
     friend class LedgerBatch;
+    friend class Stocktakes;
+    MovementsAtDate movementsBefore(std::int64_t end, int cardCount) const;
     friend void SettlePendingMovements(const QString& programFolder) noexcept;
     struct State;
     explicit Ledger(std::unique_ptr<State> state);
@@ -233,6 +237,10 @@ public:
     // same, their movements left to the ledger's next use: the error goes to *unsettled, or is
     // thrown when unsettled is null.
     std::size_t confirm(ArchiveBatch& cards, std::optional<LedgerError>* unsettled = nullptr);
+    // Work of the caller's own that confirm() does in the commit that makes the batch's
+    // movements final (in a commit of its own when the batch wrote nothing): it stands or falls
+    // with them. What it throws undoes the batch as any failure before that commit does.
+    void alsoOnConfirm(std::function<void(SqliteDb& db)> work);
     // After the cards were rolled back or left part-way: undoes the batch, putting the archive
     // back as it was before it. False when that could not be done now (the next copy that takes
     // the ledger's lock does it).
@@ -246,6 +254,7 @@ private:
                            std::vector<std::vector<Movement>>* movements);
     Ledger::State* m_state;
     std::unique_ptr<Plan> m_plan;
+    std::function<void(SqliteDb& db)> m_alsoOnConfirm;
 };
 
 // One save of the register: through the ledger (Ledger::saveEdit). When the ledger file is

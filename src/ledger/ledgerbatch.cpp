@@ -298,6 +298,11 @@ std::size_t LedgerBatch::confirm(ArchiveBatch& cards, std::optional<LedgerError>
         throw std::logic_error("the ledger batch is over");
     const Plan& plan = *m_plan;
     if (!plan.marker && plan.rows.empty()) {
+        if (m_alsoOnConfirm) {
+            SqliteTransaction transaction(*m_state->db);
+            m_alsoOnConfirm(*m_state->db);
+            transaction.commit();
+        }
         cards.commit();
         m_plan.reset();
         return 0;
@@ -307,7 +312,9 @@ std::size_t LedgerBatch::confirm(ArchiveBatch& cards, std::optional<LedgerError>
         if (m_plan->worker) {
             // The new cards' movements are stored already, in the worker's open transaction.
             count = m_plan->worker->finish();
-            cards.sync(); // the movements follow the cards to the disk
+            if (m_alsoOnConfirm)
+                m_alsoOnConfirm(*m_state->db); // in the worker's transaction, its thread done
+            cards.sync();                      // the movements follow the cards to the disk
             m_plan->worker->commit();
         } else {
             cards.sync();
@@ -315,6 +322,8 @@ std::size_t LedgerBatch::confirm(ArchiveBatch& cards, std::optional<LedgerError>
             count = plan.confirmPending(*m_state->db);
             if (plan.marker)
                 count += StoreAppendedMovements(*m_state->db, *plan.marker, cards);
+            if (m_alsoOnConfirm)
+                m_alsoOnConfirm(*m_state->db);
             transaction.commit();
         }
     } catch (const LedgerError& error) {
@@ -337,6 +346,11 @@ std::size_t LedgerBatch::confirm(ArchiveBatch& cards, std::optional<LedgerError>
     cards.commit();
     m_plan.reset();
     return count;
+}
+
+void LedgerBatch::alsoOnConfirm(std::function<void(SqliteDb& db)> work)
+{
+    m_alsoOnConfirm = std::move(work);
 }
 
 bool LedgerBatch::abandon() noexcept

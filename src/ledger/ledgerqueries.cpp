@@ -166,6 +166,16 @@ void MovementsAtDate::add(SqliteDb& db, std::int64_t from, std::int64_t to, std:
 
 MovementsAtDate Ledger::movementsAt(const QDate& date, int cardCount) const
 {
+    return movementsBefore(endOfDay(date), cardCount);
+}
+
+MovementsAtDate Ledger::movementsAt(const QDateTime& moment, int cardCount) const
+{
+    return movementsBefore(moment.toSecsSinceEpoch() + 1, cardCount);
+}
+
+MovementsAtDate Ledger::movementsBefore(std::int64_t end, int cardCount) const
+{
     const auto count = static_cast<std::size_t>(std::max(cardCount, 0));
     MovementsAtDate sums;
     sums.m_later.assign(count + 1, 0);
@@ -175,7 +185,6 @@ MovementsAtDate Ledger::movementsAt(const QDate& date, int cardCount) const
         return sums;
     if (!m_state->reader)
         m_state->reconcileIfPending();
-    const std::int64_t end = endOfDay(date);
     const SettledPending& visible = m_state->settled;
     std::int64_t last = 0;
     {

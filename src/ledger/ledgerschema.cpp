@@ -82,9 +82,49 @@ void upgradeToVersion4(SqliteDb& db)
             ") WITHOUT ROWID;");
 }
 
+// Version 5: stocktakes. A count covers cards (a card in at most one open count) and keeps
+// each counted figure as it is entered; its revision grows with every entry, so a closing
+// that read the figures can tell whether one came in since. Closing stores, for each card, what
+// the record prints: the expected stock, the unit cost and the card's texts at that moment.
+void upgradeToVersion5(SqliteDb& db)
+{
+    db.exec("CREATE TABLE conteggi ("
+            "  numero INTEGER PRIMARY KEY,"
+            "  data INTEGER NOT NULL," // the moment counted, seconds since 1970-01-01 UTC
+            "  descrizione TEXT NOT NULL,"
+            "  collocazione TEXT NOT NULL," // the cards' filter, each empty for any
+            "  tipologia TEXT NOT NULL,"
+            "  marca TEXT NOT NULL,"
+            "  fornitore TEXT NOT NULL,"
+            "  ripetuti INTEGER NOT NULL DEFAULT 0," // a card counted again: 0 not asked, 1 added, 2 replaced
+            "  revisione INTEGER NOT NULL DEFAULT 0,"
+            "  creato INTEGER NOT NULL,"
+            "  utente TEXT NOT NULL,"
+            "  computer TEXT NOT NULL,"
+            "  chiuso INTEGER," // when it was closed; null while open
+            "  chiuso_da TEXT,"
+            "  non_contati_a_zero INTEGER"
+            ");"
+            "CREATE TABLE conteggio_schede ("
+            "  conteggio INTEGER NOT NULL REFERENCES conteggi(numero),"
+            "  posizione INTEGER NOT NULL,"
+            "  aperto INTEGER NOT NULL DEFAULT 1,"
+            "  contato INTEGER," // null: not counted yet
+            "  atteso INTEGER,"  // from here on, stored at closing
+            "  costo_unitario REAL,"
+            "  costo_medio INTEGER,"
+            "  codice TEXT,"
+            "  descrizione TEXT,"
+            "  um TEXT,"
+            "  collocazione TEXT,"
+            "  PRIMARY KEY (conteggio, posizione)"
+            ") WITHOUT ROWID;"
+            "CREATE UNIQUE INDEX conteggio_schede_aperte ON conteggio_schede(posizione) WHERE aperto = 1;");
+}
+
 using Step = void (*)(SqliteDb&);
 // steps[v] brings version v to version v + 1.
-constexpr Step kSteps[] = {createVersion1, upgradeToVersion2, upgradeToVersion3, upgradeToVersion4};
+constexpr Step kSteps[] = {createVersion1, upgradeToVersion2, upgradeToVersion3, upgradeToVersion4, upgradeToVersion5};
 static_assert(std::size(kSteps) == LedgerSchemaVersion);
 
 // PRAGMA takes no bound parameter; the value is a number of the program, never outside text.
@@ -162,6 +202,11 @@ int LedgerVersion(SqliteDb& db)
 bool MarksHaveFirstMovement(SqliteDb& db)
 {
     return LedgerVersion(db) >= 4;
+}
+
+bool HasStocktakes(SqliteDb& db)
+{
+    return LedgerVersion(db) >= 5;
 }
 
 void CreateLedgerVersion(SqliteDb& db, int version)

@@ -3,7 +3,7 @@
 class SqliteDb;
 
 // The ledger's layout version (PRAGMA user_version) and its mark (PRAGMA application_id).
-inline constexpr int LedgerSchemaVersion = 4;
+inline constexpr int LedgerSchemaVersion = 5;
 inline constexpr int LedgerApplicationId = 0x564C4D56; // "VLMV"
 
 // Checks that the file is a movement ledger this program can use and sets the connection up:
@@ -17,6 +17,8 @@ int LedgerVersion(SqliteDb& db);
 // Whether marks carry the first id of their batch's movements (version 4 on): a reader may
 // meet an older layout it does not bring up to date.
 bool MarksHaveFirstMovement(SqliteDb& db);
+// Whether the file holds stocktakes (version 5 on): a reader may meet an older layout.
+bool HasStocktakes(SqliteDb& db);
 
 // Writes the layout of an older version into an empty database, as that version stored it, so
 // the tests can prove the steps from it.

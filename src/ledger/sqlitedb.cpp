@@ -170,6 +170,11 @@ std::int64_t SqliteDb::lastInsertId() const
     return sqlite3_last_insert_rowid(m_db);
 }
 
+int SqliteDb::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
 void SqliteDb::setBusyTimeout(int milliseconds)
 {
     sqlite3_busy_timeout(m_db, milliseconds);

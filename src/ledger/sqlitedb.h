@@ -35,6 +35,8 @@ public:
     // Runs SQL written in the program (schema, pragmas, transactions); never outside text.
     void exec(const char* sql);
     std::int64_t lastInsertId() const;
+    // Rows the last INSERT, UPDATE or DELETE changed.
+    int changes() const;
     // How long a statement waits for another copy of the program that holds the database
     // (10 seconds unless set).
     void setBusyTimeout(int milliseconds);

@@ -1,6 +1,7 @@
 #include "platform/textrules.h"
-
 #include "platform/utf8check.h"
+
+#include <algorithm>
 
 QString TrimBlanks(const QString& text)
 {
@@ -64,6 +65,16 @@ std::string AsciiUpper(std::string_view bytes)
             c = static_cast<char>(c - ('a' - 'A'));
     }
     return result;
+}
+
+bool ContainsAsciiFolded(std::string_view haystack, std::string_view upperNeedle)
+{
+    if (upperNeedle.size() > haystack.size())
+        return false;
+    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; };
+    const auto it = std::search(haystack.begin(), haystack.end(), upperNeedle.begin(), upperNeedle.end(),
+                                [&](char a, char b) { return upper(a) == b; });
+    return it != haystack.end();
 }
 
 std::string_view CutUtf8(std::string_view bytes, std::size_t maxBytes)

@@ -15,6 +15,10 @@ QString TrimUnicode(QStringView text);
 // Upper case for the ASCII letters a–z only; every other character is kept as it is.
 QString AsciiUpper(const QString& text);
 std::string AsciiUpper(std::string_view bytes);
+// Whether needle (already through AsciiUpper) occurs in the UTF-8 bytes of haystack as one
+// contiguous text, ASCII letters compared without case and every other byte as it is. UTF-8
+// never matches a character in the middle of another, so this is the test on the texts.
+bool ContainsAsciiFolded(std::string_view haystack, std::string_view upperNeedle);
 
 // Whether the bytes are well-formed UTF-8 (no overlong form, surrogate or code point beyond
 // U+10FFFF, no sequence cut short): what QString::fromUtf8 takes without a replacement character.

@@ -64,6 +64,8 @@ struct WindowLinks
     WindowLink<QWidget*, const QString&> openVatNumberCheck;
     // The stock movements of the card at a position.
     WindowLink<QWidget*, int> openMovements;
+    // The stocktake ("Inventario fisico").
+    WindowLink<QWidget*> openStocktake;
 
     // The label sheet: its import dialog, and the import handing back a card's six label lines
     // and description.

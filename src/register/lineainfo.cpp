@@ -27,6 +27,9 @@ const QHash<QString, QString>& hints()
         {QStringLiteral("btnEsporta"), QStringLiteral("Esporta l'archivio in un file di Microsoft Excel.")},
         {QStringLiteral("btnInventario"),
          QStringLiteral("Visualizza l'inventario di magazzino con il valore totale degli articoli in giacenza.")},
+        {QStringLiteral("btnInventarioFisico"),
+         QStringLiteral("Conta gli articoli sugli scaffali, confronta il contato con la giacenza e rettifica le "
+                        "differenze con un'unica conferma.")},
         {QStringLiteral("btnGuida"), QStringLiteral("Visualizza la guida all'utilizzo del software.")},
         {QStringLiteral("btnEsci"), QStringLiteral("Esci da questa schermata di lavoro.")},
         {QStringLiteral("btnValore"),
@@ -58,10 +61,9 @@ bool clearsTheLine(const QString& name)
         QStringLiteral("shpDecoro"),     QStringLiteral("icoDecoro"),     QStringLiteral("icoDecoro01"),
         QStringLiteral("icoDecoro02"),   QStringLiteral("icoDecoro03"),   QStringLiteral("shpPulsanti01"),
         QStringLiteral("shpPulsanti02"), QStringLiteral("shpPulsanti03"), QStringLiteral("shpPulsanti04"),
-        QStringLiteral("shpPulsanti05"), QStringLiteral("shpPulsanti06"), QStringLiteral("sfoSezione01"),
-        QStringLiteral("sfoSezione02"),  QStringLiteral("sfoSezione03"),  QStringLiteral("sfoSezione04"),
-        QStringLiteral("sfoSezione05"),  QStringLiteral("sfoSezione06"),  QStringLiteral("sfoSezione08"),
-        QStringLiteral("sfoSezione09"),
+        QStringLiteral("shpPulsanti05"), QStringLiteral("sfoSezione01"),  QStringLiteral("sfoSezione02"),
+        QStringLiteral("sfoSezione03"),  QStringLiteral("sfoSezione04"),  QStringLiteral("sfoSezione05"),
+        QStringLiteral("sfoSezione06"),  QStringLiteral("sfoSezione08"),  QStringLiteral("sfoSezione09"),
     };
     return names.contains(name);
 }

@@ -103,6 +103,7 @@ void TfrmArticoli::connectCommands()
         {m_ui->btnSottoscorta, &TfrmArticoli::btnSottoscortaClick},
         {m_ui->btnEsporta, &TfrmArticoli::btnEsportaClick},
         {m_ui->btnInventario, &TfrmArticoli::btnInventarioClick},
+        {m_ui->btnInventarioFisico, &TfrmArticoli::btnInventarioFisicoClick},
         {m_ui->btnGuida, &TfrmArticoli::btnGuidaClick},
         {m_ui->btnEsci, &TfrmArticoli::btnEsciClick},
         {m_ui->cmdPrimo, &TfrmArticoli::cmdPrimoClick},

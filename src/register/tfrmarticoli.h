@@ -57,6 +57,7 @@ public slots:
     void btnSottoscortaClick();
     void btnEsportaClick();
     void btnInventarioClick();
+    void btnInventarioFisicoClick();
     void btnGuidaClick();
     void cmdAggiungiClick();
     void cmdSottraiClick();

@@ -44,6 +44,11 @@ void TfrmArticoli::btnInventarioClick()
     m_ctx.links.openInventory(this);
 }
 
+void TfrmArticoli::btnInventarioFisicoClick()
+{
+    m_ctx.links.openStocktake(this);
+}
+
 void TfrmArticoli::btnGuidaClick()
 {
     m_ctx.links.showHelp(this, HelpPage::Register);

@@ -181,6 +181,17 @@ PaintJob ReportJob(const ReportTemplate& report)
     return [report](PageCanvas& canvas) { RenderReportPage(report, canvas); };
 }
 
+PaintJob ReportPagesJob(int count, std::function<ReportTemplate(int page)> page)
+{
+    return [count, page = std::move(page)](PageCanvas& canvas) {
+        for (int i = 0; i < count; ++i) {
+            if (i > 0 && !canvas.newPage())
+                return;
+            RenderReportPage(page(i), canvas);
+        }
+    };
+}
+
 void PreviewReport(ReportSink& sink, QWidget* parent, const ReportTemplate& report)
 {
     sink.preview(parent, report.title, ReportPageLayout(report), ReportJob(report));

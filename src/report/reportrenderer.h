@@ -3,6 +3,7 @@
 #include "report/reporttemplate.h"
 
 #include <QPageLayout>
+#include <functional>
 
 class QWidget;
 
@@ -15,6 +16,10 @@ void RenderReportPage(const ReportTemplate& report, PageCanvas& canvas);
 
 // The job that draws the template; it keeps its own copy, so the caller may change or drop it.
 PaintJob ReportJob(const ReportTemplate& report);
+
+// The job that draws `count` pages, page(i) made as it is drawn (a print-out of thousands of
+// pages never holds them all), each on a page of its own.
+PaintJob ReportPagesJob(int count, std::function<ReportTemplate(int page)> page);
 
 // Shows the template's page in the preview, from which the user prints.
 void PreviewReport(ReportSink& sink, QWidget* parent, const ReportTemplate& report);

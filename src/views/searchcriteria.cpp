@@ -1,28 +1,6 @@
 #include "views/searchcriteria.h"
 #include "platform/textrules.h"
 
-#include <algorithm>
-
-namespace {
-
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-// Substring test with ASCII case folding on UTF-8 bytes. Both sides are folded the same way and
-// UTF-8 never matches a character in the middle of another, so this equals the test on texts.
-bool containsFolded(std::string_view haystack, const std::string& needle)
-{
-    if (needle.size() > haystack.size())
-        return false;
-    const auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                                [](char a, char b) { return asciiLower(a) == b; });
-    return it != haystack.end();
-}
-
-} // namespace
-
 CardMatcher::CardMatcher(const SearchCriteria& criteria)
 {
     for (int i = 0; i < NumeroCriteri; ++i) {
@@ -32,8 +10,7 @@ CardMatcher::CardMatcher(const SearchCriteria& criteria)
         if (TrimBlanks(text).isEmpty())
             continue;
         const QByteArray utf8 = text.toUtf8();
-        needle.lowered.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-        std::transform(needle.lowered.begin(), needle.lowered.end(), needle.lowered.begin(), asciiLower);
+        needle.upper = AsciiUpper(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
         ++m_filled;
     }
 }
@@ -41,7 +18,7 @@ CardMatcher::CardMatcher(const SearchCriteria& criteria)
 bool CardMatcher::matches(const TSchedaArticolo& card) const
 {
     for (const Needle& needle : m_needles) {
-        if (!needle.lowered.empty() && !containsFolded(card.bytes(needle.field), needle.lowered))
+        if (!needle.upper.empty() && !ContainsAsciiFolded(card.bytes(needle.field), needle.upper))
             return false;
     }
     return true;

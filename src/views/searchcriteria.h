@@ -30,7 +30,7 @@ private:
     struct Needle
     {
         Campo field;
-        std::string lowered; // UTF-8, ASCII letters in lower case
+        std::string upper; // UTF-8, ASCII letters in upper case
     };
     std::array<Needle, NumeroCriteri> m_needles;
     int m_filled = 0;

@@ -31,7 +31,8 @@ QStringList TestCliUsage::commandNames()
     const qsizetype list = out.indexOf(QStringLiteral("Comandi:\n"));
     if (list < 0)
         return names;
-    static const QRegularExpression entry(QStringLiteral("^  (\\S+)"), QRegularExpression::MultilineOption);
+    // A command's name is one word or two ("conteggio nuovo"), then the column of its summary.
+    static const QRegularExpression entry(QStringLiteral("^  (\\S+(?: \\S+)?)  "), QRegularExpression::MultilineOption);
     auto matches = entry.globalMatch(out.mid(list));
     while (matches.hasNext())
         names << matches.next().captured(1);
@@ -113,16 +114,18 @@ void TestCliUsage::wrongCallsGiveUsageOnStandardError()
 void TestCliUsage::everyCommandExplainsAndRefusesAlike()
 {
     const QStringList names = commandNames();
-    QVERIFY2(names.contains(QStringLiteral("qr")) && names.contains(QStringLiteral("esporta")),
+    QVERIFY2(names.contains(QStringLiteral("qr")) && names.contains(QStringLiteral("esporta")) &&
+                 names.contains(QStringLiteral("conteggio stampa")),
              qPrintable(names.join(u' ')));
     for (const QString& name : names) {
         const QByteArray usageLine = "Uso: velmora-cli " + name.toUtf8() + ' ';
-        CliRun run = RunVelmoraCli({QStringLiteral("help"), name});
+        const QStringList words = name.split(u' ');
+        CliRun run = RunVelmoraCli(QStringList{QStringLiteral("help")} + words);
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.startsWith(usageLine), run.out.constData());
         QVERIFY2(run.out.contains("  -h, --help"), run.out.constData());
 
-        run = RunVelmoraCli({name, QStringLiteral("--sconosciuta")});
+        run = RunVelmoraCli(words + QStringList{QStringLiteral("--sconosciuta")});
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.message(), QByteArray("velmora-cli: opzione sconosciuta: --sconosciuta"));
         QVERIFY2(run.err.contains('\n' + usageLine), run.err.constData());

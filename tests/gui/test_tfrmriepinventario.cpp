@@ -2,13 +2,13 @@
 #include "support/faultchild.h"
 #include "support/guitest.h"
 #include "support/listwindowdriver.h"
+#include "support/pdfreportsink.h"
 #include "support/testcontext.h"
 #include "views/tfrmriepinventario.h"
 
 #include "archive/archivio.h"
 #include "ledger/ledger.h"
 #include "platform/changedelsewherebar.h"
-#include "platform/printercanvas.h"
 #include "views/inventory.h"
 
 #include <QDateEdit>
@@ -19,22 +19,6 @@
 #include <QProcess>
 
 namespace {
-
-// Prints into a PDF file, while the window's print-out is still there to draw.
-struct PdfReportSink final : ReportSink
-{
-    explicit PdfReportSink(QString file) : path(std::move(file)) {}
-    void preview(QWidget*, const QString&, const QPageLayout& layout, const PaintJob& job) override
-    {
-        RenderJobToPdf(path, layout, job, &error, 300);
-    }
-    bool print(QWidget*, const QString&, const QPageLayout& layout, const PaintJob& job) override
-    {
-        return RenderJobToPdf(path, layout, job, &error, 300);
-    }
-    QString path;
-    QString error;
-};
 
 void writeCards(const QString& folder, const std::vector<std::pair<QString, QString>>& cards)
 {

@@ -19,3 +19,15 @@ QList<QImage> PdfPages(const QString& pdf, int dpi)
         pages << QImage(dir.filePath(name));
     return pages;
 }
+
+QString PdfText(const QString& pdf, bool layout)
+{
+    QProcess pdftotext;
+    QStringList args;
+    if (layout)
+        args << QStringLiteral("-layout");
+    pdftotext.start(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
+    if (!pdftotext.waitForFinished(120000) || pdftotext.exitStatus() != QProcess::NormalExit)
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}

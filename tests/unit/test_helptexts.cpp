@@ -12,8 +12,8 @@ TEST(HelpTexts, TitlesAndParagraphCounts)
         const char* title;
         int paragraphs;
     } cases[] = {
-        {OverviewHelp(), "Uno sguardo a Velmora.", 25},
-        {RegisterHelp(), "Applicazione Schedario Articoli.", 13},
+        {OverviewHelp(), "Uno sguardo a Velmora.", 26},
+        {RegisterHelp(), "Applicazione Schedario Articoli.", 14},
         {LabelSheetHelp(), "Applicazione Stampa etichette su fogli A4.", 4},
         {TableExportHelp(), "Esportazione archivio in Microsoft Excel", 5},
     };
@@ -37,11 +37,11 @@ TEST(HelpTexts, TitlesAndParagraphCounts)
 TEST(HelpTexts, OverviewPresentsTheApplicationsInTheirOrder)
 {
     const QStringList overview = OverviewHelp().paragraphs;
-    EXPECT_EQ(overview.mid(3, 13), RegisterHelp().paragraphs);
-    EXPECT_EQ(overview.mid(16, 4), LabelSheetHelp().paragraphs);
-    EXPECT_TRUE(overview[21].contains(QStringLiteral("rete locale")));
-    EXPECT_TRUE(overview[22].contains(QStringLiteral("chiavetta USB")));
-    EXPECT_TRUE(overview[23].contains(QStringLiteral("Cambia password")));
+    EXPECT_EQ(overview.mid(3, 14), RegisterHelp().paragraphs);
+    EXPECT_EQ(overview.mid(17, 4), LabelSheetHelp().paragraphs);
+    EXPECT_TRUE(overview[22].contains(QStringLiteral("rete locale")));
+    EXPECT_TRUE(overview[23].contains(QStringLiteral("chiavetta USB")));
+    EXPECT_TRUE(overview[24].contains(QStringLiteral("Cambia password")));
 }
 
 // What the register's help says of its boxes and buttons is what they do: the stock box takes
