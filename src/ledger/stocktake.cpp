@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -69,55 +70,52 @@ void settle(StocktakeLine& line, bool uncountedToZero, StocktakeReview& review)
     review.stockValue += line.value;
 }
 
-// Texts compared as a warehouse reads them: runs of digits by their number ("Scaffale 2"
-// before "Scaffale 10"), ASCII letters without case, everything else as it is.
-int naturalCompare(const QString& a, const QString& b)
+// A text's sort key as a warehouse reads it: ASCII and other letters without case, runs of digits
+// by their number ("Scaffale 2" before "Scaffale 10"): a run is its count of digits (leading
+// zeros left out), then the digits, so that bytes compare as the numbers do.
+void appendNaturalKey(std::string& key, const QString& text)
 {
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            const qsizetype si = i;
-            const qsizetype sj = j;
-            while (i < a.size() && a[i] == u'0')
-                ++i;
-            while (j < b.size() && b[j] == u'0')
-                ++j;
-            qsizetype ei = i;
-            qsizetype ej = j;
-            while (ei < a.size() && a[ei].isDigit())
-                ++ei;
-            while (ej < b.size() && b[ej].isDigit())
-                ++ej;
-            if (ei - i != ej - j)
-                return ei - i < ej - j ? -1 : 1;
-            if (const int c = QStringView(a).sliced(i, ei - i).compare(QStringView(b).sliced(j, ej - j)); c != 0)
-                return c;
-            if (ei - si != ej - sj) // "07" after "7"
-                return ei - si < ej - sj ? -1 : 1;
-            i = ei;
-            j = ej;
+    const QByteArray utf8 = text.toCaseFolded().toUtf8();
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (qsizetype i = 0; i < utf8.size();) {
+        if (!isDigit(utf8[i])) {
+            key += utf8[i++];
             continue;
         }
-        const QChar ca = a[i].toCaseFolded();
-        const QChar cb = b[j].toCaseFolded();
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        ++i;
-        ++j;
+        while (i < utf8.size() && utf8[i] == '0' && i + 1 < utf8.size() && isDigit(utf8[i + 1]))
+            ++i;
+        qsizetype end = i;
+        while (end < utf8.size() && isDigit(utf8[end]))
+            ++end;
+        key += '0';
+        key += static_cast<char>(0x30 + std::min<qsizetype>(end - i, 0x4F));
+        key.append(utf8.constData() + i, static_cast<std::size_t>(end - i));
+        i = end;
     }
-    return i < a.size() ? 1 : j < b.size() ? -1 : 0;
 }
 
+// By location, then code, then position. Each line's key is made once: 100,000 lines are
+// sorted in a moment.
 void sortLines(std::vector<StocktakeLine>& lines)
 {
-    std::sort(lines.begin(), lines.end(), [](const StocktakeLine& a, const StocktakeLine& b) {
-        if (const int c = naturalCompare(a.location, b.location); c != 0)
+    std::vector<std::pair<std::string, std::size_t>> keys(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string& key = keys[i].first;
+        appendNaturalKey(key, lines[i].location);
+        key += '\x01'; // below every character: a location before the longer ones it begins
+        appendNaturalKey(key, lines[i].code);
+        keys[i].second = i;
+    }
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        if (const int c = a.first.compare(b.first); c != 0)
             return c < 0;
-        if (const int c = naturalCompare(a.code, b.code); c != 0)
-            return c < 0;
-        return a.position < b.position;
+        return lines[a.second].position < lines[b.second].position;
     });
+    std::vector<StocktakeLine> sorted;
+    sorted.reserve(lines.size());
+    for (const auto& [key, index] : keys)
+        sorted.push_back(std::move(lines[index]));
+    lines = std::move(sorted);
 }
 
 void roundTotals(StocktakeReview& review)

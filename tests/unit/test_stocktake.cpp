@@ -261,6 +261,26 @@ TEST_F(StocktakeTest, DifferencesAreTakenAtTheCountsMoment)
     }
 }
 
+// The lines come shelf by shelf as a warehouse numbers them: "Scaffale 2" before "Scaffale 10",
+// letters without case, then by code.
+TEST_F(StocktakeTest, LinesComeInTheOrderOfTheShelves)
+{
+    ArchiveBuilder()
+        .add(card(QStringLiteral("C-1"), QStringLiteral("Scaffale 10"), {}, 1, QStringLiteral("1,00")))
+        .add(card(QStringLiteral("b-2"), QStringLiteral("scaffale 2"), {}, 1, QStringLiteral("1,00")))
+        .add(card(QStringLiteral("A-9"), QStringLiteral("Scaffale 2"), {}, 1, QStringLiteral("1,00")))
+        .add(card(QStringLiteral("A-10"), QStringLiteral("Scaffale 2"), {}, 1, QStringLiteral("1,00")))
+        .add(card(QStringLiteral("Z-1"), QStringLiteral("Scaffale"), {}, 1, QStringLiteral("1,00")))
+        .write(folder());
+    Ledger ledger = open();
+    Stocktakes counts(ledger);
+    const int number = counts.create(kMoment, {}, {}).number;
+    QStringList codes;
+    for (const StocktakeLine& line : counts.review(number, false).lines)
+        codes << line.code;
+    EXPECT_EQ(codes.join(u' '), QStringLiteral("Z-1 A-9 A-10 b-2 C-1"));
+}
+
 // Confirming records one adjustment per differing card, dated at the count's moment with the
 // count's note, changes each card's stock and value by the difference (movements after the
 // moment kept), and closes the count: read-only, its record stored with it.
