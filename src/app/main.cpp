@@ -87,7 +87,10 @@ int main(int argc, char* argv[])
     ctx.windows = &windows;
     // While this copy runs, a restore into its folder is refused (FolderPresence).
     std::optional<FolderPresence> presence;
+    // Taken again when it could not be had: a folder gets its archive with its first card.
     ctx.presence = [&](bool present) {
+        if (present && presence && presence->held())
+            return;
         presence.reset();
         if (present)
             presence.emplace(ctx.programFolder + ArchiveMember);

@@ -118,6 +118,8 @@ void TfrmAvvio::showBackupState(bool running)
 void TfrmAvvio::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_ctx.presence)
+        m_ctx.presence(true);
     showBackupState(m_backupRunning);
 }
 

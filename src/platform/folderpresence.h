@@ -12,6 +12,8 @@ public:
     FolderPresence(const FolderPresence&) = delete;
     FolderPresence& operator=(const FolderPresence&) = delete;
     ~FolderPresence();
+    // Whether the lock is held (the archive existed and could be opened).
+    bool held() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;
