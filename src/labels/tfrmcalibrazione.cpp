@@ -42,7 +42,7 @@ void TfrmCalibrazione::btnProvaClick()
     const ReportTemplate page = PaginaDiProva(typed);
     m_ctx.reports->preview(this, page.title, ReportPageLayout(page),
                            FogliEtichetteJob(
-                               1, [page](int) { return page; }, typed));
+                               1, [page](int) -> const ReportTemplate& { return page; }, typed));
 }
 
 void TfrmCalibrazione::btnSalvaClick()

@@ -9,7 +9,7 @@
 // is never made worse by its own record.
 namespace ProblemLog {
 
-inline constexpr qint64 kLimit = 1024 * 1024;
+inline constexpr qint64 kLimit = qint64{1024} * 1024;
 
 // The folder whose log the process writes: the program folder, set once at start-up (and by a
 // command given another folder). Nothing is logged before it is set.

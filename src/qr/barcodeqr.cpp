@@ -6,7 +6,8 @@
 
 TBarcodeQR::TBarcodeQR(QWidget* parent) : TBarcodeCustomText(staticMetaObject.className(), parent)
 {
-    Regenerate();
+    // This class's own symbol, named as such: no derived class exists yet during construction.
+    TBarcodeQR::Regenerate();
 }
 
 void TBarcodeQR::setECCLevel(TBarcodeQR_ECCLevel value)

@@ -16,7 +16,7 @@ int QrMaskPenalty(std::span<const std::uint8_t> modules, int size)
     long dark = 0;
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c)
-            if (modules[static_cast<std::size_t>(r * size + c)]) {
+            if (modules[static_cast<std::size_t>(r) * static_cast<std::size_t>(size) + static_cast<std::size_t>(c)]) {
                 rows[static_cast<std::size_t>(r)].set(c);
                 columns[static_cast<std::size_t>(c)].set(r);
                 ++dark;

@@ -28,7 +28,7 @@ std::uint64_t hashChunk(std::uint64_t hash, const char* data, qint64 n)
     std::array<std::uint64_t, 8> lanes{};
     for (std::size_t lane = 0; lane < lanes.size(); ++lane)
         lanes[lane] = hash ^ (0x9E3779B97F4A7C15ULL * (lane + 1));
-    constexpr auto kStep = static_cast<qint64>(8 * lanes.size());
+    constexpr qint64 kStep = 8 * static_cast<qint64>(lanes.size());
     qint64 i = 0;
     for (; i + kStep <= n; i += kStep) {
         for (std::size_t lane = 0; lane < lanes.size(); ++lane) {

@@ -64,7 +64,7 @@ class CsvReader
 public:
     static constexpr std::size_t MaxCellBytes = 4096;
     static constexpr int MaxColumns = 256;
-    static constexpr std::size_t MaxTitleRowBytes = 64 * 1024;
+    static constexpr std::size_t MaxTitleRowBytes = std::size_t{64} * 1024;
 
     static constexpr std::size_t DefaultBufferBytes = 1 << 18;
 

@@ -8,4 +8,4 @@
 QString WorkbookMessage(const QByteArray& head);
 
 // How many first bytes WorkbookMessage looks at.
-inline constexpr qsizetype kWorkbookHeadBytes = 64 * 1024;
+inline constexpr qsizetype kWorkbookHeadBytes = qsizetype{64} * 1024;
