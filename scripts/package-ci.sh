@@ -57,7 +57,7 @@ as_user velmora-cli importa "$work/articoli.csv"
 data="$home/Velmora"
 [ -f "$data/Schedario_Articoli.edb" ] || fail "no archive in $data"
 [ -f "$data/unins000.dll" ] || fail "no password file in $data"
-[ "$(as_user velmora-cli trova --scansione "Articolo di prova")" = "1" ] || fail "the card is not in $data"
+[ "$(as_user velmora-cli trova --scansione "Articolo di prova del pacchetto")" = "1" ] || fail "the card is not in $data"
 # A drawing command runs in velmora-cli-draw, which the package keeps under /usr/lib/velmora.
 as_user velmora-cli qr "CI-1" --matrix >"$work/matrix.txt" || fail "velmora-cli qr (velmora-cli-draw) failed"
 [ -s "$work/matrix.txt" ] || fail "velmora-cli qr printed nothing"
