@@ -77,10 +77,10 @@ TSAN_UNIT_SUITES := LedgerTest LedgerFaults LedgerCardText CsvReader CsvImport C
 TSAN_WINDOW_TESTS := test_tfrmimportacsv test_tfrmriepinventario test_tfrmexpmagazzino test_backgroundwork
 empty :=
 space := $(empty) $(empty)
-TSAN_TEST_REGEX := ^unit\.($(subst $(space),|,$(TSAN_UNIT_SUITES)))\.|^gui\.($(subst $(space),|,$(TSAN_WINDOW_TESTS)))$$
+TSAN_TEST_REGEX := ^thread\.($(subst $(space),|,$(TSAN_UNIT_SUITES)))\.|^gui\.($(subst $(space),|,$(TSAN_WINDOW_TESTS)))$$
 tsan-test: deps
 	@if [ ! -f build-tsan/CMakeCache.txt ]; then cmake --preset tsan; fi
-	cmake --build build-tsan -j$(JOBS) --target velmora_unit_tests $(addprefix gui_,$(TSAN_WINDOW_TESTS))
+	cmake --build build-tsan -j$(JOBS) --target velmora_thread_tests $(addprefix gui_,$(TSAN_WINDOW_TESTS))
 	QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan.supp" \
 	  ctest --test-dir build-tsan --output-on-failure -j$(JOBS) -R '$(TSAN_TEST_REGEX)'
 
