@@ -16,6 +16,9 @@ PACKAGES=(
   libsqlite3-dev
   # backups: zip files written and read through libarchive
   libarchive-dev
+  # the data on a PostgreSQL server: libpq's C API; the server itself runs the tests' throwaway
+  # database (scripts/pg-throwaway.sh)
+  libpq-dev postgresql
   # Italian texts in Qt's own dialogs and buttons
   qt6-translations-l10n
   # tests and benchmarks
