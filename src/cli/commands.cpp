@@ -7,6 +7,7 @@
 #include "cli/movimenticommands.h"
 #include "cli/passwordinizialecommand.h"
 #include "cli/rettificacommand.h"
+#include "cli/servercommands.h"
 #include "cli/trovacommand.h"
 
 std::vector<CliCommand> CliCommands(const DrawingCommands& drawing)
@@ -34,5 +35,7 @@ std::vector<CliCommand> CliCommands(const DrawingCommands& drawing)
         VerificaBackupCommand(),
         RipristinaCommand(),
         BackupElencoCommand(),
+        ServerPreparaCommand(),
+        MigraCommand(),
     };
 }

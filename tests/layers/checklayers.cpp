@@ -19,8 +19,9 @@ namespace {
 // Lowest first. A folder may include from its own layer and from any layer below it.
 const std::map<std::string, int> kLayers = {
     {"platform", 0}, {"config", 0}, // config: the generated settings of the installation
-    {"qr", 1},       {"report", 1}, {"archive", 2}, {"ledger", 2}, {"register", 3},  {"transfer", 3}, {"views", 3},
-    {"labels", 3},   {"checks", 3}, {"access", 3},  {"backup", 3}, {"stocktake", 3}, {"app", 4},      {"cli", 5},
+    {"qr", 1},       {"report", 1},   {"archive", 2},   {"ledger", 2}, {"server", 2},
+    {"register", 3}, {"transfer", 3}, {"views", 3},     {"labels", 3}, {"checks", 3},
+    {"access", 3},   {"backup", 3},   {"stocktake", 3}, {"app", 4},    {"cli", 5},
 };
 
 std::optional<int> LayerOf(const std::string& folder)
