@@ -80,6 +80,13 @@ using SettledPending = std::unordered_map<std::int64_t, int>;
 class MovementsAtDate
 {
 public:
+    MovementsAtDate() = default;
+    // Sums made elsewhere (a server adds them up itself), by position from 1 (index 0 unused):
+    // the sum of the movements after the day, the quantity loaded up to it and its cost.
+    MovementsAtDate(std::vector<std::int64_t> later, std::vector<double> loaded, std::vector<double> loadedCost)
+        : m_later(std::move(later)), m_loaded(std::move(loaded)), m_loadedCost(std::move(loadedCost))
+    {}
+
     // A card's stock and value at the end of the day, from its current stock and cost.
     CardAtDate of(int position, std::int64_t currentStock, std::optional<double> cardCost) const;
     CardAtDate of(int position, const TSchedaArticolo& card) const;

@@ -92,7 +92,7 @@ HomeData readServerDataIn(PgConnection& db)
 {
     HomeData data;
     data.cards.reserve(static_cast<std::size_t>(ServerCardCount(db)));
-    ReadServerCards(db, [&](int, const TSchedaArticolo& card) {
+    ReadServerCards(db, 1, [&](int, const TSchedaArticolo& card) {
         data.cards.push_back(card);
         return true;
     });

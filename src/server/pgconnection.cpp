@@ -201,6 +201,11 @@ PgParams& PgParams::addMoment(const QDateTime& when)
     return push(kTimestamptzOid, bigEndian<qint64>(ServerMoment(when)));
 }
 
+PgParams& PgParams::addMoment(const std::optional<QDateTime>& when)
+{
+    return when ? addMoment(*when) : push(kTimestamptzOid, {}, true);
+}
+
 // ---- PgConnection
 
 PgConnection PgConnection::open(const ServerAddress& address, const QString& password)

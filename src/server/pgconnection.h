@@ -54,6 +54,8 @@ public:
     PgParams& add(const QString& text);
     PgParams& addBytes(QByteArrayView bytes);
     PgParams& addMoment(const QDateTime& when);
+    // None: a null timestamptz.
+    PgParams& addMoment(const std::optional<QDateTime>& when);
 
     int count() const { return static_cast<int>(m_values.size()); }
 
