@@ -3,10 +3,15 @@
 #include "app/datafolder.h"
 #include "app/programusage.h"
 #include "archive/archivio.h"
+#include "ledger/datastore.h"
 #include "platform/problemlog.h"
 #include "platform/programfolder.h"
 #include "platform/systemerror.h"
 #include "platform/textrules.h"
+#include "server/serveraddress.h"
+#include "server/servererror.h"
+#include "server/serversettings.h"
+#include "server/serverstore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -256,6 +261,17 @@ CliOption FolderOption()
             false};
 }
 
+CliOption ServerOption()
+{
+    return {QStringLiteral("server"),
+            QStringLiteral("CONNESSIONE"),
+            QStringLiteral("il server dei dati al posto della cartella (connessione di PostgreSQL: \"host=... "
+                           "dbname=... user=...\" o \"postgresql://...\")"),
+            false,
+            0,
+            false};
+}
+
 CliCall::CliCall(const CliCommand& command, const QCommandLineParser& parser) : m_command(command), m_parser(parser) {}
 
 bool CliCall::isSet(const QString& option) const
@@ -361,6 +377,48 @@ int CliCall::fail(const QString& problem, int exitCode)
 int CliCall::failArchive(const ArchivioError& error)
 {
     return fail(QStringLiteral("archivio inaccessibile: %1").arg(QString::fromLocal8Bit(error.what())));
+}
+
+int CliCall::failServer(const ServerError& error)
+{
+    return fail(ServerErrorMessage(error), error.kind() == ServerError::Kind::Setting ? kCliUsage : kCliFailed);
+}
+
+std::unique_ptr<DataStore> CliCall::dataStore(int& exitCode) const
+{
+    const QString serverOption = ServerOption().name;
+    const bool folderGiven = isSet(FolderOption().name);
+    std::optional<QString> connection;
+    if (isSet(serverOption)) {
+        if (folderGiven) {
+            exitCode = usageError(QStringLiteral("--cartella e --server non vanno insieme: i dati stanno in una "
+                                                 "cartella o su un server"));
+            return nullptr;
+        }
+        connection = value(serverOption);
+    } else if (!folderGiven) {
+        bool unreadable = false;
+        const QString settings = HomeSettingsPath(QCoreApplication::applicationFilePath(), CurrentUserPlaces());
+        connection = ServerConnectionSetting(settings, &unreadable);
+        if (unreadable) {
+            exitCode = fail(asMessage(SettingsUnreadableText(settings)));
+            return nullptr;
+        }
+    }
+    if (connection) {
+        try {
+            return OpenServerStore(ParseServerAddress(*connection, CurrentServerEnvironment()));
+        } catch (const ServerError& error) {
+            exitCode = failServer(error);
+            return nullptr;
+        }
+    }
+    const std::optional<QString> folder = archiveFolder();
+    if (!folder) {
+        exitCode = kCliFailed;
+        return nullptr;
+    }
+    return OpenFolderStore(*folder);
 }
 
 void CliCall::print(const QString& line)

@@ -4,11 +4,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class ArchivioError;
+class DataStore;
 class QCommandLineParser;
+class ServerError;
 
 // velmora-cli's commands and the one place that parses, explains and refuses their calls.
 //
@@ -64,6 +67,9 @@ struct CliCommand
 
 // The option every command reading an archive offers: "--cartella DIR".
 CliOption FolderOption();
+// The option of every command that works on the data wherever they are: "--server CONNESSIONE",
+// in place of --cartella.
+CliOption ServerOption();
 
 // A parsed call of one command, handed to its `run`.
 class CliCall
@@ -86,6 +92,13 @@ public:
     // the command ends with kCliFailed. Reading never creates an archive.
     std::optional<QString> archiveFolder() const;
 
+    // The home of the data the call names: the server of --server; else, without --cartella, the
+    // server the settings name ([Server] Connessione in Velmora.ini); else the program folder
+    // with its archive (see archiveFolder()). Nothing after saying why, with exitCode set:
+    // --cartella and --server together are a wrong call, as is a connection that is none; a
+    // server that cannot be reached or used is a failure.
+    std::unique_ptr<DataStore> dataStore(int& exitCode) const;
+
     // Standard input as UTF-8 text; nothing, after saying so, when it is not UTF-8 (the
     // command then ends with kCliUsage).
     std::optional<QByteArray> readStandardInput() const;
@@ -96,6 +109,9 @@ public:
     static int fail(const QString& problem, int exitCode = kCliFailed);
     // "velmora-cli: archivio inaccessibile: <reason>" on standard error; returns kCliFailed.
     static int failArchive(const ArchivioError& error);
+    // What is wrong with the server, in its own sentence, on standard error: kCliUsage for a
+    // connection setting that is none, kCliFailed otherwise.
+    static int failServer(const ServerError& error);
     // One line of result on standard output. Control characters other than the line breaks of
     // a text of several lines are shown as escapes, here and in the messages.
     static void print(const QString& line);

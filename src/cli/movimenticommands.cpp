@@ -1,6 +1,7 @@
 #include "cli/movimenticommands.h"
 
 #include "archive/archivio.h"
+#include "ledger/datastore.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgercsv.h"
 #include "platform/atomicfile.h"
@@ -9,6 +10,7 @@
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/textrules.h"
+#include "server/servererror.h"
 #include "views/cardlines.h"
 #include "views/inventory.h"
 
@@ -40,20 +42,18 @@ bool dateOption(const CliCall& call, const QString& option, QDate& out, int& exi
 
 } // namespace
 
-std::optional<int> PositionOption(const CliCall& call, const QString& folder, int& exitCode)
+std::optional<int> PositionOption(const CliCall& call, DataStore& store, int& exitCode)
 {
     const QString given = call.value(QStringLiteral("posizione"));
     bool ok = false;
     const int position = TrimBlanks(given).toInt(&ok);
     int count = 0;
-    try {
-        Archivio archive = OpenArchiveForReading(folder);
-        count = NumeroSchede(archive);
-        ChiudiArchivio(archive);
-    } catch (const ArchivioError& e) {
-        exitCode = CliCall::failArchive(e);
+    exitCode = ChangeSayingFailures([&] {
+        count = store.cardCount();
+        return int(kCliOk);
+    });
+    if (exitCode != kCliOk)
         return std::nullopt;
-    }
     if (!ok || position < 1 || position > count) {
         exitCode = call.usageError(
             QStringLiteral("posizione \"%1\" non valida: l'archivio contiene %2").arg(given, CardCountText(count)));
@@ -62,17 +62,15 @@ std::optional<int> PositionOption(const CliCall& call, const QString& folder, in
     return position;
 }
 
-std::optional<CardOfFolder> CardToChange(const CliCall& call, int& exitCode)
+std::optional<CardOfHome> CardToChange(const CliCall& call, int& exitCode)
 {
-    const std::optional<QString> folder = call.archiveFolder();
-    if (!folder) {
-        exitCode = kCliFailed;
+    std::unique_ptr<DataStore> store = call.dataStore(exitCode);
+    if (!store)
         return std::nullopt;
-    }
-    const auto position = PositionOption(call, *folder, exitCode);
+    const auto position = PositionOption(call, *store, exitCode);
     if (!position)
         return std::nullopt;
-    return CardOfFolder{*folder, *position};
+    return CardOfHome{std::move(store), *position};
 }
 
 int LedgerFailure(const LedgerError& error)
@@ -94,6 +92,8 @@ int ChangeSayingFailures(const std::function<int()>& change)
         return LedgerFailure(error);
     } catch (const ArchivioError& e) {
         return CliCall::failArchive(e);
+    } catch (const ServerError& error) {
+        return CliCall::failServer(error);
     }
 }
 
@@ -102,7 +102,7 @@ namespace {
 int runMovimento(const CliCall& call)
 {
     int exitCode = kCliOk;
-    const std::optional<CardOfFolder> card = CardToChange(call, exitCode);
+    const std::optional<CardOfHome> card = CardToChange(call, exitCode);
     if (!card)
         return exitCode;
 
@@ -122,10 +122,8 @@ int runMovimento(const CliCall& call)
     }
 
     return ChangeSayingFailures([&]() -> int {
-        // The one save settles what an earlier save left pending.
-        Ledger ledger = Ledger::openForWriting(card->folder, Ledger::PendingAtOpen::LeftToTheFirstSave);
         const SavedCard saved =
-            ledger.moveStock(card->position, *quantity, reason, TrimBlanks(call.value(QStringLiteral("nota"))));
+            card->store->moveStock(card->position, *quantity, reason, TrimBlanks(call.value(QStringLiteral("nota"))));
         const Movement& m = saved.movements.front();
         CliCall::print(QStringLiteral("Movimento registrato: scheda %1 (%2), %3 %4%5, giacenza da %6 a %7.")
                            .arg(m.position)
@@ -148,13 +146,13 @@ int writeCsv(const QString& path, const QByteArray& bytes, int lines)
 
 int runMovimenti(const CliCall& call)
 {
-    const std::optional<QString> folder = call.archiveFolder();
-    if (!folder)
-        return kCliFailed;
     int exitCode = kCliOk;
+    const std::unique_ptr<DataStore> store = call.dataStore(exitCode);
+    if (!store)
+        return exitCode;
     MovementFilter filter;
     if (call.isSet(QStringLiteral("posizione"))) {
-        const auto position = PositionOption(call, *folder, exitCode);
+        const auto position = PositionOption(call, *store, exitCode);
         if (!position)
             return exitCode;
         filter.position = *position;
@@ -166,15 +164,14 @@ int runMovimenti(const CliCall& call)
         return call.usageError(QStringLiteral("il periodo finisce (--al) prima di cominciare (--dal)"));
 
     std::vector<Movement> movements;
-    try {
-        movements = Ledger::openForReading(*folder).movements(filter);
-    } catch (const LedgerError& error) {
-        return LedgerFailure(error);
-    } catch (const ArchivioError& e) {
-        // Movements left to settle need the archive's lock, which a copy that may only read
-        // the folder cannot take.
-        return CliCall::failArchive(e);
-    }
+    // Movements left to settle in a folder need the archive's lock, which a copy that may only
+    // read the folder cannot take: that is said as the archive's failure.
+    exitCode = ChangeSayingFailures([&] {
+        movements = store->movements(filter);
+        return int(kCliOk);
+    });
+    if (exitCode != kCliOk)
+        return exitCode;
     if (call.isSet(QStringLiteral("csv")))
         return writeCsv(call.value(QStringLiteral("csv")), MovementsCsv(movements), int(movements.size()));
     CliLines out;
@@ -198,22 +195,21 @@ int runMovimenti(const CliCall& call)
 // value at the end of that day, with the method on the first line.
 int runInventario(const CliCall& call)
 {
-    const std::optional<QString> folder = call.archiveFolder();
-    if (!folder)
-        return kCliFailed;
     int exitCode = kCliOk;
+    const std::unique_ptr<DataStore> store = call.dataStore(exitCode);
+    if (!store)
+        return exitCode;
     QDate date;
     if (!dateOption(call, QStringLiteral("al"), date, exitCode))
         return exitCode;
 
     InventorySummary summary;
-    try {
-        summary = date.isValid() ? BuildInventoryAtDate(*folder, date) : BuildInventory(*folder);
-    } catch (const LedgerError& error) {
-        return LedgerFailure(error);
-    } catch (const ArchivioError& e) {
-        return CliCall::failArchive(e);
-    }
+    exitCode = ChangeSayingFailures([&] {
+        summary = date.isValid() ? BuildInventoryAtDate(*store, date) : BuildInventory(*store);
+        return int(kCliOk);
+    });
+    if (exitCode != kCliOk)
+        return exitCode;
     const QString total = QStringLiteral("VALORE TOTALE:  Euro ") + FormatInventoryTotal(summary.total);
     QString note;
     if (date.isValid())
@@ -254,6 +250,7 @@ CliCommand MovimentoCommand()
     return {QStringLiteral("movimento"),
             QStringLiteral("cambia la giacenza di una scheda e registra il movimento"),
             {FolderOption(),
+             ServerOption(),
              {QStringLiteral("posizione"), QStringLiteral("N"), QStringLiteral("la posizione della scheda, da 1"), true,
               10},
              {QStringLiteral("quantita"), QStringLiteral("Q"),
@@ -270,6 +267,7 @@ CliCommand MovimentiCommand()
     return {QStringLiteral("movimenti"),
             QStringLiteral("elenca i movimenti di magazzino, o li scrive in un file CSV"),
             {FolderOption(),
+             ServerOption(),
              {QStringLiteral("posizione"), QStringLiteral("N"), QStringLiteral("solo la scheda in questa posizione"),
               false, 10},
              dateOptionOf(QStringLiteral("dal"), QStringLiteral("dal giorno indicato")),
@@ -284,6 +282,7 @@ CliCommand InventarioCommand()
     return {QStringLiteral("inventario"),
             QStringLiteral("l'inventario con il valore totale: le schede come sono, o a una data"),
             {FolderOption(),
+             ServerOption(),
              dateOptionOf(QStringLiteral("al"),
                           QStringLiteral("la giacenza a fine giornata, al costo medio ponderato dei carichi")),
              {QStringLiteral("csv"), QStringLiteral("FILE"), QStringLiteral("il file CSV da scrivere"), false, 0}},

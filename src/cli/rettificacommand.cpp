@@ -2,7 +2,7 @@
 
 #include "archive/archivio.h"
 #include "cli/movimenticommands.h"
-#include "ledger/ledger.h"
+#include "ledger/datastore.h"
 #include "platform/textrules.h"
 
 namespace {
@@ -10,7 +10,7 @@ namespace {
 int runRettifica(const CliCall& call)
 {
     int exitCode = kCliOk;
-    const std::optional<CardOfFolder> card = CardToChange(call, exitCode);
+    const std::optional<CardOfHome> card = CardToChange(call, exitCode);
     if (!card)
         return exitCode;
     const QString cause = TrimBlanks(call.value(QStringLiteral("causa")));
@@ -19,7 +19,7 @@ int runRettifica(const CliCall& call)
 
     return ChangeSayingFailures([&]() -> int {
         try {
-            const SavedCard saved = Ledger::openForWriting(card->folder).recordDifference(card->position, cause);
+            const SavedCard saved = card->store->recordDifference(card->position, cause);
             if (saved.movements.empty()) {
                 CliCall::print(QStringLiteral("La giacenza della scheda %1 corrisponde già al registro dei "
                                               "movimenti: nessuna rettifica registrata.")
@@ -50,6 +50,7 @@ CliCommand RettificaCommand()
             QStringLiteral("registra come \"Rettifica inventariale\" la differenza tra la giacenza di una scheda e "
                            "il registro dei movimenti"),
             {FolderOption(),
+             ServerOption(),
              {QStringLiteral("posizione"), QStringLiteral("N"), QStringLiteral("la posizione della scheda, da 1"), true,
               10},
              {QStringLiteral("causa"), QStringLiteral("TESTO"),

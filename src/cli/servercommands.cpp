@@ -19,13 +19,6 @@ const QString kServer = QStringLiteral("server");
 const QString kFolder = QStringLiteral("cartella");
 const QString kToFolder = QStringLiteral("verso-cartella");
 
-int serverFailure(const ServerError& error)
-{
-    // A connection the call itself gives wrong is a wrong call.
-    return CliCall::fail(ServerErrorMessage(error),
-                         error.kind() == ServerError::Kind::Setting ? kCliUsage : kCliFailed);
-}
-
 // Runs work on a connection to the server the call names, saying every failure the one way.
 int withServer(const CliCall& call, const std::function<int(PgConnection&)>& work)
 {
@@ -34,7 +27,7 @@ int withServer(const CliCall& call, const std::function<int(PgConnection&)>& wor
             PgConnection::open(ParseServerAddress(call.value(kServer), CurrentServerEnvironment()));
         return work(connection);
     } catch (const ServerError& error) {
-        return serverFailure(error);
+        return CliCall::failServer(error);
     } catch (const DataCopyFailed& failed) {
         QString text = failed.message();
         for (const QString& line : failed.lines())
@@ -111,17 +104,6 @@ int runMigra(const CliCall& call)
 }
 
 } // namespace
-
-CliOption ServerOption()
-{
-    return {kServer,
-            QStringLiteral("CONNESSIONE"),
-            QStringLiteral("il server dei dati (connessione di PostgreSQL: \"host=... dbname=... user=...\" o "
-                           "\"postgresql://...\"), al posto di --cartella"),
-            false,
-            0,
-            false};
-}
 
 CliCommand ServerPreparaCommand()
 {

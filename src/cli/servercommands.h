@@ -6,6 +6,3 @@
 CliCommand ServerPreparaCommand();
 // velmora-cli migra: copies the data from a folder to a server, or from a server to a folder.
 CliCommand MigraCommand();
-
-// The option of every command that can work on a server: "--server CONNESSIONE".
-CliOption ServerOption();

@@ -1,5 +1,6 @@
 #include "views/cardlines.h"
 #include "ledger/committedarchive.h"
+#include "ledger/datastore.h"
 #include "views/cardline.h"
 
 #include <QCollator>
@@ -148,20 +149,42 @@ void SortCardLines(CardLines& lines, const QLocale& locale)
     lines = std::move(sorted);
 }
 
-void CollectCardLines(const QString& programFolder, CardLines& out,
-                      const std::function<bool(const TSchedaArticolo&)>& accept)
+namespace {
+
+// Appends the line of each accepted card that visit's reading hands over.
+void collect(const std::function<void(const std::function<bool(int, const TSchedaArticolo&)>&)>& read, CardLines& out,
+             const std::function<bool(const TSchedaArticolo&)>& accept)
 {
-    ReadCommittedCards(programFolder, [&](int position, const TSchedaArticolo& card) {
+    read([&](int position, const TSchedaArticolo& card) {
         if (accept(card))
             out.push_back({FormatCardLine(card), position});
         return true;
     });
 }
 
+} // namespace
+
+void CollectCardLines(const QString& programFolder, CardLines& out,
+                      const std::function<bool(const TSchedaArticolo&)>& accept)
+{
+    collect([&](const auto& visit) { ReadCommittedCards(programFolder, visit); }, out, accept);
+}
+
+void CollectCardLines(DataStore& store, CardLines& out, const std::function<bool(const TSchedaArticolo&)>& accept)
+{
+    collect([&](const auto& visit) { store.readCards(1, visit); }, out, accept);
+}
+
 void ReadSortedCardLines(const QString& programFolder, CardLines& out,
                          const std::function<bool(const TSchedaArticolo&)>& accept)
 {
     CollectCardLines(programFolder, out, accept);
+    SortCardLines(out);
+}
+
+void ReadSortedCardLines(DataStore& store, CardLines& out, const std::function<bool(const TSchedaArticolo&)>& accept)
+{
+    CollectCardLines(store, out, accept);
     SortCardLines(out);
 }
 

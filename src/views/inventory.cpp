@@ -1,6 +1,7 @@
 #include "views/inventory.h"
 #include "archive/archivio.h"
 #include "ledger/committedarchive.h"
+#include "ledger/datastore.h"
 #include "ledger/ledger.h"
 #include "platform/counttext.h"
 #include "platform/dates.h"
@@ -20,10 +21,14 @@ constexpr int kProgressEvery = 1024;
 
 } // namespace
 
-InventorySummary BuildInventory(const QString& programFolder)
+namespace {
+
+// Adds every card's value to the total and lists the cards with a code.
+InventorySummary
+inventoryOf(const std::function<void(CardLines&, const std::function<bool(const TSchedaArticolo&)>&)>& readSortedLines)
 {
     InventorySummary summary;
-    ReadSortedCardLines(programFolder, summary.lines, [&](const TSchedaArticolo& card) {
+    readSortedLines(summary.lines, [&](const TSchedaArticolo& card) {
         // A value that would carry the total beyond the range of a double is left out and
         // counted like an unreadable one, so the total stays a number.
         const auto value = TextToNumber(card.text(Campo::Valore));
@@ -33,6 +38,44 @@ InventorySummary BuildInventory(const QString& programFolder)
             ++summary.unreadableValues;
         return !TrimUnicode(card.text(Campo::Codice)).isEmpty();
     });
+    return summary;
+}
+
+// The end of an inventory line at a date: the card's stock, unit cost and value then.
+void appendFiguresAtDate(QString& head, const CardAtDate& at)
+{
+    TSchedaArticolo figures; // the figures as a card holds them
+    figures.setText(Campo::Giacenza, QString::number(at.stock));
+    figures.setText(Campo::Costo, FormatAmount(at.unitCost));
+    figures.setText(Campo::Valore, FormatAmount(at.value));
+    AppendCardLineFigures(head, figures);
+}
+
+} // namespace
+
+InventorySummary BuildInventory(const QString& programFolder)
+{
+    return inventoryOf(
+        [&](CardLines& lines, const auto& accept) { ReadSortedCardLines(programFolder, lines, accept); });
+}
+
+InventorySummary BuildInventory(DataStore& store)
+{
+    return inventoryOf([&](CardLines& lines, const auto& accept) { ReadSortedCardLines(store, lines, accept); });
+}
+
+InventorySummary BuildInventoryAtDate(DataStore& store, const QDate& date)
+{
+    InventorySummary summary;
+    store.inventoryAt(date, [&](int position, const TSchedaArticolo& card, const CardAtDate& at) {
+        summary.total += at.value;
+        if (TrimUnicode(card.text(Campo::Codice)).isEmpty())
+            return;
+        QString line = FormatCardLineHead(card);
+        appendFiguresAtDate(line, at);
+        summary.lines.push_back({std::move(line), position});
+    });
+    SortCardLines(summary.lines);
     return summary;
 }
 
@@ -77,17 +120,13 @@ InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate&
     // total is added up afterwards in the cards' order.
     std::vector<double> values(cards.size());
     const auto finish = [&sums, &cards, &values](std::size_t from, std::size_t to, CardLines& lines) {
-        TSchedaArticolo figures; // the card's stock, cost and value at the date, as a card holds them
         for (std::size_t i = from; i < to; ++i) {
             Card& card = cards[i];
             const CardAtDate at = sums.of(card.position, card.stock, card.cost);
             values[i] = at.value;
             if (card.head.isEmpty())
                 continue;
-            figures.setText(Campo::Giacenza, QString::number(at.stock));
-            figures.setText(Campo::Costo, FormatAmount(at.unitCost));
-            figures.setText(Campo::Valore, FormatAmount(at.value));
-            AppendCardLineFigures(card.head, figures);
+            appendFiguresAtDate(card.head, at);
             lines.push_back({std::move(card.head), card.position});
         }
     };

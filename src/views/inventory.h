@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+class DataStore;
+
 // The inventory: a line for every card with a code, and the total of the stock values of all
 // cards, listed or not.
 struct InventorySummary
@@ -19,6 +21,8 @@ struct InventorySummary
 
 // Reads the whole archive. Throws ArchivioError.
 InventorySummary BuildInventory(const QString& programFolder);
+// The same from any home of the data (see DataStore); throws as the store does.
+InventorySummary BuildInventory(DataStore& store);
 
 // The inventory at the end of a day: each card's stock then (its stock now less the movements
 // after the day) valued at the weighted average cost of its loads up to the day, or at the
@@ -27,6 +31,9 @@ InventorySummary BuildInventory(const QString& programFolder);
 // Progress counts the cards read; when it says stop, the summary comes back stopped.
 InventorySummary BuildInventoryAtDate(const QString& programFolder, const QDate& date,
                                       const WorkProgress& progress = {});
+
+// The same from any home of the data, which sums the movements itself (see DataStore).
+InventorySummary BuildInventoryAtDate(DataStore& store, const QDate& date);
 
 // How the inventory at a date is computed, as shown and printed under its total.
 QString InventoryAtDateMethod(const QDate& date);

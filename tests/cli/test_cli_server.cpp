@@ -41,6 +41,8 @@ private slots:
     void saysWhyItCannotConnect();
     void migratesBothWaysByteForByte();
     void migraRefusesWrongCallsAndHomesWithCards();
+    void commandsAnswerTheSameOnBothHomes();
+    void aFolderAndAServerTogetherAreAWrongCall();
 };
 
 void TestCliServer::preparesOnceAndRefusesANewerLayout()
@@ -142,6 +144,64 @@ void TestCliServer::migraRefusesWrongCallsAndHomesWithCards()
     QCOMPARE(intoCards.exitCode, 1);
     QVERIFY2(intoCards.message().contains("contiene già un archivio"), intoCards.message().constData());
     QCOMPARE(data.bytes(QStringLiteral("Schedario_Articoli.edb")), archive);
+}
+
+// The same data in a folder and on a server: each command, given the same call, answers the same
+// in both homes.
+void TestCliServer::commandsAnswerTheSameOnBothHomes()
+{
+    TestDatabase database;
+    QCOMPARE(prepare(database.connection()).exitCode, 0);
+    Folder data;
+    QCOMPARE(RunVelmoraCli(
+                 {QStringLiteral("migra"), QStringLiteral("--cartella"), data.path(), kServer, database.connection()})
+                 .exitCode,
+             0);
+    const QStringList inFolder{QStringLiteral("--cartella"), data.path()};
+    const QStringList onServer{kServer, database.connection()};
+    const QList<QStringList> calls{
+        {QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("2"), QStringLiteral("--quantita"),
+         QStringLiteral("4"), QStringLiteral("--nota"), QStringLiteral("bolla 9")},
+        {QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("2"), QStringLiteral("--quantita"),
+         QStringLiteral("-30")},
+        {QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("4"), QStringLiteral("--quantita"),
+         QStringLiteral("1")},
+        {QStringLiteral("movimento"), QStringLiteral("--posizione"), QStringLiteral("2"), QStringLiteral("--quantita"),
+         QStringLiteral("99999999999")},
+        {QStringLiteral("rettifica"), QStringLiteral("--posizione"), QStringLiteral("1"), QStringLiteral("--causa"),
+         QStringLiteral("conta")},
+        {QStringLiteral("inventario")},
+        {QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("01/01/2020")},
+        {QStringLiteral("movimenti"), QStringLiteral("--posizione"), QStringLiteral("9")},
+    };
+    for (const QStringList& call : calls) {
+        const CliRun folder = RunVelmoraCli(call + inFolder);
+        const CliRun server = RunVelmoraCli(call + onServer);
+        QVERIFY2(folder.exitCode == server.exitCode && folder.out == server.out && folder.message() == server.message(),
+                 qPrintable(call.join(u' ') + QStringLiteral("\ncartella (%1): %2%3\nserver (%4): %5%6")
+                                                  .arg(folder.exitCode)
+                                                  .arg(folder.output(), QString::fromUtf8(folder.message()))
+                                                  .arg(server.exitCode)
+                                                  .arg(server.output(), QString::fromUtf8(server.message()))));
+    }
+    const CliRun listed = RunVelmoraCli(QStringList{QStringLiteral("movimenti")} + onServer);
+    QCOMPARE(listed.exitCode, 0);
+    QVERIFY(listed.output().contains(QStringLiteral("nota: bolla 9")));
+    QVERIFY(listed.output().endsWith(QStringLiteral("Movimenti: 4\n")));
+}
+
+void TestCliServer::aFolderAndAServerTogetherAreAWrongCall()
+{
+    Folder data;
+    const CliRun both = RunVelmoraCli(
+        {QStringLiteral("movimenti"), QStringLiteral("--cartella"), data.path(), kServer, NoServerConnection()});
+    QCOMPARE(both.exitCode, 2);
+    QVERIFY2(both.message().contains("--cartella e --server non vanno insieme"), both.message().constData());
+    const CliRun unreachable =
+        RunVelmoraCli({QStringLiteral("movimento"), kServer, NoServerConnection(), QStringLiteral("--posizione"),
+                       QStringLiteral("1"), QStringLiteral("--quantita"), QStringLiteral("1")});
+    QCOMPARE(unreachable.exitCode, 1);
+    QVERIFY(unreachable.message().startsWith("velmora-cli: Impossibile collegarsi al server questo computer"));
 }
 
 VELMORA_GUI_TEST_MAIN(TestCliServer)

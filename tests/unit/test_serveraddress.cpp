@@ -2,6 +2,11 @@
 // and a password never accepted.
 #include "server/serveraddress.h"
 #include "server/servererror.h"
+#include "server/serversettings.h"
+#include "support/filebytes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +101,43 @@ TEST(ServerAddress, RefusesWhatIsNoConnectionOrHoldsAPassword)
             EXPECT_FALSE(QString::fromUtf8(error.what()).contains(QStringLiteral("Segreta99")));
         }
     }
+}
+
+// The server the settings name, or the program folder when they name none.
+TEST(ServerSetting, ReadFromTheSectionServer)
+{
+    const struct
+    {
+        const char* settings;
+        const char* connection; // nullptr: none
+    } cases[] = {
+        {"", nullptr},
+        {"[Dati]\r\nCartella=/srv/velmora\r\n", nullptr},
+        {"[Server]\r\nConnessione=\r\n", nullptr},
+        {"[Server]\r\nConnessione=   \r\n", nullptr},
+        {"[Server]\r\nConnessione=host=magazzino.local dbname=velmora user=banco1\r\n",
+         "host=magazzino.local dbname=velmora user=banco1"},
+        {"[server]\nconnessione= postgresql://banco1@magazzino.local/velmora \n",
+         "postgresql://banco1@magazzino.local/velmora"},
+        {"[Server]\r\nCartelleAssociate=/mnt/documenti\r\n", nullptr},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Velmora.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        ASSERT_TRUE(WriteFileBytes(path, c.settings));
+        bool unreadable = true;
+        const std::optional<QString> found = ServerConnectionSetting(path, &unreadable);
+        EXPECT_FALSE(unreadable);
+        EXPECT_EQ(found, c.connection ? std::optional<QString>(QString::fromUtf8(c.connection)) : std::nullopt);
+    }
+    // No file: no server. A file that cannot be read is said, never taken for one without a server.
+    bool unreadable = true;
+    EXPECT_EQ(ServerConnectionSetting(dir.filePath(QStringLiteral("nessuno.ini")), &unreadable), std::nullopt);
+    EXPECT_FALSE(unreadable);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("cartella.ini")));
+    ServerConnectionSetting(dir.filePath(QStringLiteral("cartella.ini")), &unreadable);
+    EXPECT_TRUE(unreadable);
 }
 
 } // namespace
