@@ -50,8 +50,9 @@ public:
     // Many cards in one write, all or nothing (an import), in order; a card may be saved more
     // than once. A stored card's change is explained as "Rettifica inventariale" unless its save
     // gives its own reason; a new card gets one movement of the stock the batch leaves it with,
-    // noted as the first new card's save is (an import notes them all alike).
-    virtual std::vector<SavedCard> saveCards(const std::vector<CardSave>& saves) = 0;
+    // noted as the first new card's save is (an import notes them all alike). Returns each
+    // save's position.
+    virtual std::vector<int> saveCards(const std::vector<CardSave>& saves) = 0;
 
     // The movements of a period, oldest first; of one card, newest first.
     virtual std::vector<Movement> movements(const MovementFilter& filter) = 0;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 
@@ -53,7 +55,23 @@ public:
         return writer().recordDifference(position, cause);
     }
 
-    std::vector<SavedCard> saveCards(const std::vector<CardSave>& saves) override { return writer().saveCards(saves); }
+    std::vector<int> saveCards(const std::vector<CardSave>& saves) override
+    {
+        const auto firstNew =
+            std::find_if(saves.begin(), saves.end(), [](const CardSave& save) { return save.position == 0; });
+        // The ledger's lock first, then the archive's (see LedgerBatch); on a failure the cards
+        // are rolled back before the batch is abandoned.
+        LedgerBatch movements = writer().beginBatch(firstNew == saves.end() ? QString() : firstNew->change.note);
+        Archivio archive = ApriArchivio(m_folder);
+        std::vector<int> positions;
+        {
+            ArchiveBatch cards(archive);
+            positions = movements.write(saves, cards);
+            movements.confirm(cards);
+        }
+        ChiudiArchivio(archive);
+        return positions;
+    }
 
     std::vector<Movement> movements(const MovementFilter& filter) override { return reader().movements(filter); }
 

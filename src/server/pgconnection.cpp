@@ -5,7 +5,9 @@
 #include <QtEndian>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -359,6 +361,67 @@ void PgConnection::endCopy()
         failStatement(result, "COPY");
     PQclear(result);
     // The copy ends with one result; anything after it is collected so the next statement starts clean.
+    while (PGresult* rest = PQgetResult(m_conn))
+        PQclear(rest);
+}
+
+void PgConnection::copyRowsOut(const char* sql,
+                               const std::function<void(const std::vector<QByteArrayView>& fields)>& onRow)
+{
+    if (!m_conn)
+        throw ServerError(ServerError::Kind::Lost, m_host, QStringLiteral("non collegato"));
+    PGresult* started = PQexec(m_conn, sql);
+    if (!started || PQresultStatus(started) != PGRES_COPY_OUT)
+        failStatement(started, sql);
+    PQclear(started);
+    // The binary copy's header comes before the first row: its signature, flags and extension.
+    constexpr qsizetype kSignature = 11;
+    bool header = true;
+    std::vector<QByteArrayView> fields;
+    for (;;) {
+        char* buffer = nullptr;
+        const int length = PQgetCopyData(m_conn, &buffer, 0);
+        if (length == -1)
+            break; // the copy is over
+        if (length < 0)
+            failStatement(nullptr, sql);
+        const std::unique_ptr<char, decltype(&PQfreemem)> owned(buffer, PQfreemem);
+        QByteArrayView data(buffer, length);
+        if (header) {
+            if (data.size() < kSignature + 8)
+                failStatement(nullptr, sql);
+            const auto extension = qFromBigEndian<qint32>(data.data() + kSignature + 4);
+            data = data.sliced(std::min<qsizetype>(data.size(), kSignature + 8 + std::max(extension, 0)));
+            header = false;
+        }
+        if (data.size() < 2)
+            continue;
+        const auto count = qFromBigEndian<qint16>(data.data());
+        if (count < 0)
+            continue; // the trailer
+        qsizetype at = 2;
+        fields.clear();
+        for (int field = 0; field < count; ++field) {
+            if (at + 4 > data.size())
+                failStatement(nullptr, sql);
+            const auto size = qFromBigEndian<qint32>(data.data() + at);
+            at += 4;
+            if (size < 0) {
+                fields.emplace_back();
+                continue;
+            }
+            if (at + size > data.size())
+                failStatement(nullptr, sql);
+            fields.push_back(data.sliced(at, size));
+            at += size;
+        }
+        onRow(fields);
+    }
+    PGresult* result = PQgetResult(m_conn);
+    const bool ok = result && PQresultStatus(result) == PGRES_COMMAND_OK;
+    if (!ok)
+        failStatement(result, sql);
+    PQclear(result);
     while (PGresult* rest = PQgetResult(m_conn))
         PQclear(rest);
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -97,6 +98,10 @@ public:
     void copyData(QByteArrayView data);
     // Ends the copy; throws when the server refused its data.
     void endCopy();
+    // COPY (...) TO STDOUT (FORMAT binary), a statement of the program's own that takes no
+    // value: calls onRow with the fields of each row as they arrive (a null field has no data),
+    // without holding the whole result in memory.
+    void copyRowsOut(const char* sql, const std::function<void(const std::vector<QByteArrayView>& fields)>& onRow);
 
     const QString& host() const { return m_host; }
     pg_conn* handle() const { return m_conn; }

@@ -2,6 +2,8 @@
 
 #include "server/pgconnection.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 

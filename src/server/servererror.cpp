@@ -1,5 +1,7 @@
 #include "server/servererror.h"
 
+#include "platform/problemlog.h"
+
 #include <utility>
 
 ServerError::ServerError(Kind kind, QString host, QString reason, QString diagnostic)
@@ -9,6 +11,11 @@ ServerError::ServerError(Kind kind, QString host, QString reason, QString diagno
 
 QString ServerErrorMessage(const ServerError& error)
 {
+    // The server's own words and the failed statement (the program's text, its values bound
+    // apart) are for whoever looks into the problem later.
+    ProblemLog::Write(QStringLiteral("server %1: %2%3")
+                          .arg(error.host(), error.reason(),
+                               error.diagnostic().isEmpty() ? QString() : QStringLiteral(" ") + error.diagnostic()));
     const QString& host = error.host();
     switch (error.kind()) {
     case ServerError::Kind::Setting:

@@ -72,15 +72,23 @@ public:
         snapshot.commit();
     }
 
-    CardEditOutcome saveEdit(const CardEdit& edit) override { return save(edit, nullptr); }
+    CardEditOutcome saveEdit(const CardEdit& edit) override
+    {
+        return save(
+            edit.position, [&edit](const std::optional<TSchedaArticolo>&) { return edit; }, false, nullptr);
+    }
 
+    // The card is read holding its row: the movement applies to the stock as stored, at once.
     SavedCard moveStock(int position, std::int64_t quantity, const QString& reason, const QString& note) override
     {
-        const TSchedaArticolo stored = readCard(position);
-        const CardEdit edit{position, stored, stored, StoredStock(stored) + quantity, {{quantity, reason, note}},
-                            reason,   note};
         SavedCard saved;
-        save(edit, &saved);
+        save(
+            position,
+            [&](const std::optional<TSchedaArticolo>& stored) {
+                return CardEdit{position, *stored, *stored, StoredStock(*stored) + quantity, {{quantity, reason, note}},
+                                reason,   note};
+            },
+            true, &saved);
         return saved;
     }
 
@@ -106,7 +114,7 @@ public:
         return saved;
     }
 
-    std::vector<SavedCard> saveCards(const std::vector<CardSave>& saves) override;
+    std::vector<int> saveCards(const std::vector<CardSave>& saves) override;
 
     std::vector<Movement> movements(const MovementFilter& filter) override
     {
@@ -211,7 +219,10 @@ private:
         }
     }
 
-    CardEditOutcome save(const CardEdit& edit, SavedCard* saved);
+    // Saves the edit editOf makes of the card at position at as stored (none: a new card, at 0),
+    // merged with it; holdRow holds the row from the first read.
+    CardEditOutcome save(int at, const std::function<CardEdit(const std::optional<TSchedaArticolo>&)>& editOf,
+                         bool holdRow, SavedCard* saved);
 
     PgConnection m_db;
     std::function<QDateTime()> m_clock;
@@ -219,25 +230,27 @@ private:
     QString m_computer;
 };
 
-CardEditOutcome ServerStore::save(const CardEdit& edit, SavedCard* saved)
+CardEditOutcome ServerStore::save(int at, const std::function<CardEdit(const std::optional<TSchedaArticolo>&)>& editOf,
+                                  bool holdRow, SavedCard* saved)
 {
-    // The first try holds nothing while it merges; when another workstation wrote the card
-    // meanwhile, the second reads it again holding its row, so it cannot lose again.
+    // Without holdRow the first try holds nothing while it merges; when another workstation wrote
+    // the card meanwhile, the second reads it again holding its row, so it cannot lose again.
     for (int attempt = 0;; ++attempt) {
         PgConnection& c = db();
         PgTransaction transaction(c);
         std::optional<TSchedaArticolo> stored;
         std::int64_t version = 0;
-        if (edit.position > 0) {
-            PgResult row = c.exec(attempt == 0 ? "SELECT scheda, versione FROM velmora.schede WHERE posizione = $1"
-                                               : "SELECT scheda, versione FROM velmora.schede WHERE posizione = $1 "
-                                                 "FOR UPDATE",
-                                  PgParams().add(edit.position));
+        if (at > 0) {
+            PgResult row = c.exec(attempt == 0 && !holdRow
+                                      ? "SELECT scheda, versione FROM velmora.schede WHERE posizione = $1"
+                                      : "SELECT scheda, versione FROM velmora.schede WHERE posizione = $1 FOR UPDATE",
+                                  PgParams().add(at));
             if (row.rows() != 1)
-                throw outOfRange(edit.position);
+                throw outOfRange(at);
             stored = CardFromBytes(row.bytes(0, 0));
             version = row.integer(0, 1);
         }
+        const CardEdit edit = editOf(stored);
         CardMerge merge = MergeCard(edit, stored);
         CardEditOutcome outcome{edit.position, stored.value_or(merge.card), std::move(merge.conflicts), merge.card,
                                 false};
@@ -268,8 +281,10 @@ CardEditOutcome ServerStore::save(const CardEdit& edit, SavedCard* saved)
                 continue; // written meanwhile: merged again with what is stored now
             // The row is held and unchanged since it was read, so its movements are those of the
             // stock read. A change must not chain from a stock they do not explain: that hides the gap.
-            if (const auto recorded = recordedStock(c, position); !movements.empty() && recorded && *recorded != before)
-                throw StockDisagreement(position, before, *recorded);
+            if (!movements.empty()) {
+                if (const auto recorded = recordedStock(c, position); recorded && *recorded != before)
+                    throw StockDisagreement(position, before, *recorded);
+            }
         } else {
             position = static_cast<int>(
                 c.exec("UPDATE velmora.archivio SET schede = schede + 1 RETURNING schede").integer(0, 0));
@@ -287,7 +302,7 @@ CardEditOutcome ServerStore::save(const CardEdit& edit, SavedCard* saved)
     }
 }
 
-std::vector<SavedCard> ServerStore::saveCards(const std::vector<CardSave>& saves)
+std::vector<int> ServerStore::saveCards(const std::vector<CardSave>& saves)
 {
     PgConnection& c = db();
     PgTransaction transaction(c);
@@ -416,7 +431,11 @@ std::vector<SavedCard> ServerStore::saveCards(const std::vector<CardSave>& saves
         rows.finish();
     }
     transaction.commit();
-    return saved;
+    std::vector<int> positions;
+    positions.reserve(saved.size());
+    for (const SavedCard& card : saved)
+        positions.push_back(card.position);
+    return positions;
 }
 
 void ServerStore::inventoryAt(

@@ -393,11 +393,7 @@ TYPED_TEST(DataStoreTest, AnImportWritesAllOrNothing)
     const StockChange imported{{}, {}, QStringLiteral("Importazione da file CSV")};
     std::vector<CardSave> saves{{changed, 1, imported}, {fresh, 0, imported}, {fresh, 0, imported}};
 
-    const std::vector<SavedCard> saved = store.saveCards(saves);
-    ASSERT_EQ(saved.size(), 3U);
-    EXPECT_EQ(saved[0].position, 1);
-    EXPECT_EQ(saved[1].position, 6);
-    EXPECT_EQ(saved[2].position, 7);
+    EXPECT_EQ(store.saveCards(saves), (std::vector<int>{1, 6, 7}));
     EXPECT_EQ(store.cardCount(), 7);
     EXPECT_EQ(store.readCard(7).data(), fresh.data());
     const std::vector<Movement> first = store.history(1);
