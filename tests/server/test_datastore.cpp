@@ -39,6 +39,11 @@ QString folderOf(const QTemporaryDir& dir)
     return dir.path() + QLatin1Char('/');
 }
 
+} // namespace
+
+// The homes by name (CTest names each typed test after its home's type).
+namespace homes {
+
 // The program folder: the data are laid out in it as they are.
 class FolderHome
 {
@@ -88,6 +93,13 @@ private:
     TestDatabase m_database;
     QTemporaryDir m_source;
 };
+
+} // namespace homes
+
+namespace {
+
+using homes::FolderHome;
+using homes::ServerHome;
 
 CardEdit editOf(int position, const TSchedaArticolo& base, const TSchedaArticolo& card)
 {
