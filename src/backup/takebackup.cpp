@@ -45,7 +45,7 @@ void removeLeftovers(const QString& backupFolder)
 
 QString prepareFolder(const BackupRequest& request)
 {
-    const QString folder = request.backupFolder;
+    QString folder = request.backupFolder;
     const QFileInfo info(folder);
     if (!info.exists()) {
         if (!request.createFolder || !QFileInfo(QDir::cleanPath(folder + QStringLiteral("/.."))).isDir())
@@ -161,7 +161,7 @@ std::vector<QString> documentNames(const QString& programFolder)
 QString publish(const QString& staged, const QString& backupFolder, QDateTime when, bool setAside)
 {
     for (int attempt = 0; attempt < 120; ++attempt, when = when.addSecs(1)) {
-        const QString target = backupFolder + BackupFileName(when, setAside);
+        QString target = backupFolder + BackupFileName(when, setAside);
         const QByteArray from = QFile::encodeName(staged);
         const QByteArray to = QFile::encodeName(target);
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {

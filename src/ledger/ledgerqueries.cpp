@@ -116,7 +116,7 @@ std::vector<Movement> Ledger::history(int position) const
     if (!m_state->reader)
         m_state->reconcileIfPending();
     const std::string sql =
-        std::string(kColumns) + "WHERE (posizione = ?1 OR in_sospeso = 1) AND in_sospeso <= ?2 ORDER BY id DESC";
+        JoinSql({kColumns, "WHERE (posizione = ?1 OR in_sospeso = 1) AND in_sospeso <= ?2 ORDER BY id DESC"});
     SqliteStatement query(*m_state->db, sql.c_str());
     query.bind(1, position).bind(2, m_state->visiblePending());
     return allRows(query, m_state->settled, position);
@@ -132,9 +132,8 @@ std::vector<Movement> Ledger::movements(const MovementFilter& filter) const
         filter.from.isValid() ? startOfDay(filter.from) : std::numeric_limits<std::int64_t>::min();
     const std::int64_t to = filter.to.isValid() ? endOfDay(filter.to) : std::numeric_limits<std::int64_t>::max();
     const std::string sql =
-        std::string(kColumns) +
-        (filter.position > 0 ? "WHERE (posizione = ?3 OR in_sospeso = 1) AND " : "WHERE ?3 = 0 AND ") +
-        "data >= ?1 AND data < ?2 AND in_sospeso <= ?4 ORDER BY id";
+        JoinSql({kColumns, filter.position > 0 ? "WHERE (posizione = ?3 OR in_sospeso = 1) AND " : "WHERE ?3 = 0 AND ",
+                 "data >= ?1 AND data < ?2 AND in_sospeso <= ?4 ORDER BY id"});
     SqliteStatement query(*m_state->db, sql.c_str());
     query.bind(1, from).bind(2, to).bind(3, filter.position).bind(4, m_state->visiblePending());
     return allRows(query, m_state->settled, filter.position);

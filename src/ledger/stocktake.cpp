@@ -293,7 +293,7 @@ std::vector<StocktakeHeader> Stocktakes::list() const
     std::vector<StocktakeHeader> headers;
     if (!state.db || !HasStocktakes(*state.db))
         return headers;
-    SqliteStatement query(*state.db, (std::string(kHeaderColumns) + "ORDER BY numero DESC").c_str());
+    SqliteStatement query(*state.db, JoinSql({kHeaderColumns, "ORDER BY numero DESC"}).c_str());
     while (query.step())
         headers.push_back(headerAt(query));
     return headers;
@@ -304,7 +304,7 @@ StocktakeHeader Stocktakes::header(int number) const
     Ledger::State& state = *m_ledger.m_state;
     if (!state.db || !HasStocktakes(*state.db))
         throwMissing(number);
-    SqliteStatement query(*state.db, (std::string(kHeaderColumns) + "WHERE numero = ?1").c_str());
+    SqliteStatement query(*state.db, JoinSql({kHeaderColumns, "WHERE numero = ?1"}).c_str());
     query.bind(1, number);
     if (!query.step())
         throwMissing(number);
