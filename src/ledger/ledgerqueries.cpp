@@ -145,9 +145,12 @@ std::vector<Movement> Ledger::movements(const MovementFilter& filter) const
 void MovementsAtDate::add(SqliteDb& db, std::int64_t from, std::int64_t to, std::int64_t end,
                           const SettledPending& settled)
 {
+    // Only the rows that count: those after the end, and loads with a cost before it. SQLite
+    // passes over the others (most sales) without handing each one out.
     SqliteStatement rows(db, "SELECT posizione, data, quantita, costo_unitario, id, in_sospeso FROM movimenti "
-                             "WHERE id >= ?1 AND id < ?2 AND in_sospeso <= ?3");
-    rows.bind(1, from).bind(2, to).bind(3, settled.empty() ? 0 : 1);
+                             "WHERE id >= ?1 AND id < ?2 AND in_sospeso <= ?3 "
+                             "AND (data >= ?4 OR (quantita > 0 AND costo_unitario IS NOT NULL))");
+    rows.bind(1, from).bind(2, to).bind(3, settled.empty() ? 0 : 1).bind(4, end);
     const std::size_t count = m_later.size() - 1;
     while (rows.step()) {
         const auto p = static_cast<std::size_t>(

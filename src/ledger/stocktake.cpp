@@ -1,5 +1,6 @@
 #include "ledger/stocktake.h"
 #include "archive/archivio.h"
+#include "archive/stockchange.h"
 #include "ledger/cardmerge.h"
 #include "ledger/committedarchive.h"
 #include "ledger/ledgerschema.h"
@@ -9,14 +10,16 @@
 #include "platform/textrules.h"
 
 #include <algorithm>
+#include <future>
 #include <span>
 #include <string>
 #include <unordered_map>
 
 namespace {
 
-// Saves handed to the ledger's batch at a time: a few megabytes of cards.
-constexpr std::size_t kSavesPerChunk = 2048;
+// Saves handed to the ledger's batch at a time: some ten megabytes of cards, each chunk one
+// synced commit of the ledger.
+constexpr std::size_t kSavesPerChunk = 8192;
 
 std::string upperUtf8(const QString& text)
 {
@@ -467,8 +470,19 @@ StocktakeReview Stocktakes::compute(const StocktakeHeader& header, bool uncounte
                 counted[p] = query.integer(1);
         }
     }
-    const MovementsAtDate sums = m_ledger.movementsAt(header.when, cardCount);
-    review.lines.reserve(static_cast<std::size_t>(header.cards));
+    // The ledger is summed on threads of its own while the cards are read here (neither uses
+    // the other's connection or files).
+    std::future<MovementsAtDate> summing =
+        std::async(std::launch::async, [&] { return m_ledger.movementsAt(header.when, cardCount); });
+    // Each line's card as read: its stock and cost now, from which the figures at the moment follow.
+    struct Current
+    {
+        std::int64_t stock;
+        std::optional<double> cost;
+    };
+    std::vector<Current> current;
+    current.reserve(static_cast<std::size_t>(std::max(header.cards, 0)));
+    review.lines.reserve(static_cast<std::size_t>(std::max(header.cards, 0)));
     read([&](int position, const TSchedaArticolo& card) {
         const auto p = static_cast<std::size_t>(position);
         if (p >= positionsEnd)
@@ -478,15 +492,20 @@ StocktakeReview Stocktakes::compute(const StocktakeHeader& header, bool uncounte
         StocktakeLine line;
         line.position = position;
         describe(line, card);
-        const CardAtDate at = sums.of(position, card);
-        line.expected = at.stock;
-        line.unitCost = at.unitCost;
-        line.averaged = at.averaged;
         line.counted = counted[p];
-        settle(line, uncountedToZero, review);
+        current.push_back({WholeStock(card.text(Campo::Giacenza)).value_or(0), TextToNumber(card.text(Campo::Costo))});
         review.lines.push_back(std::move(line));
         return true;
     });
+    const MovementsAtDate sums = summing.get();
+    for (std::size_t i = 0; i < review.lines.size(); ++i) {
+        StocktakeLine& line = review.lines[i];
+        const CardAtDate at = sums.of(line.position, current[i].stock, current[i].cost);
+        line.expected = at.stock;
+        line.unitCost = at.unitCost;
+        line.averaged = at.averaged;
+        settle(line, uncountedToZero, review);
+    }
     sortLines(review.lines);
     roundTotals(review);
     return review;
