@@ -25,6 +25,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -210,11 +211,22 @@ std::vector<QString> documentNames(const QString& programFolder)
     return names;
 }
 
+// The start of the second after when, once the clock has reached it: backups taken one after
+// another each get the name of a second of their own, never one ahead of the clock.
+QDateTime nextSecond(const QDateTime& when)
+{
+    const QDateTime next = when.addMSecs(1000 - when.time().msec());
+    const qint64 wait = QDateTime::currentDateTime().msecsTo(next);
+    if (wait > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    return next;
+}
+
 // Gives the verified file its backup's name, never over another backup: a name taken already
-// (two backups in one second) moves on by a second.
+// (two backups in one second) waits for the next second.
 QString publish(const QString& staged, const QString& backupFolder, QDateTime when, bool setAside)
 {
-    for (int attempt = 0; attempt < 120; ++attempt, when = when.addSecs(1)) {
+    for (int attempt = 0; attempt < 120; ++attempt, when = nextSecond(when)) {
         const QString target = backupFolder + BackupFileName(when, setAside);
         const QByteArray from = QFile::encodeName(staged);
         const QByteArray to = QFile::encodeName(target);
