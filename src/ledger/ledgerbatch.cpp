@@ -123,6 +123,10 @@ LedgerBatch Ledger::beginBatch(const QString& note)
     // Room for what the batch reads again (the pages its rows go into, the cards it keeps for an
     // undo): SQLite's default of two megabytes would read them from the file over and over.
     m_state->db->exec("PRAGMA cache_size = -65536");
+    // What the batch deletes at its end (the cards it kept for an undo, megabytes of them) is left
+    // in the free pages rather than overwritten with zeros page by page, each page journaled
+    // first: they are copies of cards, no secret, and the archive holds their like in the clear.
+    m_state->db->exec("PRAGMA secure_delete = FAST");
     return LedgerBatch(*m_state, std::move(plan));
 }
 
