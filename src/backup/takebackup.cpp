@@ -135,6 +135,25 @@ void copyFile(const QString& from, const QString& to)
     closeCopy(out, to);
 }
 
+// The ledger page by page through SQLite's online backup API: for a database in write-ahead
+// mode, whose last commits may be in its log rather than in the file.
+void copyThroughBackupApi(SqliteDb& source, const QString& to)
+{
+    std::optional<SqliteDb> copy = SqliteDb::open(to, SqliteDb::Mode::Create);
+    // The copy is a scratch file, synced whole inside the zip file later: no journal, no sync.
+    copy->exec("PRAGMA journal_mode = OFF");
+    copy->exec("PRAGMA synchronous = OFF");
+    sqlite3_backup* backup = sqlite3_backup_init(copy->handle(), "main", source.handle(), "main");
+    if (!backup)
+        copy->fail(sqlite3_errcode(copy->handle()), "copia del registro");
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        source.fail(stepped, "copia del registro");
+    if (finished != SQLITE_OK)
+        copy->fail(finished, "copia del registro");
+}
+
 // The ledger copied whole while SQLite's shared lock keeps every writer of it out: the file
 // cannot change meanwhile, and a journal a killed writer left is rolled back first (SQLite does
 // it as it takes the lock), so the copy is the database as last committed. Read through SQLite's
@@ -162,13 +181,21 @@ void copyLedger(const QString& from, const QString& to)
                 }
             }
         } endRead{*source};
-        // The first read takes the shared lock, held until the COMMIT.
+        // The first read takes the shared lock, held until the COMMIT (and tells SQLite how the
+        // database keeps its commits).
         std::int64_t bytes = 0;
         {
             SqliteStatement size(*source, "SELECT (SELECT page_count FROM pragma_page_count) * "
                                           "(SELECT page_size FROM pragma_page_size)");
             if (size.step())
                 bytes = size.integer(0);
+        }
+        {
+            SqliteStatement mode(*source, "PRAGMA journal_mode");
+            if (mode.step() && mode.text(0).compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0) {
+                copyThroughBackupApi(*source, to);
+                return;
+            }
         }
         sqlite3_file* file = nullptr;
         if (sqlite3_file_control(source->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
