@@ -78,7 +78,16 @@ void settle(StocktakeLine& line, bool uncountedToZero, StocktakeReview& review)
 // zeros left out), then the digits, so that bytes compare as the numbers do.
 void appendNaturalKey(std::string& key, const QString& text)
 {
-    const QByteArray utf8 = text.toCaseFolded().toUtf8();
+    // ASCII text (nearly every code and location) is folded here, byte by byte; other text
+    // through Qt's folding of every script.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    QByteArray utf8 = ascii ? text.toLatin1() : text.toCaseFolded().toUtf8();
+    if (ascii) {
+        for (char& c : utf8) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     for (qsizetype i = 0; i < utf8.size();) {
         if (!isDigit(utf8[i])) {
