@@ -43,13 +43,22 @@ QString codeKey(const QString& code)
                          QStringLiteral("il conteggio %1 è chiuso: non si può più cambiare").arg(number));
 }
 
+// A field's text without the blanks around it, as TrimBlanks(card.text(field)) gives it: the
+// blanks are cut from the bytes first (no byte of a longer UTF-8 character is a blank), so only
+// the text itself is converted.
+QString trimmedText(const TSchedaArticolo& card, Campo field)
+{
+    const std::string_view bytes = TrimBlanks(card.bytes(field));
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 // The card's texts a line shows.
 void describe(StocktakeLine& line, const TSchedaArticolo& card)
 {
-    line.code = TrimBlanks(card.text(Campo::Codice));
-    line.description = TrimBlanks(card.text(Campo::Descrizione));
-    line.unit = TrimBlanks(card.text(Campo::UM));
-    line.location = TrimBlanks(card.text(Campo::Collocazione));
+    line.code = trimmedText(card, Campo::Codice);
+    line.description = trimmedText(card, Campo::Descrizione);
+    line.unit = trimmedText(card, Campo::UM);
+    line.location = trimmedText(card, Campo::Collocazione);
 }
 
 // The difference, its value, and the stock and value once confirmed; adds them to the totals.
