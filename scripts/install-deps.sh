@@ -14,8 +14,8 @@ PACKAGES=(
   libsodium-dev
   # the movement ledger (SQLite, through its C API)
   libsqlite3-dev
-  # backups: zip files written and read through libarchive
-  libarchive-dev
+  # backups: zip files written and read through libarchive, their checksums through libcrypto
+  libarchive-dev libssl-dev
   # Italian texts in Qt's own dialogs and buttons
   qt6-translations-l10n
   # tests and benchmarks

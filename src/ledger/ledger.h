@@ -87,9 +87,15 @@ public:
 private:
     friend class Ledger;
     void add(SqliteDb& db, std::int64_t from, std::int64_t to, std::int64_t end, const SettledPending& settled);
-    std::vector<std::int64_t> m_later; // by position: the sum of the movements after the day
-    std::vector<double> m_loaded;      // the quantity loaded up to the day
-    std::vector<double> m_loadedCost;  // and its cost
+    // A card's sums side by side: the rows come in no order of cards, and each touches one
+    // place in memory rather than three.
+    struct Sums
+    {
+        std::int64_t later = 0; // the sum of the movements after the day
+        double loaded = 0;      // the quantity loaded up to the day
+        double loadedCost = 0;  // and its cost
+    };
+    std::vector<Sums> m_sums; // by position
 };
 
 // The movements of a period, of one card or of all.
