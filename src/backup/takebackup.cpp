@@ -242,7 +242,7 @@ std::vector<QString> documentNames(const QString& programFolder)
 // another each get the name of a second of their own, never one ahead of the clock.
 QDateTime nextSecond(const QDateTime& when)
 {
-    const QDateTime next = when.addMSecs(1000 - when.time().msec());
+    QDateTime next = when.addMSecs(1000 - when.time().msec());
     const qint64 wait = QDateTime::currentDateTime().msecsTo(next);
     if (wait > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
