@@ -71,20 +71,6 @@ int createCopy(const QString& to)
     return out;
 }
 
-// Writes every byte or throws with the path's error.
-void writeAll(int fd, const char* data, std::size_t size, const QString& path)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ThrowFileError(path, errno);
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
 void closeCopy(int fd, const QString& path)
 {
     if (::close(fd) != 0 && errno != EINTR)
@@ -123,7 +109,7 @@ void copyFile(const QString& from, const QString& to)
                 ThrowFileError(from, errno);
             if (got == 0)
                 break;
-            writeAll(out, buffer.data(), static_cast<std::size_t>(got), to);
+            WriteAllBytes(out, buffer.data(), static_cast<std::size_t>(got), to);
         }
     } catch (...) {
         ::close(in);
@@ -210,7 +196,7 @@ void copyLedger(const QString& from, const QString& to)
                 const int rc = file->pMethods->xRead(file, buffer.data(), n, offset);
                 if (rc != SQLITE_OK)
                     source->fail(rc, "copia del registro");
-                writeAll(out, buffer.data(), static_cast<std::size_t>(n), to);
+                WriteAllBytes(out, buffer.data(), static_cast<std::size_t>(n), to);
                 offset += n;
             }
         } catch (...) {

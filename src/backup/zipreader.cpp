@@ -155,18 +155,7 @@ public:
     ExtractedFile(const ExtractedFile&) = delete;
     ExtractedFile& operator=(const ExtractedFile&) = delete;
 
-    void write(const char* data, size_t size)
-    {
-        while (size > 0) {
-            const ssize_t done = ::write(m_fd, data, size);
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done < 0)
-                ThrowFileError(m_path, errno);
-            data += done;
-            size -= static_cast<size_t>(done);
-        }
-    }
+    void write(const char* data, size_t size) { WriteAllBytes(m_fd, data, size, m_path); }
     // On the disk before the restore puts it in place.
     void finish()
     {
