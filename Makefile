@@ -47,10 +47,15 @@ format-check: deps
 
 # clang-tidy (the checks of .clang-tidy) on every source file the build compiles, from its
 # compile commands, JOBS at a time; a finding fails. Run on the built tree: the windows' sources
-# include headers the build generates. The whole output is kept in $(BUILD_DIR)/clang-tidy.log.
+# include headers the build generates. The compile commands are read without gcc's precompiled
+# header (clang cannot read it): each file is checked with exactly the headers it includes
+# itself. The whole output is kept in $(BUILD_DIR)/clang-tidy.log.
 OUR_SOURCES_REGEX := ^$(CURDIR)/(src|tests|bench|fuzz)/
 tidy: build
-	@run-clang-tidy -quiet -p $(BUILD_DIR) -j$(JOBS) -header-filter='$(OUR_SOURCES_REGEX)' '$(OUR_SOURCES_REGEX)' \
+	@mkdir -p $(BUILD_DIR)/tidy
+	@sed -E 's# -Winvalid-pch##; s# -include [^ ]*/cmake_pch\.hxx##' $(BUILD_DIR)/compile_commands.json \
+	  >$(BUILD_DIR)/tidy/compile_commands.json
+	@run-clang-tidy -quiet -p $(BUILD_DIR)/tidy -j$(JOBS) -header-filter='$(OUR_SOURCES_REGEX)' '$(OUR_SOURCES_REGEX)' \
 	  >$(BUILD_DIR)/clang-tidy.log 2>&1 || \
 	  { grep -E -A3 '(warning|error): ' $(BUILD_DIR)/clang-tidy.log; \
 	    echo "clang-tidy: $$(grep -cE '(warning|error): ' $(BUILD_DIR)/clang-tidy.log) findings"; exit 1; }

@@ -10,7 +10,7 @@ static void BM_ReadEveryCard(benchmark::State& state)
         Archivio a = ApriArchivio(folder);
         long long bytes = 0;
         ReadCards(a, [&](int, const TSchedaArticolo& card) {
-            bytes += card.bytes(Campo::Codice).size();
+            bytes += static_cast<long long>(card.bytes(Campo::Codice).size());
             return true;
         });
         ChiudiArchivio(a);

@@ -59,7 +59,7 @@ std::string Path(const QString& path)
 // A program folder of its own for the movements: a copy of the large archive.
 QString MovementFolder()
 {
-    const QString folder = QStringLiteral(VELMORA_BENCH_DATA "movimenti-cli/");
+    QString folder = QStringLiteral(VELMORA_BENCH_DATA "movimenti-cli/");
     QDir().mkpath(folder);
     if (!QFile::exists(PercorsoArchivio(folder)))
         QFile::copy(PercorsoArchivio(LargeArchiveFolder()), PercorsoArchivio(folder));
@@ -93,9 +93,8 @@ void AgainstRawRead(benchmark::State& state, const std::vector<std::string>& com
 static void BM_CliMovementVsSqlite3(benchmark::State& state)
 {
     const QString folder = MovementFolder();
-    const std::vector<std::string> movement{
-        Cli(),   "movimento",  "--cartella", Path(folder), "--posizione",
-        "50000", "--quantita", "1",          "--causale",  "Rettifica inventariale"};
+    std::vector<std::string> movement{Cli(),   "movimento",  "--cartella", Path(folder), "--posizione",
+                                      "50000", "--quantita", "1",          "--causale",  "Rettifica inventariale"};
     if (RunSeconds(movement) < 0) { // the ledger's layout, made once
         state.SkipWithError("velmora-cli movimento failed");
         return;
@@ -104,7 +103,7 @@ static void BM_CliMovementVsSqlite3(benchmark::State& state)
     const QString copy = folder + QStringLiteral("sqlite3-copia.db");
     QFile::remove(copy);
     QFile::copy(Ledger::path(folder), copy);
-    const std::vector<std::string> insert{
+    std::vector<std::string> insert{
         "/usr/bin/sqlite3", Path(copy),
         "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON; "
         "INSERT INTO movimenti (data, utente, computer, posizione, codice, descrizione, quantita, giacenza_prima, "
@@ -119,8 +118,8 @@ BENCHMARK(BM_CliMovementVsSqlite3)->Unit(benchmark::kMillisecond)->Iterations(1)
 // one and a half times).
 static void BM_CliVersionVsBareQtCore(benchmark::State& state)
 {
-    const std::vector<std::string> version{Cli(), "--version"};
-    const std::vector<std::string> bare{VELMORA_BARE_QTCORE};
+    std::vector<std::string> version{Cli(), "--version"};
+    std::vector<std::string> bare{VELMORA_BARE_QTCORE};
     SideBySide(
         state, [&] { return version; }, [&] { return bare; }, 100, "x_bare_qtcore", 1.5);
 }

@@ -18,7 +18,7 @@ namespace {
 // The 100,000 cards of the large archive as the CSV export writes them, made once.
 QString LargeCsv()
 {
-    const QString path = QStringLiteral(VELMORA_BENCH_DATA) + QStringLiteral("importa100k.csv");
+    QString path = QStringLiteral(VELMORA_BENCH_DATA) + QStringLiteral("importa100k.csv");
     if (!QFileInfo::exists(path))
         WriteCsvExport(path, LargeArchiveFolder(), nullptr, nullptr, nullptr);
     return path;
@@ -27,7 +27,7 @@ QString LargeCsv()
 // A program folder with neither archive nor ledger: every run imports into the same state.
 QString EmptyFolder()
 {
-    const QString folder = QStringLiteral(VELMORA_BENCH_DATA) + QStringLiteral("importa/");
+    QString folder = QStringLiteral(VELMORA_BENCH_DATA) + QStringLiteral("importa/");
     QDir().mkpath(folder);
     QFile::remove(PercorsoArchivio(folder));
     QFile::remove(Ledger::path(folder));
@@ -61,7 +61,9 @@ double CpuSeconds()
     struct rusage usage
     {};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 

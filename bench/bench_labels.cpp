@@ -11,6 +11,7 @@
 
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <ctime>
 
 namespace {
@@ -23,7 +24,7 @@ public:
     RasterPage(const QPageLayout& layout, int dpi) : m_rect(layout.fullRectPixels(dpi)), m_dpi(dpi)
     {
         m_image = QImage(m_rect.size(), QImage::Format_RGB32);
-        const int dpm = static_cast<int>(dpi / 0.0254 + 0.5);
+        const int dpm = static_cast<int>(std::lround(dpi / 0.0254));
         m_image.setDotsPerMeterX(dpm);
         m_image.setDotsPerMeterY(dpm);
     }

@@ -17,7 +17,7 @@ namespace {
 QString StocktakeFolder()
 {
     static const QString folder = [] {
-        const QString dir = QStringLiteral(VELMORA_BENCH_DATA "stocktake/");
+        QString dir = QStringLiteral(VELMORA_BENCH_DATA "stocktake/");
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
         const QString from = LedgerFolder();

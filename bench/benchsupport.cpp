@@ -28,7 +28,7 @@ constexpr int kCards = 100000;
 
 QString LargeArchiveFolder()
 {
-    const QString folder = QStringLiteral(VELMORA_BENCH_DATA) + QStringLiteral("archivio100k/");
+    QString folder = QStringLiteral(VELMORA_BENCH_DATA) + QStringLiteral("archivio100k/");
     const QString path = PercorsoArchivio(folder);
     if (QFileInfo(path).size() == qint64(kCards) * TSchedaArticolo::Size)
         return folder;
@@ -136,6 +136,7 @@ double FirstOpenSeconds(const std::string& name)
 double RunSeconds(const std::vector<std::string>& command)
 {
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& a : command)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -22,7 +22,7 @@ constexpr int kMovements = 1'000'000;
 QString LedgerFolder()
 {
     static const QString folder = [] {
-        const QString dir = QStringLiteral(VELMORA_BENCH_DATA "ledger/");
+        QString dir = QStringLiteral(VELMORA_BENCH_DATA "ledger/");
         QDir().mkpath(dir);
         if (!QFile::exists(PercorsoArchivio(dir)))
             QFile::copy(PercorsoArchivio(LargeArchiveFolder()), PercorsoArchivio(dir));
@@ -70,7 +70,7 @@ QString LedgerFolder()
                 .bind(4, m.quantity)
                 .bind(5, running)
                 .bind(6, running + m.quantity)
-                .bind(7, 10.0 + (random() % 400) / 10.0)
+                .bind(7, 10.0 + static_cast<double>(random() % 400) / 10.0)
                 .bind(8, m.quantity > 0 ? ReasonSupplierLoad : ReasonSale);
             insert.run();
             running += m.quantity;

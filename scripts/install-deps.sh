@@ -14,8 +14,8 @@ PACKAGES=(
   libsodium-dev
   # the movement ledger (SQLite, through its C API)
   libsqlite3-dev
-  # backups: zip files written and read through libarchive
-  libarchive-dev
+  # backups: zip files written and read through libarchive, their checksums through libcrypto
+  libarchive-dev libssl-dev
   # the data on a PostgreSQL server: libpq's C API; the server itself runs the tests' throwaway
   # database (scripts/pg-throwaway.sh)
   libpq-dev postgresql

@@ -175,7 +175,7 @@ public:
         }
         window->show();
         QCoreApplication::processEvents();
-        const QImage image = window->grab().toImage();
+        QImage image = window->grab().toImage();
         window->hide();
         return image;
     }

@@ -2,6 +2,7 @@
 #include "archive/schedaarticolo.h"
 
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -167,7 +168,9 @@ private:
     int m_countBefore = 0;
     int m_count = 0;
     std::vector<unsigned char> m_tail;
-    std::vector<std::pair<int, TSchedaArticolo>> m_undo;
+    // The cards overwritten, as they were: a deque, so that many thousands are kept without being
+    // copied again as it grows.
+    std::deque<std::pair<int, TSchedaArticolo>> m_undo;
     bool m_dirty = false;
     bool m_synced = false; // nothing written since the last sync()
     bool m_committed = false;

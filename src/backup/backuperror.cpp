@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,5 +22,18 @@ void SyncFolder(const QString& folder)
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
+    }
+}
+
+void WriteAllBytes(int fd, const char* data, std::size_t size, const QString& path)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ThrowFileError(path, errno);
+        data += n;
+        size -= static_cast<std::size_t>(n);
     }
 }

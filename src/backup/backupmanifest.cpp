@@ -107,14 +107,14 @@ std::optional<BackupManifest> ManifestFromJson(const QByteArray& json, QString* 
         return refuse(QStringLiteral("il contenuto del backup è incompleto"));
     manifest.cards = static_cast<int>(*cards);
     manifest.movements = *movements;
-    for (const QJsonValue& value : root.value(QStringLiteral("schedeDiscordanti")).toArray()) {
+    for (const QJsonValue value : root.value(QStringLiteral("schedeDiscordanti")).toArray()) {
         const std::optional<std::int64_t> position = wholeNumber(value);
         if (!position || *position < 1 || *position > std::numeric_limits<int>::max())
             return refuse(QStringLiteral("il contenuto del backup è incompleto"));
         manifest.disagreeing.push_back(static_cast<int>(*position));
     }
     std::set<QString> names;
-    for (const QJsonValue& value : root.value(QStringLiteral("membri")).toArray()) {
+    for (const QJsonValue value : root.value(QStringLiteral("membri")).toArray()) {
         const QJsonObject object = value.toObject();
         BackupMember m;
         m.name = object.value(QStringLiteral("nome")).toString();

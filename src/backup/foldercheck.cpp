@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <unordered_map>
 
@@ -24,19 +25,48 @@ void checkIntegrity(SqliteDb& db)
     }
 }
 
+// The ledger of folder for reading through a mapping of the file rather than a call per page:
+// the checks read every page. Only a copy of this process's own is checked, which nothing else
+// cuts short while it is mapped. None when there is no ledger.
+std::optional<SqliteDb> openMapped(const QString& folder)
+{
+    std::optional<SqliteDb> db = SqliteDb::open(Ledger::path(folder), SqliteDb::Mode::ReadOnly);
+    if (db)
+        db->exec("PRAGMA mmap_size = 2147418112");
+    return db;
+}
+
 } // namespace
 
-FolderCheck CheckDataFolder(const QString& folder)
+void CheckLedgerKind(const QString& folder)
+{
+    try {
+        // The ledger as the program reads it: refused when foreign, newer or damaged.
+        if (QFileInfo::exists(Ledger::path(folder)))
+            Ledger::openForReading(folder);
+    } catch (const LedgerError& error) {
+        throw BackupError(LedgerErrorMessage(error));
+    }
+}
+
+void CheckLedgerIntegrity(const QString& folder)
+{
+    try {
+        std::optional<SqliteDb> db = openMapped(folder);
+        if (db)
+            checkIntegrity(*db);
+    } catch (const LedgerError& error) {
+        throw BackupError(LedgerErrorMessage(error));
+    }
+}
+
+FolderCheck CountFolderData(const QString& folder)
 {
     FolderCheck result;
     // By position, the stock the last final movement of the card left.
     std::unordered_map<int, std::int64_t> recorded;
     try {
-        if (QFileInfo::exists(Ledger::path(folder))) {
-            // The ledger as the program reads it: refused when foreign, newer or damaged.
-            Ledger::openForReading(folder);
-            std::optional<SqliteDb> db = SqliteDb::open(Ledger::path(folder), SqliteDb::Mode::ReadOnly);
-            checkIntegrity(*db);
+        if (std::optional<SqliteDb> db = openMapped(folder)) {
             SqliteStatement rows(*db,
                                  "SELECT posizione, giacenza_dopo FROM movimenti WHERE in_sospeso = 0 ORDER BY id");
             while (rows.step()) {
@@ -71,5 +101,20 @@ FolderCheck CheckDataFolder(const QString& folder)
             result.disagreeing.push_back(entry.first);
     }
     std::sort(result.disagreeing.begin(), result.disagreeing.end());
+    return result;
+}
+
+FolderCheck CheckDataFolder(const QString& folder)
+{
+    CheckLedgerKind(folder);
+    std::future<void> integrity = std::async(std::launch::async, [folder] { CheckLedgerIntegrity(folder); });
+    FolderCheck result;
+    try {
+        result = CountFolderData(folder);
+    } catch (const BackupError&) {
+        integrity.get(); // a damaged ledger is said as SQLite's own check finds it
+        throw;
+    }
+    integrity.get();
     return result;
 }

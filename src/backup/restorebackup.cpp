@@ -100,7 +100,7 @@ std::optional<QString> journalStaging(const QString& folder, const QStringList& 
 {
     if (lines.isEmpty())
         return std::nullopt;
-    const QString name = lines.front();
+    const QString& name = lines.front();
     if (!name.startsWith(kStagingPrefix) || name.contains(QLatin1Char('/')) || name.contains(QStringLiteral("..")))
         return std::nullopt;
     return folder + name + QLatin1Char('/');

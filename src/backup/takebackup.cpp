@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -24,7 +25,9 @@
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -45,7 +48,7 @@ void removeLeftovers(const QString& backupFolder)
 
 QString prepareFolder(const BackupRequest& request)
 {
-    const QString folder = request.backupFolder;
+    QString folder = request.backupFolder;
     const QFileInfo info(folder);
     if (!info.exists()) {
         if (!request.createFolder || !QFileInfo(QDir::cleanPath(folder + QStringLiteral("/.."))).isDir())
@@ -59,61 +62,89 @@ QString prepareFolder(const BackupRequest& request)
     return folder;
 }
 
+// A new file for a copy; never over one that exists.
+int createCopy(const QString& to)
+{
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0)
+        ThrowFileError(to, errno);
+    return out;
+}
+
+void closeCopy(int fd, const QString& path)
+{
+    if (::close(fd) != 0 && errno != EINTR)
+        ThrowFileError(path, errno);
+}
+
 void copyFile(const QString& from, const QString& to)
 {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         ThrowFileError(from, errno);
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        ThrowFileError(to, error);
-    }
-    const auto fail = [&](const QString& path, int error) {
-        ::close(in);
-        ::close(out);
-        ThrowFileError(path, error);
-    };
-    // In the kernel where it can (a copy on the same disk may share blocks), by reading elsewhere.
-    bool inKernel = true;
-    std::vector<char> buffer;
-    for (;;) {
-        if (inKernel) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
-            if (n > 0)
+    int out = -1;
+    try {
+        out = createCopy(to);
+        // In the kernel where it can (a copy on the same disk may share blocks), by reading elsewhere.
+        bool inKernel = true;
+        std::vector<char> buffer;
+        for (;;) {
+            if (inKernel) {
+                const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
+                if (n > 0)
+                    continue;
+                if (n == 0)
+                    break;
+                if (errno == EINTR)
+                    continue;
+                if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                    ThrowFileError(to, errno);
+                inKernel = false;
+                buffer.resize(std::size_t(1) << 20);
+            }
+            const ssize_t got = ::read(in, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
                 continue;
-            if (n == 0)
+            if (got < 0)
+                ThrowFileError(from, errno);
+            if (got == 0)
                 break;
-            if (errno == EINTR)
-                continue;
-            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-                fail(to, errno);
-            inKernel = false;
-            buffer.resize(std::size_t(1) << 20);
+            WriteAllBytes(out, buffer.data(), static_cast<std::size_t>(got), to);
         }
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            fail(from, errno);
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t n = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                fail(to, errno);
-            done += n;
-        }
+    } catch (...) {
+        ::close(in);
+        if (out >= 0)
+            ::close(out);
+        throw;
     }
     ::close(in);
-    if (::close(out) != 0 && errno != EINTR)
-        ThrowFileError(to, errno);
+    closeCopy(out, to);
 }
 
-// The ledger through SQLite's online backup API, page by page as SQLite sees it.
+// The ledger page by page through SQLite's online backup API: for a database in write-ahead
+// mode, whose last commits may be in its log rather than in the file.
+void copyThroughBackupApi(SqliteDb& source, const QString& to)
+{
+    std::optional<SqliteDb> copy = SqliteDb::open(to, SqliteDb::Mode::Create);
+    // The copy is a scratch file, synced whole inside the zip file later: no journal, no sync.
+    copy->exec("PRAGMA journal_mode = OFF");
+    copy->exec("PRAGMA synchronous = OFF");
+    sqlite3_backup* backup = sqlite3_backup_init(copy->handle(), "main", source.handle(), "main");
+    if (!backup)
+        copy->fail(sqlite3_errcode(copy->handle()), "copia del registro");
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        source.fail(stepped, "copia del registro");
+    if (finished != SQLITE_OK)
+        copy->fail(finished, "copia del registro");
+}
+
+// The ledger copied whole while SQLite's shared lock keeps every writer of it out: the file
+// cannot change meanwhile, and a journal a killed writer left is rolled back first (SQLite does
+// it as it takes the lock), so the copy is the database as last committed. Read through SQLite's
+// own handle of the file: opening and closing another one would drop the locks this process
+// holds on it, which belong to the process, not to a handle.
 void copyLedger(const QString& from, const QString& to)
 {
     try {
@@ -123,19 +154,56 @@ void copyLedger(const QString& from, const QString& to)
             SqliteDb::open(from, writable ? SqliteDb::Mode::ReadWrite : SqliteDb::Mode::ReadOnly);
         if (!source)
             return;
-        std::optional<SqliteDb> copy = SqliteDb::open(to, SqliteDb::Mode::Create);
-        // The copy is a scratch file, synced whole inside the zip file later: no journal, no sync.
-        copy->exec("PRAGMA journal_mode = OFF");
-        copy->exec("PRAGMA synchronous = OFF");
-        sqlite3_backup* backup = sqlite3_backup_init(copy->handle(), "main", source->handle(), "main");
-        if (!backup)
-            copy->fail(sqlite3_errcode(copy->handle()), "copia del registro");
-        const int stepped = sqlite3_backup_step(backup, -1);
-        const int finished = sqlite3_backup_finish(backup);
-        if (stepped != SQLITE_DONE)
-            source->fail(stepped, "copia del registro");
-        if (finished != SQLITE_OK)
-            copy->fail(finished, "copia del registro");
+        source->exec("BEGIN");
+        struct EndRead
+        {
+            SqliteDb& db;
+            ~EndRead()
+            {
+                try {
+                    db.exec("COMMIT");
+                } catch (const LedgerError&) {
+                    // Closing the connection ends the read all the same.
+                }
+            }
+        } endRead{*source};
+        // The first read takes the shared lock, held until the COMMIT (and tells SQLite how the
+        // database keeps its commits).
+        std::int64_t bytes = 0;
+        {
+            SqliteStatement size(*source, "SELECT (SELECT page_count FROM pragma_page_count) * "
+                                          "(SELECT page_size FROM pragma_page_size)");
+            if (size.step())
+                bytes = size.integer(0);
+        }
+        {
+            SqliteStatement mode(*source, "PRAGMA journal_mode");
+            if (mode.step() && mode.text(0).compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0) {
+                copyThroughBackupApi(*source, to);
+                return;
+            }
+        }
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(source->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+            !file->pMethods)
+            source->fail(SQLITE_IOERR, "copia del registro");
+        const int out = createCopy(to);
+        try {
+            // A piece that stays in the processor's cache between the read and the write.
+            std::vector<char> buffer(std::size_t(1) << 18);
+            for (std::int64_t offset = 0; offset < bytes;) {
+                const auto n = static_cast<int>(std::min<std::int64_t>(bytes - offset, std::int64_t(buffer.size())));
+                const int rc = file->pMethods->xRead(file, buffer.data(), n, offset);
+                if (rc != SQLITE_OK)
+                    source->fail(rc, "copia del registro");
+                WriteAllBytes(out, buffer.data(), static_cast<std::size_t>(n), to);
+                offset += n;
+            }
+        } catch (...) {
+            ::close(out);
+            throw;
+        }
+        closeCopy(out, to);
     } catch (const LedgerError& error) {
         throw BackupError(LedgerErrorMessage(error));
     }
@@ -156,12 +224,23 @@ std::vector<QString> documentNames(const QString& programFolder)
     return names;
 }
 
+// The start of the second after when, once the clock has reached it: backups taken one after
+// another each get the name of a second of their own, never one ahead of the clock.
+QDateTime nextSecond(const QDateTime& when)
+{
+    QDateTime next = when.addMSecs(1000 - when.time().msec());
+    const qint64 wait = QDateTime::currentDateTime().msecsTo(next);
+    if (wait > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    return next;
+}
+
 // Gives the verified file its backup's name, never over another backup: a name taken already
-// (two backups in one second) moves on by a second.
+// (two backups in one second) waits for the next second.
 QString publish(const QString& staged, const QString& backupFolder, QDateTime when, bool setAside)
 {
-    for (int attempt = 0; attempt < 120; ++attempt, when = when.addSecs(1)) {
-        const QString target = backupFolder + BackupFileName(when, setAside);
+    for (int attempt = 0; attempt < 120; ++attempt, when = nextSecond(when)) {
+        QString target = backupFolder + BackupFileName(when, setAside);
         const QByteArray from = QFile::encodeName(staged);
         const QByteArray to = QFile::encodeName(target);
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
@@ -220,19 +299,27 @@ BackupOutcome TakeBackup(const BackupRequest& request)
             throw BackupError(QString::fromStdString(error.what()));
         }
         const auto start = std::chrono::steady_clock::now();
-        if (QFileInfo::exists(source + ArchiveMember))
-            copyFile(source + ArchiveMember, copy + ArchiveMember);
-        else
-            QFile(copy + ArchiveMember).open(QIODevice::WriteOnly);
+        // The two files at once, the archive on a thread of its own: the lock is held for the
+        // longer of the two copies, not for both one after the other.
+        std::future<void> archiveCopied = std::async(std::launch::async, [&] {
+            if (QFileInfo::exists(source + ArchiveMember))
+                copyFile(source + ArchiveMember, copy + ArchiveMember);
+            else
+                closeCopy(createCopy(copy + ArchiveMember), copy + ArchiveMember);
+        });
         copyLedger(Ledger::path(source), copy + LedgerMember);
+        archiveCopied.get();
         outcome.lockHeld = std::chrono::steady_clock::now() - start;
     }
     // The copy is ours: what is still pending in it is settled there, as a restore's first
     // writer would, so the check below sees the cards as the program will.
     SettlePendingMovements(copy);
-    // The check reads the copy on a thread of its own while the zip file is written from it; its
-    // figures go into the manifest, the last member.
-    std::future<FolderCheck> checking = std::async(std::launch::async, [copy] { return CheckDataFolder(copy); });
+    // The copy is checked while the zip file is written from it: SQLite's integrity check, the
+    // longest part, on a thread of its own until the zip file is read back; the figures, which go
+    // into the manifest (the last member), on another.
+    CheckLedgerKind(copy);
+    std::future<void> integrity = std::async(std::launch::async, [copy] { CheckLedgerIntegrity(copy); });
+    std::future<FolderCheck> counting = std::async(std::launch::async, [copy] { return CountFolderData(copy); });
 
     BackupManifest& manifest = outcome.manifest;
     manifest.programVersion = QString::fromUtf8(velmora::config::kVersion);
@@ -254,7 +341,13 @@ BackupOutcome TakeBackup(const BackupRequest& request)
             for (const QString& name : documentNames(source))
                 manifest.members.push_back(zip.addFile(name, source + name));
         }
-        const FolderCheck check = checking.get();
+        FolderCheck check;
+        try {
+            check = counting.get();
+        } catch (const BackupError&) {
+            integrity.get(); // a damaged ledger is said as SQLite's own check finds it
+            throw;
+        }
         manifest.cards = check.cards;
         manifest.movements = check.movements;
         manifest.disagreeing = check.disagreeing;
@@ -263,6 +356,7 @@ BackupOutcome TakeBackup(const BackupRequest& request)
     }
     // Read back whole from the disk: every member's size and checksum.
     BackupReader(zipPath).readMembers(copy, [](const QString&) { return false; });
+    integrity.get();
     outcome.path = publish(zipPath, backupFolder, when, request.setAside);
     return outcome;
 }

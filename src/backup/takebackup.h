@@ -6,8 +6,8 @@
 #include <chrono>
 
 // Takes a backup of a program folder: under the lock every writer of a card takes, the archive
-// is copied and the ledger copied through SQLite's online backup API, so the two agree; the lock
-// is let go before anything else happens. The copy is then checked (SQLite's integrity check,
+// and the ledger are copied (the ledger whole, under SQLite's shared lock, as last committed), so
+// the two agree; the lock is let go before anything else happens. The copy is then checked (SQLite's integrity check,
 // the cards, each card's stock against its movements), written as one zip file with its manifest
 // through a file that gets the backup's name only once it is complete, on the disk and read back
 // whole with every checksum right. Throws BackupError with the reason; nothing is left under a

@@ -2,8 +2,8 @@
 
 #include "backup/backuperror.h"
 #include "backup/backupfiles.h"
+#include "backup/sha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -155,18 +155,7 @@ public:
     ExtractedFile(const ExtractedFile&) = delete;
     ExtractedFile& operator=(const ExtractedFile&) = delete;
 
-    void write(const char* data, size_t size)
-    {
-        while (size > 0) {
-            const ssize_t done = ::write(m_fd, data, size);
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done < 0)
-                ThrowFileError(m_path, errno);
-            data += done;
-            size -= static_cast<size_t>(done);
-        }
-    }
+    void write(const char* data, size_t size) { WriteAllBytes(m_fd, data, size, m_path); }
     // On the disk before the restore puts it in place.
     void finish()
     {
@@ -283,7 +272,6 @@ void BackupReader::readMembers(const QString& folder, const std::function<bool(c
 
     const Utf8Names names;
     ZipHandle zip = openZip(m_path);
-    QByteArray buffer(kReadBlock, Qt::Uninitialized);
     std::set<QString> seen;
     archive_entry* entry = nullptr;
     while (nextEntry(zip.get(), &entry)) {
@@ -300,25 +288,31 @@ void BackupReader::readMembers(const QString& folder, const std::function<bool(c
         std::optional<ExtractedFile> file;
         if (extract(name))
             file.emplace(folder, name);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        Sha256 hash;
         std::int64_t total = 0;
         for (;;) {
-            const la_ssize_t n = archive_read_data(zip.get(), buffer.data(), static_cast<size_t>(buffer.size()));
-            if (n < 0)
-                damaged(zip.get());
-            if (n == 0)
+            // Each piece as the library holds it, not copied: a stored member straight from the file.
+            const void* block = nullptr;
+            size_t n = 0;
+            la_int64_t offset = 0;
+            const int rc = archive_read_data_block(zip.get(), &block, &n, &offset);
+            if (rc == ARCHIVE_EOF)
                 break;
-            total += n;
+            if (rc != ARCHIVE_OK)
+                damaged(zip.get());
+            if (offset != total)
+                throw BackupError(QStringLiteral("il backup è danneggiato: \"%1\" è incompleto").arg(name));
+            total += static_cast<std::int64_t>(n);
             if (total > member->size)
                 throw BackupError(
                     QStringLiteral("il backup è danneggiato: \"%1\" è più grande di quanto dichiarato").arg(name));
-            hash.addData(QByteArrayView(buffer.constData(), n));
+            hash.add(QByteArrayView(static_cast<const char*>(block), static_cast<qsizetype>(n)));
             if (file)
-                file->write(buffer.constData(), static_cast<size_t>(n));
+                file->write(static_cast<const char*>(block), n);
         }
         if (total != member->size)
             throw BackupError(QStringLiteral("il backup è danneggiato: \"%1\" è incompleto").arg(name));
-        if (hash.result().toHex() != member->sha256)
+        if (hash.hexDigest() != member->sha256)
             throw BackupError(QStringLiteral("il backup è danneggiato: \"%1\" è stato modificato").arg(name));
         if (file)
             file->finish();

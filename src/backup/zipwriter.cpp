@@ -1,9 +1,9 @@
 #include "backup/zipwriter.h"
 
 #include "backup/backuperror.h"
+#include "backup/sha256.h"
 #include "platform/atomicfile.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 
@@ -62,9 +62,9 @@ struct ZipWriter::State
             fail();
     }
 
-    void data(const char* bytes, qsizetype size, QCryptographicHash& hash)
+    void data(const char* bytes, qsizetype size, Sha256& hash)
     {
-        hash.addData(QByteArrayView(bytes, size));
+        hash.add(QByteArrayView(bytes, size));
         if (archive_write_data(zip, bytes, static_cast<size_t>(size)) != static_cast<la_ssize_t>(size))
             fail();
     }
@@ -78,8 +78,11 @@ ZipWriter::ZipWriter(const QString& path) : m_state(std::make_unique<State>(path
     archive_write_set_format_zip(m_state->zip);
     // Names in UTF-8, marked as such, so every system shows them alike.
     archive_write_set_options(m_state->zip, "zip:hdrcharset=UTF-8");
-    // The quickest deflate: the cards' blank padding shrinks all the same.
-    archive_write_set_options(m_state->zip, "zip:compression-level=1");
+    // Stored, not deflated: even the quickest deflate takes many times longer than copying the
+    // bytes, and the backup is taken while the user waits (at the program's end) or works.
+    archive_write_set_options(m_state->zip, "zip:compression=store");
+    // Unbuffered: each piece goes straight to the file, not through a copy in a block.
+    archive_write_set_bytes_per_block(m_state->zip, 0);
     archive_write_set_bytes_in_last_block(m_state->zip, 1);
     if (archive_write_open2(m_state->zip, m_state.get(), nullptr, &State::write, nullptr, nullptr) != ARCHIVE_OK)
         m_state->fail();
@@ -105,7 +108,7 @@ BackupMember ZipWriter::addFile(const QString& name, const QString& sourcePath)
         ThrowFileError(sourcePath, error);
     }
     BackupMember member{name, info.st_size, {}};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     try {
         m_state->header(name, member.size);
@@ -126,17 +129,17 @@ BackupMember ZipWriter::addFile(const QString& name, const QString& sourcePath)
         throw;
     }
     ::close(fd);
-    member.sha256 = hash.result().toHex();
+    member.sha256 = hash.hexDigest();
     return member;
 }
 
 BackupMember ZipWriter::addBytes(const QString& name, const QByteArray& bytes)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     m_state->header(name, bytes.size());
     if (!bytes.isEmpty())
         m_state->data(bytes.constData(), bytes.size(), hash);
-    return {name, bytes.size(), hash.result().toHex()};
+    return {name, bytes.size(), hash.hexDigest()};
 }
 
 void ZipWriter::commit()

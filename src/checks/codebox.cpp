@@ -63,7 +63,7 @@ void AttachCodeBox(QLineEdit* box, QAbstractButton* checkButton, const CodeBoxRu
     QObject::connect(box, &QLineEdit::textChanged, checkButton, [box, checkButton, rules] {
         checkButton->setEnabled(CodeLength(box) >= rules.length);
         // A longer preset text may be shortened but never lengthened.
-        box->setMaxLength(std::max<int>(rules.length, box->text().size()));
+        box->setMaxLength(std::max(rules.length, static_cast<int>(box->text().size())));
     });
     checkButton->setEnabled(CodeLength(box) >= rules.length);
 }
@@ -71,6 +71,6 @@ void AttachCodeBox(QLineEdit* box, QAbstractButton* checkButton, const CodeBoxRu
 void PresetCode(QLineEdit* box, const QString& text)
 {
     // The limit only grows here; the box's change rule brings it back to the code's length.
-    box->setMaxLength(std::max<int>(box->maxLength(), text.size()));
+    box->setMaxLength(std::max(box->maxLength(), static_cast<int>(text.size())));
     box->setText(text);
 }

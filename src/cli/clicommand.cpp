@@ -206,7 +206,8 @@ bool parseCall(const CliCommand& command, const QStringList& arguments, QCommand
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > static_cast<qsizetype>(command.arguments.size())) {
-        *problem = QStringLiteral("argomento inatteso: %1").arg(positional.at(command.arguments.size()));
+        *problem = QStringLiteral("argomento inatteso: %1")
+                       .arg(positional.at(static_cast<qsizetype>(command.arguments.size())));
         return false;
     }
     for (std::size_t i = static_cast<std::size_t>(positional.size()); i < command.arguments.size(); ++i) {
@@ -328,7 +329,7 @@ std::optional<QString> CliCall::archiveFolder() const
     const std::optional<QString> found = programFolder();
     if (!found)
         return std::nullopt;
-    const QString folder = *found;
+    const QString& folder = *found;
     if (!QFileInfo(folder).isDir()) {
         fail(QStringLiteral("la cartella %1 non esiste").arg(QDir::toNativeSeparators(folder)));
         return std::nullopt;

@@ -184,6 +184,7 @@ int runImporta(const CliCall& call)
                     QStringLiteral("nessuna quantità è stata registrata: correggere le righe indicate"), kCliUsage);
             }
             std::vector<StocktakeEntry> entries;
+            entries.reserve(figures.size());
             for (const auto& [position, quantity] : figures)
                 entries.push_back({position, quantity});
             counts.recordAll(number, entries, add);

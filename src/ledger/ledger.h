@@ -81,11 +81,12 @@ class MovementsAtDate
 {
 public:
     MovementsAtDate() = default;
-    // Sums made elsewhere (a server adds them up itself), by position from 1 (index 0 unused):
-    // the sum of the movements after the day, the quantity loaded up to it and its cost.
-    MovementsAtDate(std::vector<std::int64_t> later, std::vector<double> loaded, std::vector<double> loadedCost)
-        : m_later(std::move(later)), m_loaded(std::move(loaded)), m_loadedCost(std::move(loadedCost))
-    {}
+    // Room for the sums of cardCount cards made elsewhere (a server adds them up itself), each
+    // card's given with set().
+    explicit MovementsAtDate(std::size_t cardCount) : m_sums(cardCount + 1) {}
+    // The sums of the card at position (from 1): the sum of the movements after the day, the
+    // quantity loaded up to it and its cost. A position out of range is ignored.
+    void set(int position, std::int64_t later, double loaded, double loadedCost);
 
     // A card's stock and value at the end of the day, from its current stock and cost.
     CardAtDate of(int position, std::int64_t currentStock, std::optional<double> cardCost) const;
@@ -94,9 +95,15 @@ public:
 private:
     friend class Ledger;
     void add(SqliteDb& db, std::int64_t from, std::int64_t to, std::int64_t end, const SettledPending& settled);
-    std::vector<std::int64_t> m_later; // by position: the sum of the movements after the day
-    std::vector<double> m_loaded;      // the quantity loaded up to the day
-    std::vector<double> m_loadedCost;  // and its cost
+    // A card's sums side by side: the rows come in no order of cards, and each touches one
+    // place in memory rather than three.
+    struct Sums
+    {
+        std::int64_t later = 0; // the sum of the movements after the day
+        double loaded = 0;      // the quantity loaded up to the day
+        double loadedCost = 0;  // and its cost
+    };
+    std::vector<Sums> m_sums; // by position
 };
 
 // The movements of a period, of one card or of all.

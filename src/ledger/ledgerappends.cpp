@@ -33,12 +33,30 @@ AppendMarker StoreAppendMarker(SqliteDb& db, int after, const QDateTime& when, c
     return marker;
 }
 
+namespace {
+
+constexpr const char* kReplacedInsert = "INSERT OR IGNORE INTO schede_sostituite (accodamento, posizione, scheda) "
+                                        "VALUES (?1, ?2, ?3)";
+
+} // namespace
+
 void StoreReplacedCard(SqliteDb& db, const AppendMarker& marker, int position, std::span<const unsigned char> bytes)
 {
-    SqliteStatement insert(db, "INSERT OR IGNORE INTO schede_sostituite (accodamento, posizione, scheda) "
-                               "VALUES (?1, ?2, ?3)");
+    SqliteStatement insert(db, kReplacedInsert);
     insert.bind(1, marker.id).bind(2, position);
     insert.bindBlob(3, bytes).run();
+}
+
+void StoreReplacedCards(SqliteDb& db, const AppendMarker& marker,
+                        std::span<const std::pair<int, TSchedaArticolo>> cards)
+{
+    if (cards.empty())
+        return;
+    SqliteStatement insert(db, kReplacedInsert);
+    for (const auto& [position, card] : cards) {
+        insert.bind(1, marker.id).bind(2, position);
+        insert.bindBlob(3, card.data()).run();
+    }
 }
 
 std::vector<std::pair<int, QByteArray>> ReplacedCards(SqliteDb& db, const AppendMarker& marker)

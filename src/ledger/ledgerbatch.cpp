@@ -8,6 +8,7 @@
 #include "ledger/ledgerstate.h"
 
 #include <algorithm>
+#include <sqlite3.h>
 #include <unordered_map>
 
 struct LedgerBatch::Plan
@@ -95,18 +96,16 @@ std::optional<bool> LedgerBatch::Plan::ended(SqliteDb& db) const
 
 std::size_t LedgerBatch::Plan::confirmPending(SqliteDb& db) const
 {
-    // A row's position is its card's key plus an offset that stays the same along a run of
-    // saves of consecutive cards: each such run of rows is one statement.
-    SqliteStatement update(db, "UPDATE movimenti SET in_sospeso = 0, posizione = scheda_n + ?3, scheda_n = NULL, "
-                               "schede_prima = NULL, impronta = NULL WHERE id BETWEEN ?1 AND ?2");
+    // The rows of stored cards hold their card's position already: each run of consecutive ids
+    // is one statement, whatever cards its rows belong to.
+    SqliteStatement update(db, "UPDATE movimenti SET in_sospeso = 0, scheda_n = NULL, schede_prima = NULL, "
+                               "impronta = NULL WHERE id BETWEEN ?1 AND ?2");
     std::size_t count = 0;
     for (std::size_t i = 0; i < rows.size();) {
-        const std::int64_t offset = rows[i].position - rows[i].key;
         std::size_t end = i + 1;
-        while (end < rows.size() && rows[end].firstId == rows[end - 1].lastId + 1 &&
-               rows[end].position - rows[end].key == offset)
+        while (end < rows.size() && rows[end].firstId == rows[end - 1].lastId + 1)
             ++end;
-        update.bind(1, rows[i].firstId).bind(2, rows[end - 1].lastId).bind(3, offset).run();
+        update.bind(1, rows[i].firstId).bind(2, rows[end - 1].lastId).run();
         count += static_cast<std::size_t>(rows[end - 1].lastId - rows[i].firstId + 1);
         i = end;
     }
@@ -121,6 +120,13 @@ LedgerBatch Ledger::beginBatch(const QString& note)
     // The batch's rows stay in memory until its commit: spilled into the file part-way, they
     // would keep every reader of the ledger out until the batch ends.
     m_state->db->exec("PRAGMA cache_spill = OFF");
+    // Room for what the batch reads again (the pages its rows go into, the cards it keeps for an
+    // undo): SQLite's default of two megabytes would read them from the file over and over.
+    m_state->db->exec("PRAGMA cache_size = -65536");
+    // What the batch deletes at its end (the cards it kept for an undo, megabytes of them) is left
+    // in the free pages rather than overwritten with zeros page by page, each page journaled
+    // first: they are copies of cards, no secret, and the archive holds their like in the clear.
+    m_state->db->exec("PRAGMA secure_delete = FAST");
     return LedgerBatch(*m_state, std::move(plan));
 }
 
@@ -173,15 +179,34 @@ LedgerBatch::Plan::Chunk LedgerBatch::Plan::plan(Ledger::State& state, std::span
     // A stored card's change must not chain from a stock its movements do not explain. Before
     // the batch changes it, a card has no pending movement: the batch began by settling them.
     // Prepared once needed: by then the thread that stores new cards' movements has stopped.
+    // The queries share one read of the database: each on its own would take and let go of
+    // SQLite's lock of the file again.
     struct LastStock
     {
         SqliteDb& db;
         std::optional<SqliteStatement> query;
+        bool reading = false;
+        ~LastStock()
+        {
+            query.reset();
+            if (reading) {
+                try {
+                    db.exec("COMMIT");
+                } catch (const LedgerError&) {
+                    // Only a read ends here: nothing of it can be lost.
+                }
+            }
+        }
         void check(int position, std::int64_t stored)
         {
-            if (!query)
+            if (!query) {
+                if (sqlite3_get_autocommit(db.handle()) != 0) {
+                    db.exec("BEGIN");
+                    reading = true;
+                }
                 query.emplace(db, "SELECT giacenza_dopo FROM movimenti WHERE posizione = ?1 AND in_sospeso = 0 "
                                   "ORDER BY id DESC LIMIT 1");
+            }
             query->bind(1, position);
             const std::int64_t recorded = query->step() ? query->integer(0) : stored;
             query->reset();
@@ -189,6 +214,7 @@ LedgerBatch::Plan::Chunk LedgerBatch::Plan::plan(Ledger::State& state, std::span
                 throw StockDisagreement(position, stored, recorded);
         }
     } lastStock{*state.db, std::nullopt};
+    result.replaced.reserve(chunk.size());
     for (std::size_t i = 0; i < chunk.size(); ++i) {
         const CardSave& save = chunk[i];
         const int position = save.position;
@@ -239,9 +265,7 @@ void LedgerBatch::Plan::record(Ledger::State& state, Chunk& chunk, ArchiveBatch&
             if (!cards.tail().empty())
                 StoreReplacedCard(*state.db, *stored, cards.count() + 1, cards.tail());
         }
-        const AppendMarker& current = stored ? *stored : *marker;
-        for (const auto& [position, card] : chunk.replaced)
-            StoreReplacedCard(*state.db, current, position, card.data());
+        StoreReplacedCards(*state.db, stored ? *stored : *marker, chunk.replaced);
         PendingRows(*state.db).add(chunk.stored);
         transaction.commit();
         if (stored)

@@ -116,7 +116,7 @@ std::vector<Movement> Ledger::history(int position) const
     if (!m_state->reader)
         m_state->reconcileIfPending();
     const std::string sql =
-        std::string(kColumns) + "WHERE (posizione = ?1 OR in_sospeso = 1) AND in_sospeso <= ?2 ORDER BY id DESC";
+        JoinSql({kColumns, "WHERE (posizione = ?1 OR in_sospeso = 1) AND in_sospeso <= ?2 ORDER BY id DESC"});
     SqliteStatement query(*m_state->db, sql.c_str());
     query.bind(1, position).bind(2, m_state->visiblePending());
     return allRows(query, m_state->settled, position);
@@ -132,9 +132,8 @@ std::vector<Movement> Ledger::movements(const MovementFilter& filter) const
         filter.from.isValid() ? startOfDay(filter.from) : std::numeric_limits<std::int64_t>::min();
     const std::int64_t to = filter.to.isValid() ? endOfDay(filter.to) : std::numeric_limits<std::int64_t>::max();
     const std::string sql =
-        std::string(kColumns) +
-        (filter.position > 0 ? "WHERE (posizione = ?3 OR in_sospeso = 1) AND " : "WHERE ?3 = 0 AND ") +
-        "data >= ?1 AND data < ?2 AND in_sospeso <= ?4 ORDER BY id";
+        JoinSql({kColumns, filter.position > 0 ? "WHERE (posizione = ?3 OR in_sospeso = 1) AND " : "WHERE ?3 = 0 AND ",
+                 "data >= ?1 AND data < ?2 AND in_sospeso <= ?4 ORDER BY id"});
     SqliteStatement query(*m_state->db, sql.c_str());
     query.bind(1, from).bind(2, to).bind(3, filter.position).bind(4, m_state->visiblePending());
     return allRows(query, m_state->settled, filter.position);
@@ -145,21 +144,32 @@ std::vector<Movement> Ledger::movements(const MovementFilter& filter) const
 void MovementsAtDate::add(SqliteDb& db, std::int64_t from, std::int64_t to, std::int64_t end,
                           const SettledPending& settled)
 {
-    SqliteStatement rows(db, "SELECT posizione, data, quantita, costo_unitario, id, in_sospeso FROM movimenti "
-                             "WHERE id >= ?1 AND id < ?2 AND in_sospeso <= ?3");
-    rows.bind(1, from).bind(2, to).bind(3, settled.empty() ? 0 : 1);
-    const std::size_t count = m_later.size() - 1;
+    // Only the rows that count: those after the end, and loads with a cost before it; SQLite
+    // passes over the others (most sales) without handing each one out. Pending rows only where
+    // a reading settled some.
+    const bool pending = !settled.empty();
+    SqliteStatement rows(db, pending
+                                 ? "SELECT posizione, data, quantita, costo_unitario, id, in_sospeso FROM movimenti "
+                                   "WHERE id >= ?1 AND id < ?2 "
+                                   "AND (data >= ?3 OR (quantita > 0 AND costo_unitario IS NOT NULL))"
+                                 : "SELECT posizione, data, quantita, costo_unitario FROM movimenti "
+                                   "WHERE id >= ?1 AND id < ?2 AND in_sospeso = 0 "
+                                   "AND (data >= ?3 OR (quantita > 0 AND costo_unitario IS NOT NULL))");
+    rows.bind(1, from).bind(2, to).bind(3, end);
+    const std::size_t count = m_sums.size() - 1;
     while (rows.step()) {
+        const int stored = static_cast<int>(rows.integer(0));
         const auto p = static_cast<std::size_t>(
-            positionOf(rows.integer(4), static_cast<int>(rows.integer(0)), rows.integer(5) != 0, settled));
+            pending ? positionOf(rows.integer(4), stored, rows.integer(5) != 0, settled) : stored);
         if (p < 1 || p > count)
             continue;
+        Sums& sums = m_sums[p];
         const std::int64_t quantity = rows.integer(2);
         if (rows.integer(1) >= end) {
-            m_later[p] = wrappingSum(m_later[p], quantity);
-        } else if (quantity > 0 && !rows.isNull(3)) {
-            m_loaded[p] += static_cast<double>(quantity);
-            m_loadedCost[p] += static_cast<double>(quantity) * rows.real(3);
+            sums.later = wrappingSum(sums.later, quantity);
+        } else {
+            sums.loaded += static_cast<double>(quantity);
+            sums.loadedCost += static_cast<double>(quantity) * rows.real(3);
         }
     }
 }
@@ -178,9 +188,7 @@ MovementsAtDate Ledger::movementsBefore(std::int64_t end, int cardCount) const
 {
     const auto count = static_cast<std::size_t>(std::max(cardCount, 0));
     MovementsAtDate sums;
-    sums.m_later.assign(count + 1, 0);
-    sums.m_loaded.assign(count + 1, 0);
-    sums.m_loadedCost.assign(count + 1, 0);
+    sums.m_sums.assign(count + 1, {});
     if (!m_state->db)
         return sums;
     if (!m_state->reader)
@@ -209,21 +217,30 @@ MovementsAtDate Ledger::movementsBefore(std::int64_t end, int cardCount) const
     sums.add(*m_state->db, middle, std::numeric_limits<std::int64_t>::max(), end, visible);
     firstHalf.get();
     for (std::size_t p = 1; p <= count; ++p) {
-        sums.m_later[p] = wrappingSum(first.m_later[p], sums.m_later[p]);
-        sums.m_loaded[p] = first.m_loaded[p] + sums.m_loaded[p];
-        sums.m_loadedCost[p] = first.m_loadedCost[p] + sums.m_loadedCost[p];
+        MovementsAtDate::Sums& to = sums.m_sums[p];
+        const MovementsAtDate::Sums& from = first.m_sums[p];
+        to.later = wrappingSum(from.later, to.later);
+        to.loaded = from.loaded + to.loaded;
+        to.loadedCost = from.loadedCost + to.loadedCost;
     }
     return sums;
+}
+
+void MovementsAtDate::set(int position, std::int64_t later, double loaded, double loadedCost)
+{
+    const auto p = static_cast<std::size_t>(position);
+    if (position >= 1 && p < m_sums.size())
+        m_sums[p] = Sums{later, loaded, loadedCost};
 }
 
 CardAtDate MovementsAtDate::of(int position, std::int64_t currentStock, std::optional<double> cardCost) const
 {
     const auto p = static_cast<std::size_t>(position);
-    const bool moved = position >= 1 && p < m_later.size();
+    const bool moved = position >= 1 && p < m_sums.size();
     CardAtDate at;
-    at.stock = moved ? wrappingDifference(currentStock, m_later[p]) : currentStock;
-    at.averaged = moved && m_loaded[p] > 0;
-    at.unitCost = at.averaged ? m_loadedCost[p] / m_loaded[p] : cardCost.value_or(0);
+    at.stock = moved ? wrappingDifference(currentStock, m_sums[p].later) : currentStock;
+    at.averaged = moved && m_sums[p].loaded > 0;
+    at.unitCost = at.averaged ? m_sums[p].loadedCost / m_sums[p].loaded : cardCost.value_or(0);
     at.value = Arrotonda(static_cast<double>(at.stock) * at.unitCost, 2);
     return at;
 }

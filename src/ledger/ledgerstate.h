@@ -130,6 +130,9 @@ AppendMarker StoreAppendMarker(SqliteDb& db, int after, const QDateTime& when, c
 // Under the caller's transaction: keeps the bytes a batch is about to overwrite at position
 // (the first time only), to put them back should the batch die.
 void StoreReplacedCard(SqliteDb& db, const AppendMarker& marker, int position, std::span<const unsigned char> bytes);
+// The same for many cards, through one prepared statement.
+void StoreReplacedCards(SqliteDb& db, const AppendMarker& marker,
+                        std::span<const std::pair<int, TSchedaArticolo>> cards);
 // The cards the batch of marker overwrote, as they were, by position (a partial card at the
 // archive's end included, at the position after the last whole card).
 std::vector<std::pair<int, QByteArray>> ReplacedCards(SqliteDb& db, const AppendMarker& marker);

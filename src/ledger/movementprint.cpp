@@ -88,7 +88,8 @@ private:
             const double pad = metrics.averageCharWidth() * 0.6;
             const QRectF cell(x + pad, m_y, width - 2 * pad, lineHeight(bold));
             const QString text = metrics.elidedText(cells[c], Qt::ElideRight, cell.width());
-            m_painter->drawText(cell, Qt::AlignVCenter | (rightAligned(c) ? Qt::AlignRight : Qt::AlignLeft), text);
+            const auto align = Qt::AlignVCenter | (rightAligned(c) ? Qt::AlignRight : Qt::AlignLeft);
+            m_painter->drawText(cell, static_cast<int>(align), text);
             x += width;
         }
         m_y += lineHeight(bold);

@@ -180,6 +180,18 @@ void SqliteDb::setBusyTimeout(int milliseconds)
     sqlite3_busy_timeout(m_db, milliseconds);
 }
 
+std::string JoinSql(std::initializer_list<std::string_view> parts)
+{
+    std::size_t size = 0;
+    for (const std::string_view part : parts)
+        size += part.size();
+    std::string sql;
+    sql.reserve(size);
+    for (const std::string_view part : parts)
+        sql.append(part);
+    return sql;
+}
+
 SqliteStatement::SqliteStatement(SqliteDb& db, const char* sql) : m_db(db)
 {
     const int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &m_stmt, nullptr);

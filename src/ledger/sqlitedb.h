@@ -5,8 +5,11 @@
 #include <QString>
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,6 +53,11 @@ private:
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
 };
+
+// One statement's SQL from fixed parts written in the program (a column list and its WHERE),
+// appended into one string of the final size. (GCC 12 takes the inlined `std::string(a) + "b"`
+// for a write past the string's inline buffer, a false -Warray-bounds that -Werror stops on.)
+std::string JoinSql(std::initializer_list<std::string_view> parts);
 
 // A prepared statement; values are bound by their 1-based index.
 class SqliteStatement

@@ -1,5 +1,6 @@
 #include "ledger/stocktake.h"
 #include "archive/archivio.h"
+#include "archive/stockchange.h"
 #include "ledger/cardmerge.h"
 #include "ledger/committedarchive.h"
 #include "ledger/ledgerschema.h"
@@ -9,14 +10,16 @@
 #include "platform/textrules.h"
 
 #include <algorithm>
+#include <future>
 #include <span>
 #include <string>
 #include <unordered_map>
 
 namespace {
 
-// Saves handed to the ledger's batch at a time: a few megabytes of cards.
-constexpr std::size_t kSavesPerChunk = 2048;
+// Saves handed to the ledger's batch at a time: some ten megabytes of cards, each chunk one
+// synced commit of the ledger.
+constexpr std::size_t kSavesPerChunk = 8192;
 
 std::string upperUtf8(const QString& text)
 {
@@ -40,13 +43,22 @@ QString codeKey(const QString& code)
                          QStringLiteral("il conteggio %1 è chiuso: non si può più cambiare").arg(number));
 }
 
+// A field's text without the blanks around it, as TrimBlanks(card.text(field)) gives it: the
+// blanks are cut from the bytes first (no byte of a longer UTF-8 character is a blank), so only
+// the text itself is converted.
+QString trimmedText(const TSchedaArticolo& card, Campo field)
+{
+    const std::string_view bytes = TrimBlanks(card.bytes(field));
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 // The card's texts a line shows.
 void describe(StocktakeLine& line, const TSchedaArticolo& card)
 {
-    line.code = TrimBlanks(card.text(Campo::Codice));
-    line.description = TrimBlanks(card.text(Campo::Descrizione));
-    line.unit = TrimBlanks(card.text(Campo::UM));
-    line.location = TrimBlanks(card.text(Campo::Collocazione));
+    line.code = trimmedText(card, Campo::Codice);
+    line.description = trimmedText(card, Campo::Descrizione);
+    line.unit = trimmedText(card, Campo::UM);
+    line.location = trimmedText(card, Campo::Collocazione);
 }
 
 // The difference, its value, and the stock and value once confirmed; adds them to the totals.
@@ -75,7 +87,16 @@ void settle(StocktakeLine& line, bool uncountedToZero, StocktakeReview& review)
 // zeros left out), then the digits, so that bytes compare as the numbers do.
 void appendNaturalKey(std::string& key, const QString& text)
 {
-    const QByteArray utf8 = text.toCaseFolded().toUtf8();
+    // ASCII text (nearly every code and location) is folded here, byte by byte; other text
+    // through Qt's folding of every script.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    QByteArray utf8 = ascii ? text.toLatin1() : text.toCaseFolded().toUtf8();
+    if (ascii) {
+        for (char& c : utf8) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     for (qsizetype i = 0; i < utf8.size();) {
         if (!isDigit(utf8[i])) {
@@ -293,7 +314,7 @@ std::vector<StocktakeHeader> Stocktakes::list() const
     std::vector<StocktakeHeader> headers;
     if (!state.db || !HasStocktakes(*state.db))
         return headers;
-    SqliteStatement query(*state.db, (std::string(kHeaderColumns) + "ORDER BY numero DESC").c_str());
+    SqliteStatement query(*state.db, JoinSql({kHeaderColumns, "ORDER BY numero DESC"}).c_str());
     while (query.step())
         headers.push_back(headerAt(query));
     return headers;
@@ -304,7 +325,7 @@ StocktakeHeader Stocktakes::header(int number) const
     Ledger::State& state = *m_ledger.m_state;
     if (!state.db || !HasStocktakes(*state.db))
         throwMissing(number);
-    SqliteStatement query(*state.db, (std::string(kHeaderColumns) + "WHERE numero = ?1").c_str());
+    SqliteStatement query(*state.db, JoinSql({kHeaderColumns, "WHERE numero = ?1"}).c_str());
     query.bind(1, number);
     if (!query.step())
         throwMissing(number);
@@ -467,8 +488,19 @@ StocktakeReview Stocktakes::compute(const StocktakeHeader& header, bool uncounte
                 counted[p] = query.integer(1);
         }
     }
-    const MovementsAtDate sums = m_ledger.movementsAt(header.when, cardCount);
-    review.lines.reserve(static_cast<std::size_t>(header.cards));
+    // The ledger is summed on threads of its own while the cards are read here (neither uses
+    // the other's connection or files).
+    std::future<MovementsAtDate> summing =
+        std::async(std::launch::async, [&] { return m_ledger.movementsAt(header.when, cardCount); });
+    // Each line's card as read: its stock and cost now, from which the figures at the moment follow.
+    struct Current
+    {
+        std::int64_t stock;
+        std::optional<double> cost;
+    };
+    std::vector<Current> current;
+    current.reserve(static_cast<std::size_t>(std::max(header.cards, 0)));
+    review.lines.reserve(static_cast<std::size_t>(std::max(header.cards, 0)));
     read([&](int position, const TSchedaArticolo& card) {
         const auto p = static_cast<std::size_t>(position);
         if (p >= positionsEnd)
@@ -478,15 +510,20 @@ StocktakeReview Stocktakes::compute(const StocktakeHeader& header, bool uncounte
         StocktakeLine line;
         line.position = position;
         describe(line, card);
-        const CardAtDate at = sums.of(position, card);
-        line.expected = at.stock;
-        line.unitCost = at.unitCost;
-        line.averaged = at.averaged;
         line.counted = counted[p];
-        settle(line, uncountedToZero, review);
+        current.push_back({WholeStock(card.text(Campo::Giacenza)).value_or(0), TextToNumber(card.text(Campo::Costo))});
         review.lines.push_back(std::move(line));
         return true;
     });
+    const MovementsAtDate sums = summing.get();
+    for (std::size_t i = 0; i < review.lines.size(); ++i) {
+        StocktakeLine& line = review.lines[i];
+        const CardAtDate at = sums.of(line.position, current[i].stock, current[i].cost);
+        line.expected = at.stock;
+        line.unitCost = at.unitCost;
+        line.averaged = at.averaged;
+        settle(line, uncountedToZero, review);
+    }
     sortLines(review.lines);
     roundTotals(review);
     return review;

@@ -129,7 +129,7 @@ bool RememberDataFolder(const UserPlaces& user, const QString& folder, QString* 
 
 QString UserGuidePath(const QString& executablePath)
 {
-    const QString beside = ProgramFolderOf(executablePath) + QStringLiteral("Guida.pdf");
+    QString beside = ProgramFolderOf(executablePath) + QStringLiteral("Guida.pdf");
     if (QFileInfo::exists(beside))
         return beside;
     return QDir::cleanPath(ProgramFolderOf(executablePath) + QStringLiteral("../share/doc/velmora/Guida.pdf"));

@@ -56,9 +56,10 @@ std::optional<QByteArray> EncodeBmp24(const RgbImage& image)
         char* row = p + kHeadersSize + static_cast<std::ptrdiff_t>(rowBytes) * (image.height() - 1 - y);
         for (int x = 0; x < image.width(); ++x) {
             const Rgb c = image.pixel(x, y);
-            row[3 * x] = static_cast<char>(c.blue);
-            row[3 * x + 1] = static_cast<char>(c.green);
-            row[3 * x + 2] = static_cast<char>(c.red);
+            char* pixel = row + std::ptrdiff_t{3} * x;
+            pixel[0] = static_cast<char>(c.blue);
+            pixel[1] = static_cast<char>(c.green);
+            pixel[2] = static_cast<char>(c.red);
         }
     }
     return out;

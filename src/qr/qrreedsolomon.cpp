@@ -19,7 +19,7 @@ constexpr GaloisTables MakeGaloisTables()
     int value = 1;
     for (int power = 0; power < 255; ++power) {
         t.antilog[static_cast<std::size_t>(power)] = static_cast<std::uint8_t>(value);
-        t.antilog[static_cast<std::size_t>(power + 255)] = static_cast<std::uint8_t>(value);
+        t.antilog[static_cast<std::size_t>(power) + 255] = static_cast<std::uint8_t>(value);
         t.log[static_cast<std::size_t>(value)] = power;
         value <<= 1;
         if (value >= 256)
@@ -36,7 +36,7 @@ std::uint8_t QrGfMultiply(std::uint8_t a, std::uint8_t b)
 {
     if (a == 0 || b == 0)
         return 0;
-    return kGf.antilog[static_cast<std::size_t>(kGf.log[a] + kGf.log[b])];
+    return kGf.antilog[static_cast<std::size_t>(kGf.log[a]) + static_cast<std::size_t>(kGf.log[b])];
 }
 
 std::vector<std::uint8_t> QrGeneratorPolynomial(int degree)
@@ -70,7 +70,7 @@ std::vector<std::uint8_t> QrErrorCorrection(std::span<const std::uint8_t> data, 
             continue;
         const int factorLog = kGf.log[factor];
         for (std::size_t k = 1; k <= n; ++k)
-            work[i + k] ^= kGf.antilog[static_cast<std::size_t>(gLog[k] + factorLog)];
+            work[i + k] ^= kGf.antilog[static_cast<std::size_t>(gLog[k]) + static_cast<std::size_t>(factorLog)];
     }
     return {work.begin() + static_cast<std::ptrdiff_t>(data.size()), work.end()};
 }

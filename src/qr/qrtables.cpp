@@ -153,7 +153,7 @@ std::span<const std::uint8_t> QrAlignmentCentres(int version)
 std::uint16_t QrFormatWord(QrLevel level, int mask)
 {
     assert(mask >= 0 && mask < 8);
-    return kFormatWords[static_cast<std::size_t>(QrLevelIndicator(level) * 8 + mask)];
+    return kFormatWords[static_cast<std::size_t>(QrLevelIndicator(level)) * 8 + static_cast<std::size_t>(mask)];
 }
 
 std::uint32_t QrVersionWord(int version)

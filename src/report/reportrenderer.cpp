@@ -15,11 +15,6 @@ namespace {
 
 constexpr double PointsPerUnit = 72.0 / ReportUnitsPerInch;
 
-QColor rgb(unsigned value)
-{
-    return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
-}
-
 // Maps template units onto device pixels of one canvas.
 struct Placement
 {
@@ -31,7 +26,7 @@ struct Placement
 
 void drawLine(QPainter& painter, const Placement& at, const ReportObject& object)
 {
-    QPen pen(rgb(object.color), object.lineWidth * at.scale, Qt::SolidLine, Qt::SquareCap);
+    QPen pen(ColorFromRgb(object.color), object.lineWidth * at.scale, Qt::SolidLine, Qt::SquareCap);
     painter.setPen(pen);
     const QRectF r = at.rect(object.rect);
     painter.drawLine(r.topLeft(), r.topLeft() + QPointF(r.width(), r.height()));
@@ -41,9 +36,9 @@ void drawText(QPainter& painter, const Placement& at, const ReportObject& object
 {
     const QRectF box = at.rect(object.rect);
     if (object.fill)
-        painter.fillRect(box, rgb(*object.fill));
+        painter.fillRect(box, ColorFromRgb(*object.fill));
     if (object.frame) {
-        painter.setPen(QPen(rgb(object.color), object.lineWidth * at.scale));
+        painter.setPen(QPen(ColorFromRgb(object.color), object.lineWidth * at.scale));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box);
     }
@@ -57,7 +52,7 @@ void drawText(QPainter& painter, const Placement& at, const ReportObject& object
     font.setPointSizeF(object.points * at.scale * ReportUnitsPerInch / deviceDpi);
     font.setBold(object.bold);
     painter.setFont(font);
-    painter.setPen(rgb(object.color));
+    painter.setPen(ColorFromRgb(object.color));
 
     int flags = Qt::AlignTop;
     flags |= object.align == ReportAlign::Center  ? Qt::AlignHCenter

@@ -7,14 +7,11 @@
 #include <QPainterPath>
 #include <algorithm>
 
-namespace {
-
-QColor rgb(unsigned value)
+QColor ColorFromRgb(unsigned value)
 {
-    return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    const auto channel = [value](int shift) { return static_cast<int>((value >> shift) & 0xFFu); };
+    return QColor::fromRgb(channel(16), channel(8), channel(0));
 }
-
-} // namespace
 
 void PaintPrintedSymbol(QPainter& painter, const QRectF& frame, const PrintedSymbol& symbol)
 {
@@ -30,7 +27,7 @@ void PaintPrintedSymbol(QPainter& painter, const QRectF& frame, const PrintedSym
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QRect area(qRound(onDevice.left()), qRound(onDevice.top()), qRound(onDevice.width()),
                      qRound(onDevice.height()));
-    painter.fillRect(area, rgb(symbol.background));
+    painter.fillRect(area, ColorFromRgb(symbol.background));
 
     const int total = symbol.size + 2 * symbol.quietZone;
     if (symbol.size > 0 && !area.isEmpty()) {
@@ -40,7 +37,7 @@ void PaintPrintedSymbol(QPainter& painter, const QRectF& frame, const PrintedSym
         // One rectangle per run of dark modules. On a raster device each is filled directly; on
         // vector devices they form one path, so no hairline shows where two runs meet.
         const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
-        const QColor dark = rgb(symbol.foreground);
+        const QColor dark = ColorFromRgb(symbol.foreground);
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
         ForEachDarkRun(symbol.modules, symbol.size, [&](int row, int first, int count) {

@@ -1,9 +1,13 @@
 #pragma once
 #include "platform/printedsymbol.h"
 
+#include <QColor>
 #include <QRectF>
 
 class QPainter;
+
+// The colour of a 0xRRGGBB value, as symbols and report templates keep their colours.
+QColor ColorFromRgb(unsigned value);
 
 // Draws the symbol in a picture frame (in the painter's coordinates): its picture fitted into
 // the frame keeping proportions from the top-left corner, filled with the background, and the

@@ -212,5 +212,5 @@ ReportTemplate BuiltInTemplate(const QString& resourcePath)
     std::optional<ReportTemplate> result = LoadReportTemplate(resourcePath, &error);
     if (!result)
         qFatal("%s", qPrintable(error));
-    return *parsed.insert(resourcePath, std::move(*result));
+    return *parsed.emplace(resourcePath, std::move(*result));
 }

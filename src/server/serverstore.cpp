@@ -15,6 +15,7 @@
 #include <QSysInfo>
 #include <QTime>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -444,10 +445,7 @@ void ServerStore::inventoryAt(
 {
     PgConnection& c = db();
     PgTransaction snapshot(c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-    const auto count = static_cast<std::size_t>(ServerCardCount(c));
-    std::vector<std::int64_t> later(count + 1, 0);
-    std::vector<double> loaded(count + 1, 0);
-    std::vector<double> loadedCost(count + 1, 0);
+    MovementsAtDate at(static_cast<std::size_t>(std::max(ServerCardCount(c), 0)));
     // Summed on the server, card by card: what moved after the day, and what was loaded up to it.
     PgResult sums = c.exec(
         "SELECT posizione, coalesce(sum(quantita) FILTER (WHERE data >= $1), 0)::bigint, "
@@ -455,15 +453,8 @@ void ServerStore::inventoryAt(
         "coalesce(sum(quantita * costo_unitario) FILTER (WHERE data < $1 AND quantita > 0 AND costo_unitario IS NOT "
         "NULL), 0) FROM velmora.movimenti GROUP BY posizione",
         PgParams().addMoment(endOfDay(date)));
-    for (int row = 0; row < sums.rows(); ++row) {
-        const auto p = static_cast<std::size_t>(sums.integer(row, 0));
-        if (p < 1 || p > count)
-            continue;
-        later[p] = sums.integer(row, 1);
-        loaded[p] = sums.real(row, 2);
-        loadedCost[p] = sums.real(row, 3);
-    }
-    const MovementsAtDate at(std::move(later), std::move(loaded), std::move(loadedCost));
+    for (int row = 0; row < sums.rows(); ++row)
+        at.set(static_cast<int>(sums.integer(row, 0)), sums.integer(row, 1), sums.real(row, 2), sums.real(row, 3));
     ReadServerCards(c, 1, [&](int position, const TSchedaArticolo& card) {
         visit(position, card, at.of(position, card));
         return true;

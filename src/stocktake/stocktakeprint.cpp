@@ -421,7 +421,7 @@ QPageLayout StocktakePageLayout()
     return layout;
 }
 
-StocktakePrint StocktakeSheets(std::shared_ptr<const StocktakeReview> review, bool showExpected,
+StocktakePrint StocktakeSheets(const std::shared_ptr<const StocktakeReview>& review, bool showExpected,
                                const QDateTime& printedAt)
 {
     const int pages =
@@ -432,7 +432,7 @@ StocktakePrint StocktakeSheets(std::shared_ptr<const StocktakeReview> review, bo
             })};
 }
 
-StocktakePrint StocktakeRecord(std::shared_ptr<const StocktakeReview> review, const QDateTime& printedAt)
+StocktakePrint StocktakeRecord(const std::shared_ptr<const StocktakeReview>& review, const QDateTime& printedAt)
 {
     std::vector<std::size_t> differing;
     for (std::size_t i = 0; i < review->lines.size(); ++i) {

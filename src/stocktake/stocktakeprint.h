@@ -21,9 +21,9 @@ struct StocktakePrint
     PaintJob job;
 };
 
-StocktakePrint StocktakeSheets(std::shared_ptr<const StocktakeReview> review, bool showExpected,
+StocktakePrint StocktakeSheets(const std::shared_ptr<const StocktakeReview>& review, bool showExpected,
                                const QDateTime& printedAt);
-StocktakePrint StocktakeRecord(std::shared_ptr<const StocktakeReview> review, const QDateTime& printedAt);
+StocktakePrint StocktakeRecord(const std::shared_ptr<const StocktakeReview>& review, const QDateTime& printedAt);
 
 // A4 portrait, as both are laid out.
 QPageLayout StocktakePageLayout();

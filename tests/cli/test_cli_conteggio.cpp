@@ -16,12 +16,12 @@ struct Folder : CliFolder
 {
     Folder() { WriteStocktakeShelves(path()); }
 
-    CliRun count(const QString& sub, QStringList args) const
+    CliRun count(const QString& sub, const QStringList& args) const
     {
         return runHere(QStringList{QStringLiteral("conteggio"), sub} + args);
     }
     // A new count; its number.
-    QString open(QStringList args = {}) const
+    QString open(const QStringList& args = {}) const
     {
         const CliRun run = count(QStringLiteral("nuovo"), args);
         return run.exitCode == 0 ? run.output().trimmed() : QString();
@@ -41,7 +41,7 @@ struct Folder : CliFolder
     }
 };
 
-QStringList numbered(const QString& number, QStringList args = {})
+QStringList numbered(const QString& number, const QStringList& args = {})
 {
     return QStringList{QStringLiteral("--conteggio"), number} + args;
 }

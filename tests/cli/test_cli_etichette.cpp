@@ -96,7 +96,7 @@ void TestCliEtichette::badRequestsWriteNothing_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("says");
-    const auto row = [](const char* name, QStringList args, const char* says) {
+    const auto row = [](const char* name, const QStringList& args, const char* says) {
         QTest::newRow(name) << args << QString::fromUtf8(says);
     };
     const QString cartella = QStringLiteral("--cartella"), folder = QStringLiteral("{folder}");

@@ -62,7 +62,7 @@ void TestCliFaults::fullDiskKeepsTheOldFileAndSaysWhy()
     file.close();
 
     // Every file written here is larger than the limit; the archive is only read.
-    const CliRun run = folder.runWithFileSizeLimit(args, 16 * 1024);
+    const CliRun run = folder.runWithFileSizeLimit(args, rlim_t{16} * 1024);
     QCOMPARE(run.exitCode, 1); // not ended by the signal
     QVERIFY2(
         run.err.contains(failure + QDir::toNativeSeparators(target).toLocal8Bit() + ": spazio insufficiente sul disco"),

@@ -123,7 +123,8 @@ void TestPrintedSymbols::modulesAreWholeEqualPixelsWhereTheBitmapWas()
     ImageReportSink sink;
     sink.dpi = dpi;
     const QImage pixels =
-        sink.render(ReportPageLayout(t), FogliEtichetteJob(1, [t](int) { return t; }, {shiftMm, shiftMm})).value(0);
+        sink.render(ReportPageLayout(t), FogliEtichetteJob(1, [sheet = t](int) { return sheet; }, {shiftMm, shiftMm}))
+            .value(0);
     const double scale = dpi / 96.0;
     const double shift = shiftMm / 25.4 * dpi;
     const QRgb background = qRgb(255, 255, 225);

@@ -245,7 +245,7 @@ void TestTfrmExpMagazzino::removesTheCurrentRowAfterConfirmation()
         f.click("cmdElimina");
     }
     QCOMPARE(f.window.model().rowCount(), 0);
-    const int asked = f.t.messages.shown.size();
+    const qsizetype asked = f.t.messages.shown.size();
     f.click("cmdElimina");
     QCOMPARE(f.t.messages.shown.size(), asked);
 

@@ -3,6 +3,7 @@
 // include each other both ways. Run by CTest over src/; the layer table is the one place that
 // says which folder stands where.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,9 +39,7 @@ bool IsSource(const fs::path& path)
     return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc";
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int CheckLayers(int argc, char** argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s SOURCE_DIR\n", argv[0]);
@@ -103,4 +102,18 @@ int main(int argc, char** argv)
     if (faults > 0)
         std::printf("%d include(s) against the layer order\n", faults);
     return faults == 0 ? 0 : 1;
+}
+
+} // namespace
+
+// A folder that cannot be read (the tree changing under the walk, a permission) ends the check
+// with its reason rather than an abort.
+int main(int argc, char** argv)
+{
+    try {
+        return CheckLayers(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
 }

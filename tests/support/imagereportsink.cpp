@@ -3,6 +3,7 @@
 #include "platform/printercanvas.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -45,7 +46,7 @@ private:
         m_pages.push_back(QImage(full.size(), QImage::Format_RGB32));
         QImage& image = m_pages.back();
         image.fill(Qt::white);
-        const int dpm = static_cast<int>(m_dpi / 0.0254 + 0.5);
+        const int dpm = static_cast<int>(std::lround(m_dpi / 0.0254));
         image.setDotsPerMeterX(dpm);
         image.setDotsPerMeterY(dpm);
         m_painter.begin(&image);

@@ -15,7 +15,8 @@ GreyPicture RenderModules(const TQrSymbolData& symbol, int scale)
                 for (int x = 0; x < scale; ++x) {
                     const int py = (r + symbol.QuietZone) * scale + y;
                     const int px = (c + symbol.QuietZone) * scale + x;
-                    picture.pixels[static_cast<std::size_t>(py * side + px)] = 0;
+                    picture.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(side) +
+                                   static_cast<std::size_t>(px)] = 0;
                 }
         }
     return picture;

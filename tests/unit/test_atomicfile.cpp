@@ -104,13 +104,13 @@ INSTANTIATE_TEST_SUITE_P(Writes, FullDiskTest,
 TEST(AtomicFileOnTmpfs, RealFullDiskKeepsTheOldFile)
 {
     QTemporaryDir dir;
-    const auto outcome = RunOnSmallTmpfs(dir.path(), 64 * 1024, [&](QString* message) {
+    const auto outcome = RunOnSmallTmpfs(dir.path(), 64LL * 1024, [&](QString* message) {
         const QString path = dir.filePath(QStringLiteral("Magazzino_Articoli.xls"));
-        const QByteArray old(40 * 1024, 'o');
+        const QByteArray old(qsizetype{40} * 1024, 'o');
         if (!WriteFileAtomically(path, old, message))
             return false;
         // The new file does not fit beside the old one.
-        if (WriteFileAtomically(path, QByteArray(40 * 1024, 'n'), message)) {
+        if (WriteFileAtomically(path, QByteArray(qsizetype{40} * 1024, 'n'), message)) {
             *message = QStringLiteral("the write was reported as done");
             return false;
         }

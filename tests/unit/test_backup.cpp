@@ -11,6 +11,7 @@
 #include "backup/zipreader.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerlock.h"
+#include "ledger/sqlitedb.h"
 #include "platform/folderpresence.h"
 #include "support/archivebuilder.h"
 #include "support/faultchild.h"
@@ -165,6 +166,26 @@ TEST_F(BackupTest, RestoresExactlyWhatWasSaved)
     EXPECT_EQ(Ledger::openForReading(other()).movements({}).size(), std::size_t(50));
     // Nothing of the restore's own work is left in the folder.
     EXPECT_EQ(QDir(other()).entryList({QStringLiteral(".velmora*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// A ledger another tool left in write-ahead mode keeps its last commits in its log until a
+// checkpoint, not in the file: the backup holds them all the same.
+TEST_F(BackupTest, ALedgerInWriteAheadModeIsCopiedWithItsLog)
+{
+    makeData(6);
+    std::optional<SqliteDb> tool = SqliteDb::open(Ledger::path(data()), SqliteDb::Mode::ReadWrite);
+    tool->exec("PRAGMA journal_mode = WAL");
+    tool->exec("PRAGMA wal_autocheckpoint = 0");
+    tool->exec("INSERT INTO causali (nome) VALUES ('Solo nel log')");
+    ASSERT_TRUE(QFileInfo(Ledger::path(data()) + QStringLiteral("-wal")).size() > 0);
+
+    const BackupOutcome taken = backup();
+    tool.reset();
+    restore(taken.path, other());
+    std::optional<SqliteDb> restored = SqliteDb::open(Ledger::path(other()), SqliteDb::Mode::ReadOnly);
+    SqliteStatement query(*restored, "SELECT count(*) FROM causali WHERE nome = 'Solo nel log'");
+    ASSERT_TRUE(query.step());
+    EXPECT_EQ(query.integer(0), 1);
 }
 
 TEST_F(BackupTest, RestoreSetsTheCurrentDataAsideAndCanBeUndone)

@@ -31,6 +31,7 @@ Rows ReadAll(const QString& path, CsvFormat* format, QString* error)
     CsvRecord record;
     while (reader.next(record)) {
         std::vector<std::string> cells;
+        cells.reserve(static_cast<std::size_t>(record.count));
         for (int i = 0; i < record.count; ++i)
             cells.emplace_back(record.cells[static_cast<std::size_t>(i)].text);
         rows.push_back(cells);
@@ -41,7 +42,7 @@ Rows ReadAll(const QString& path, CsvFormat* format, QString* error)
 
 QString WriteTemp(const QTemporaryDir& dir, const std::string& bytes)
 {
-    const QString path = dir.filePath(QStringLiteral("prova.csv"));
+    QString path = dir.filePath(QStringLiteral("prova.csv"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -242,7 +243,8 @@ TEST(CsvReader, ReadsTheLastByteAtEverySixteenByteEdge)
         for (const std::size_t length : {16u, 17u, 31u, 32u, 33u, 47u, 48u, 49u}) {
             SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(length) + " bytes");
             const std::string xs(length - head.size() - e.open.size() - 1, 'x');
-            const std::string bytes = head + e.open + xs + e.last;
+            std::string bytes = head;
+            bytes.append(e.open).append(xs).push_back(e.last);
             ASSERT_EQ(bytes.size(), length);
             QTemporaryDir dir;
             const QString path = WriteTemp(dir, bytes);
@@ -281,12 +283,14 @@ TEST(CsvReader, RefusesWhatIsNotACsvText)
         {"a zero byte", std::string("a;b\n1;\0", 7), "Il file non è un testo CSV: contiene dati binari."},
         {"control characters", std::string(2000, '\x01') + "a\n", "Il file non è un testo CSV: contiene dati binari."},
         {"UTF-16 cut in the middle of a character",
-         "\xFF\xFE"
-         "a\0;",
+         std::string("\xFF\xFE"
+                     "a\0;",
+                     5),
          "Il file in UTF-16 è danneggiato: contiene caratteri incompleti."},
         {"UTF-16 with half a surrogate pair",
-         "\xFF\xFE"
-         "a\0\x3D\xD8;\0",
+         std::string("\xFF\xFE"
+                     "a\0\x3D\xD8;\0",
+                     8),
          "Il file in UTF-16 è danneggiato: contiene caratteri incompleti."},
         {"UTF-16 without its mark", std::string("a\0;\0b\0\n\0", 8),
          "Il file non è un testo CSV: contiene dati binari."},

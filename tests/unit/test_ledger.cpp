@@ -852,6 +852,7 @@ TEST_F(LedgerTest, ABatchLargerThanOneStatementKeepsEachCardsMovement)
     writeCards({card(QStringLiteral("A-1"), QStringLiteral("10"))});
     Ledger ledger = open();
     std::vector<CardSave> saves;
+    saves.reserve(76);
     for (int i = 0; i < 75; ++i)
         saves.push_back({card(QStringLiteral("N-%1").arg(i), QString::number(i % 4)), 0, {}});
     saves.push_back({card(QStringLiteral("A-1"), QStringLiteral("4")), 1, {}});
@@ -1037,21 +1038,10 @@ TEST(LedgerCardText, TrimmedUtf8IsTheCardsTextWithoutBlanks)
 // A card's stock reads the same whether its bytes take the short way or go through its text.
 TEST(LedgerCardText, CardStockReadsAsTheStocksText)
 {
-    const std::string stocks[] = {"7",
-                                  " -12 ",
-                                  "+5",
-                                  "007",
-                                  "-0",
-                                  "999999999999999",
-                                  "1000000000000000",
-                                  "2,5",
-                                  "1e3",
-                                  "",
-                                  "  ",
-                                  "abc",
-                                  "12 3",
-                                  "-",
-                                  "\xEF\xBB\xBF"
+    const std::string stocks[] = {"7", " -12 ", "+5", "007", "-0", "999999999999999", "1000000000000000", "2,5", "1e3",
+                                  "", "  ", "abc", "12 3", "-",
+                                  // A byte-order mark before the 5, in one string.
+                                  "\xEF\xBB\xBF" // NOLINT(bugprone-suspicious-missing-comma)
                                   "5",
                                   "9000000000000001"};
     for (const std::string& stock : stocks) {

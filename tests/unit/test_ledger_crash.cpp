@@ -40,7 +40,7 @@ protected:
             TSchedaArticolo card = ArchiveBuilder::sampleCard(p);
             card.setText(Campo::Giacenza, QString::number(10 * p));
             builder.add(card);
-            m_startStock.push_back(10 * p);
+            m_startStock.push_back(std::int64_t{10} * p);
         }
         builder.write(folder());
     }
@@ -173,7 +173,7 @@ void saveForever(const QString& folder, unsigned seed)
         case 0:
         case 1: {
             // Any reason but the initial stock (once per card), in a direction it allows.
-            QString reason = StockReasons()[1 + random() % 5];
+            QString reason = StockReasons()[static_cast<qsizetype>(1 + random() % 5)];
             if (!ReasonRefusal(reason, quantity).isEmpty())
                 reason = ReasonInventoryAdjustment;
             ledger.moveStock(position, quantity, reason, QStringLiteral("mossa"));
@@ -228,7 +228,7 @@ TEST_F(LedgerFaults, ABatchStoppedPartWayLeavesNothing)
         }();
         const pid_t pid = child([&] {
             std::signal(SIGXFSZ, SIG_IGN);
-            const auto limit = static_cast<rlim_t>(before.size() + 3 * TSchedaArticolo::Size);
+            const auto limit = static_cast<rlim_t>(before.size() + qsizetype{3} * TSchedaArticolo::Size);
             const rlimit fileSize{limit, limit};
             setrlimit(RLIMIT_FSIZE, &fileSize);
             Ledger ledger = Ledger::openForWriting(folder());
@@ -418,7 +418,7 @@ TEST_F(LedgerFaults, ABatchKilledWhileStoringItsMovementsLeavesASoundLedger)
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     ASSERT_TRUE(QFile::exists(Ledger::path(folder()) + QStringLiteral("-journal")));
-    EXPECT_LT(QFileInfo(Ledger::path(folder())).size(), ledgerBefore + 64 * 1024); // not the rows' megabytes
+    EXPECT_LT(QFileInfo(Ledger::path(folder())).size(), ledgerBefore + qint64{64} * 1024); // not the rows' megabytes
 
     EXPECT_EQ(LedgerDisagreements(folder(), m_startStock), QStringList());
     EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM movimenti"), QStringLiteral("1"));
@@ -575,6 +575,7 @@ TEST_F(LedgerFaults, CopiesCreatingTheLedgerAtOnceAllUseIt)
         SCOPED_TRACE("round " + std::to_string(round));
         QFile::remove(Ledger::path(folder()));
         std::vector<pid_t> copies;
+        copies.reserve(kCopies);
         for (int i = 0; i < kCopies; ++i)
             copies.push_back(child([&] { Ledger::openForWriting(folder()).moveStock(1, 1, ReasonOther, {}); }));
         for (const pid_t pid : copies) {
@@ -595,7 +596,8 @@ TEST_F(LedgerFaults, TwoCopiesSavingAtOnceLoseNoMovement)
     auto copy = [this](int sign) {
         Ledger ledger = Ledger::openForWriting(folder());
         for (int i = 0; i < kEach; ++i)
-            ledger.moveStock(1 + i % 4, sign * (1 + i % 7), sign > 0 ? ReasonSupplierLoad : ReasonSale, {});
+            ledger.moveStock(1 + i % 4, std::int64_t{sign} * (1 + i % 7), sign > 0 ? ReasonSupplierLoad : ReasonSale,
+                             {});
     };
     const pid_t first = child([&] { copy(1); });
     const pid_t second = child([&] { copy(-1); });

@@ -261,7 +261,8 @@ TEST_F(PasswordStoreTest, HashAskingForMoreWorkThanTheProgramWritesIsAReadFailur
     const QByteArray hash = *Impronta("SEGRETO1");
     ASSERT_TRUE(hash.startsWith("$argon2id$v=19$m=65536,t=2,p=1$")) << hash.constData();
     std::array<char, crypto_pwhash_STRBYTES> stronger{};
-    ASSERT_EQ(crypto_pwhash_str(stronger.data(), "SEGRETO1", 8, 3, 2 * crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+    ASSERT_EQ(crypto_pwhash_str(stronger.data(), "SEGRETO1", 8, 3, std::size_t{2} * crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0);
     WriteFile("[Accesso]\nImpronta=" + QByteArray(stronger.data()) + "\n");
     EXPECT_EQ(Store().Check("segreto1"), PasswordCheck::Accepted);
 

@@ -37,7 +37,7 @@ TEST_F(ProblemLogTest, AppendsOneLineEachAndStaysBounded)
     EXPECT_TRUE(lines[1].endsWith("] seconda"));
 
     // Past the limit the log starts again and keeps the older lines in one file beside it.
-    const QString block(100 * 1024, u'x');
+    const QString block(qsizetype{100} * 1024, u'x');
     for (int i = 0; i < 25; ++i)
         ProblemLog::Write(block);
     EXPECT_TRUE(QFileInfo::exists(log() + QStringLiteral(".1")));

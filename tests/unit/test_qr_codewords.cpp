@@ -69,7 +69,7 @@ TEST(QrCodewords, DataStreamTerminatorAndPadding)
 TEST(QrCodewords, TerminatorDroppedWhenStreamFillsCapacity)
 {
     // Mode 0001, count 34 in 10 bits, eleven groups of 999 and a last digit 7: 128 bits.
-    const Codewords actual = DataCodewords(std::string(33, '9') + "7", 1, 16);
+    const Codewords actual = DataCodewords(std::string(33, '9') + '7', 1, 16);
     ASSERT_EQ(actual.size(), 16U);
     EXPECT_EQ(actual.back(), 0x77); // the last four bits of 999, then the digit 7
     EXPECT_EQ(std::count(actual.begin(), actual.end(), 0xEC), 0);

@@ -169,7 +169,8 @@ TEST(QrMatrix, ChosenMaskHasLowestPenaltyAndLowestNumberOnTies)
             std::vector<std::uint8_t> candidate = s.Modules;
             for (int r = 0; r < s.Size; ++r)
                 for (int c = 0; c < s.Size; ++c) {
-                    auto& module = candidate[static_cast<std::size_t>(r * s.Size + c)];
+                    auto& module = candidate[static_cast<std::size_t>(r) * static_cast<std::size_t>(s.Size) +
+                                             static_cast<std::size_t>(c)];
                     if (!reference.reserved(r, c)) {
                         if (QrMaskInverts(s.Mask, r, c) != QrMaskInverts(mask, r, c))
                             module ^= 1U;

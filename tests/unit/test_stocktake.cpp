@@ -377,7 +377,7 @@ protected:
             TSchedaArticolo c = ArchiveBuilder::sampleCard(p);
             c.setText(Campo::Giacenza, QString::number(10 * p));
             builder.add(c);
-            m_startStock.push_back(10 * p);
+            m_startStock.push_back(std::int64_t{10} * p);
         }
         builder.write(folder());
         Ledger ledger = open();
