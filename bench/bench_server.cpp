@@ -45,7 +45,7 @@ struct BenchServer
         PgConnection db = PgConnection::open(ParseServerAddress(admin, CurrentServerEnvironment()));
         db.execScript("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
         db.execScript("CREATE DATABASE " + name);
-        const QString connection = admin + QStringLiteral(" dbname=") + QString::fromLatin1(name);
+        QString connection = admin + QStringLiteral(" dbname=") + QString::fromLatin1(name);
         PgConnection made = PgConnection::open(ParseServerAddress(connection, CurrentServerEnvironment()));
         PrepareServer(made);
         return connection;
@@ -72,7 +72,7 @@ std::unique_ptr<DataStore> serverStore(const QString& connection)
 const QString& copiedDatabase()
 {
     static const QString connection = [] {
-        const QString made = server().database("velmora_bench");
+        QString made = server().database("velmora_bench");
         PgConnection db = connect(made);
         CopyFolderToServer(LedgerFolder(), db);
         return made;

@@ -5,7 +5,7 @@
 namespace {
 
 // A settings file larger than this is not the program's.
-constexpr qint64 kSettingsMaxBytes = 1024 * 1024;
+constexpr qint64 kSettingsMaxBytes = qint64{1024} * 1024;
 
 } // namespace
 

@@ -127,7 +127,7 @@ void TestCliServer::migraRefusesWrongCallsAndHomesWithCards()
     const QString migra = QStringLiteral("migra");
     const QString folder = QStringLiteral("--cartella");
     const QString toFolder = QStringLiteral("--verso-cartella");
-    const QString server = database.connection();
+    const QString& server = database.connection();
 
     // Which way is not said, or said twice; no server.
     QCOMPARE(RunVelmoraCli({migra, kServer, server}).exitCode, 2);

@@ -58,7 +58,8 @@ void fillFolder(const QString& folder, int cards)
     for (int day = 1; day <= 2; ++day) {
         ledger.setClock([day] { return QDateTime(QDate(2026, 3, day), QTime(9, 30, 15)); });
         for (int position = 1; position <= cards; position += 3)
-            ledger.moveStock(position, day * 4, ReasonSupplierLoad, QStringLiteral("bolla %1").arg(position));
+            ledger.moveStock(position, std::int64_t{day} * 4, ReasonSupplierLoad,
+                             QStringLiteral("bolla %1").arg(position));
         ledger.moveStock(2, -1, ReasonSale, {});
     }
 }

@@ -358,6 +358,7 @@ TYPED_TEST(DataStoreTest, MovementsOfAPeriodAndOfACard)
     }
     const auto quantities = [](const std::vector<Movement>& movements) {
         std::vector<std::int64_t> out;
+        out.reserve(movements.size());
         for (const Movement& m : movements)
             out.push_back(m.quantity);
         return out;
@@ -440,6 +441,7 @@ TYPED_TEST(DataStoreTest, FourProcessesMovingStockAtOnce)
             before.push_back(WholeStock(this->text(position, Campo::Giacenza)).value_or(0));
         const Opener opener = this->m_home.opener();
         std::vector<FaultChild> writers;
+        writers.reserve(4);
         for (int writer = 0; writer < 4; ++writer) {
             writers.emplace_back([&opener, writer, sameCard] {
                 std::unique_ptr<DataStore> mine = opener();
@@ -451,11 +453,11 @@ TYPED_TEST(DataStoreTest, FourProcessesMovingStockAtOnce)
         for (FaultChild& writer : writers)
             ASSERT_TRUE(writer.wait().exitedWith(0));
         if (sameCard) {
-            EXPECT_EQ(WholeStock(this->text(1, Campo::Giacenza)), before[0] + 200 * (1 + 2 + 3 + 4));
+            EXPECT_EQ(WholeStock(this->text(1, Campo::Giacenza)), before[0] + std::int64_t{200} * (1 + 2 + 3 + 4));
         } else {
             for (int position = 1; position <= 4; ++position)
                 EXPECT_EQ(WholeStock(this->text(position, Campo::Giacenza)),
-                          before[static_cast<std::size_t>(position - 1)] + 200 * position);
+                          before[static_cast<std::size_t>(position - 1)] + std::int64_t{200} * position);
         }
         EXPECT_EQ(brokenChains(store), QStringList());
     }
@@ -478,6 +480,7 @@ TYPED_TEST(DataStoreTest, WritersKilledPartWay)
         FaultChild import([&opener] {
             std::unique_ptr<DataStore> mine = opener();
             std::vector<CardSave> saves;
+            saves.reserve(300);
             for (int n = 0; n < 300; ++n)
                 saves.push_back({ArchiveBuilder::sampleCard(100 + n), 0, {{}, {}, QStringLiteral("importata")}});
             for (int i = 0; i < 1000; ++i)

@@ -72,9 +72,9 @@ TEST_F(ServerSchemaTest, UpgradesEveryEarlierVersionKeepingTheData)
         EXPECT_EQ(errorOf([&] { CheckServerSchema(db); }).kind(), ServerError::Kind::Older);
 
         const TSchedaArticolo card = ArchiveBuilder::sampleCard(1);
-        db.exec(
-            "INSERT INTO velmora.schede (posizione, scheda) VALUES (1, $1)",
-            PgParams().addBytes(QByteArrayView(reinterpret_cast<const char*>(card.data().data()), card.data().size())));
+        db.exec("INSERT INTO velmora.schede (posizione, scheda) VALUES (1, $1)",
+                PgParams().addBytes(QByteArrayView(reinterpret_cast<const char*>(card.data().data()),
+                                                   static_cast<qsizetype>(card.data().size()))));
         db.exec("UPDATE velmora.archivio SET schede = 1");
         db.exec("INSERT INTO velmora.movimenti (data, utente, computer, posizione, codice, descrizione, quantita, "
                 "giacenza_prima, giacenza_dopo, causale, nota) VALUES (now(), 'u', 'c', 1, 'A', 'B', 5, 0, 5, $1, '')",
@@ -122,6 +122,7 @@ TEST_F(ServerSchemaTest, TwoCopiesPreparingAtOnce)
 {
     std::vector<int> before(2, -1);
     std::vector<std::thread> copies;
+    copies.reserve(2);
     for (int i = 0; i < 2; ++i) {
         copies.emplace_back([&, i] {
             PgConnection db = m_database.connect();

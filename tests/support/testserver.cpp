@@ -37,7 +37,7 @@ void runOn(const QString& connection, const QByteArray& sql)
 
 QString TestServerConnection()
 {
-    const QString given = qEnvironmentVariable("VELMORA_TEST_SERVER");
+    QString given = qEnvironmentVariable("VELMORA_TEST_SERVER");
     if (!given.isEmpty())
         return given;
     const QString file = qEnvironmentVariable("VELMORA_TEST_SERVER_FILE");
@@ -46,7 +46,7 @@ QString TestServerConnection()
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw noServer(QStringLiteral("%1 non si legge (%2)").arg(file, in.errorString()));
-    const QString connection = QString::fromUtf8(in.readAll()).trimmed();
+    QString connection = QString::fromUtf8(in.readAll()).trimmed();
     if (connection.isEmpty())
         throw noServer(QStringLiteral("%1 è vuoto").arg(file));
     return connection;
