@@ -8,9 +8,9 @@
 # configure, as a developer who builds many times does): ccache does not cache a compile that
 # reads a precompiled header, and its warm cache saves more. The choice is kept in the build
 # folder's cache, so a later re-configure does not flip it.
-# With gcc only (the ci, asan and default builds), the compiler the shared headers have been
-# checked with; the clang builds (ThreadSanitizer, fuzzing) read the headers file by file.
-if(CMAKE_CXX_COMPILER_LAUNCHER OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+# With gcc (the ci, asan and default builds) and clang (ThreadSanitizer, fuzzing), the two
+# compilers the shared headers have been checked with.
+if(CMAKE_CXX_COMPILER_LAUNCHER OR NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
   set(velmora_pch_default OFF)
 else()
   set(velmora_pch_default ON)

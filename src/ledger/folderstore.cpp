@@ -3,7 +3,6 @@
 #include "ledger/datastore.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -22,15 +21,10 @@ public:
 
     QString where() const override { return QDir::toNativeSeparators(m_folder); }
 
-    int cardCount() override
-    {
-        settleAfterAKilledWriter();
-        return CommittedArchive(m_folder).count();
-    }
+    int cardCount() override { return CommittedArchive(m_folder).count(); }
 
     TSchedaArticolo readCard(int position) override
     {
-        settleAfterAKilledWriter();
         CommittedArchive archive(m_folder);
         if (position < 1 || position > archive.count())
             throw ArchivioError("posizione fuori dall'archivio: " + std::to_string(position));
@@ -39,7 +33,6 @@ public:
 
     void readCards(int first, const std::function<bool(int, const TSchedaArticolo&)>& visit) override
     {
-        settleAfterAKilledWriter();
         CommittedArchive(m_folder).readFrom(first, visit);
     }
 
@@ -112,19 +105,7 @@ private:
     }
 
     // A reader sees what every copy committed, this one's writes included.
-    Ledger reader() const
-    {
-        settleAfterAKilledWriter();
-        return Ledger::openForReading(m_folder);
-    }
-
-    // A copy killed in the middle of a write to the ledger leaves its journal, which only a
-    // writer may roll back: a reader would fail on it. Settled first, as the next writer would.
-    void settleAfterAKilledWriter() const
-    {
-        if (QFileInfo::exists(Ledger::path(m_folder) + QStringLiteral("-journal")))
-            SettlePendingMovements(m_folder);
-    }
+    Ledger reader() const { return Ledger::openForReading(m_folder); }
 
     QString m_folder;
     std::optional<Ledger> m_writer;

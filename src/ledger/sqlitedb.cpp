@@ -92,6 +92,25 @@ LedgerError::Kind kindOf(int code)
     }
 }
 
+// A copy killed while its changes were going into the file leaves the journal that undoes them.
+// SQLite rolls it back at the next read of a connection that may write; a read-only connection
+// fails on it instead ("accesso negato"), and would until some writer came. So a read-only open
+// that finds a journal first reads once through a connection that may write, which rolls it back
+// as the next writer would; the journal of a copy still writing is left alone by SQLite's own
+// locks. Where the file may not be written the journal stays, and the reader's read says why.
+void RollBackAKilledWritersJournal(const QString& path)
+{
+    if (!QFileInfo::exists(path + QStringLiteral("-journal")))
+        return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+}
+
 } // namespace
 
 std::optional<SqliteDb> SqliteDb::open(const QString& path, Mode mode)
@@ -102,6 +121,8 @@ std::optional<SqliteDb> SqliteDb::open(const QString& path, Mode mode)
     // SQLite would wait for ever on a named pipe under the ledger's name.
     if (file.exists() && !file.isFile())
         throw LedgerError(LedgerError::Kind::Inaccessible, NotARegularFileText());
+    if (mode == Mode::ReadOnly)
+        RollBackAKilledWritersJournal(path);
     SqliteDb db;
     int flags = SQLITE_OPEN_NOMUTEX;
     flags |= mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;

@@ -425,6 +425,44 @@ TEST_F(LedgerFaults, ABatchKilledWhileStoringItsMovementsLeavesASoundLedger)
     EXPECT_EQ(QFileInfo(PercorsoArchivio(folder())).size(), 100 * TSchedaArticolo::Size);
 }
 
+// A copy killed while its changes were already going into the ledger file leaves a journal that
+// must be rolled back before anything reads the file ("hot"). Made here for certain: a writer
+// whose cache holds one page spills its changes into the file part-way through a transaction,
+// and is killed there. The first copy to come after it may be one that only reads; it reads what
+// was committed, and the file is sound.
+TEST_F(LedgerFaults, AReaderAfterAWriterKilledMidWriteReadsWhatWasCommitted)
+{
+    writeCards(3);
+    Ledger::openForWriting(folder()).moveStock(1, 1, ReasonSupplierLoad, {});
+    const QByteArray path = QFile::encodeName(Ledger::path(folder()));
+    const qint64 committedSize = QFileInfo(Ledger::path(folder())).size();
+    const pid_t pid = child([&] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.constData(), &db) != SQLITE_OK ||
+            sqlite3_exec(db,
+                         "PRAGMA cache_size = 1; BEGIN; CREATE TABLE ingombro (x); "
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                         "INSERT INTO ingombro SELECT randomblob(1000) FROM n;",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            _exit(4);
+        raise(SIGKILL);
+    });
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_GT(QFileInfo(Ledger::path(folder()) + QStringLiteral("-journal")).size(), 0);
+    ASSERT_GT(QFileInfo(Ledger::path(folder())).size(), committedSize); // changes went into the file
+
+    try {
+        EXPECT_EQ(Ledger::openForReading(folder()).movements({}).size(), 1u);
+    } catch (const LedgerError& e) {
+        ADD_FAILURE() << e.detail().toStdString();
+    }
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "PRAGMA integrity_check"), QStringLiteral("ok"));
+    EXPECT_EQ(SqliteText(Ledger::path(folder()), "SELECT count(*) FROM sqlite_master WHERE name = 'ingombro'"),
+              QStringLiteral("0"));
+}
+
 // While an import writes (here one stopped after its first chunk: an update of card 2 and three
 // new cards), readers read the archive and the ledger as last committed, without waiting: the
 // inventory, the CSV export, a card's history are those of before the import. A writer is told
