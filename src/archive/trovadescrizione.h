@@ -1,6 +1,23 @@
 #pragma once
+#include "archive/schedaarticolo.h"
+
+#include <QByteArray>
 #include <QString>
 #include <vector>
+
+// What a scanned symbol's text finds, card by card, wherever the cards are read from: the rules
+// of TrovaPerDescrizione below.
+class ScannedDescription
+{
+public:
+    explicit ScannedDescription(const QString& scansione);
+    // False for a text of blanks only, which finds nothing.
+    bool findsAny() const { return !m_keys.empty(); }
+    bool finds(const TSchedaArticolo& card) const;
+
+private:
+    std::vector<QByteArray> m_keys; // the description's bytes it stands for, one or two ways
+};
 
 // The cards a scanned symbol stands for: the 1-based positions of the cards whose description,
 // trimmed of blanks at both ends, equals the scanned text trimmed the same way; exact otherwise

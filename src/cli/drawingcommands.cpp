@@ -61,7 +61,8 @@ CliCommand schedaUsage()
             {{QStringLiteral("pdf"), QStringLiteral("FILE"), QStringLiteral("il file PDF da scrivere"), true},
              {QStringLiteral("posizione"), QStringLiteral("N"),
               QStringLiteral("la posizione della scheda nell'archivio, da 1"), true},
-             FolderOption()},
+             FolderOption(),
+             ServerOption()},
             {},
             {}};
 }

@@ -1,9 +1,10 @@
 #include "cli/schedacommand.h"
 
-#include "archive/archivio.h"
 #include "archive/schedastampata.h"
 #include "cli/drawingcommands.h"
+#include "cli/movimenticommands.h"
 #include "cli/pagepdf.h"
+#include "ledger/datastore.h"
 #include "platform/counttext.h"
 #include "views/cardlines.h"
 
@@ -16,24 +17,22 @@ int runScheda(const CliCall& call)
     const int position = given.toInt(&ok);
     if (!ok || position < 1)
         return call.usageError(QStringLiteral("posizione \"%1\" non valida: serve un numero da 1 in su").arg(given));
-    const std::optional<QString> folder = call.archiveFolder();
-    if (!folder)
-        return kCliFailed;
+    int exitCode = kCliOk;
+    const std::unique_ptr<DataStore> store = call.dataStore(exitCode);
+    if (!store)
+        return exitCode;
 
     TSchedaArticolo scheda;
-    try {
-        Archivio archivio = OpenArchiveForReading(*folder);
-        const int count = NumeroSchede(archivio);
-        if (position > count) {
-            ChiudiArchivio(archivio);
+    exitCode = ChangeSayingFailures([&] {
+        const int count = store->cardCount();
+        if (position > count)
             return call.usageError(
                 QStringLiteral("posizione \"%1\" non valida: l'archivio contiene %2").arg(given, CardCountText(count)));
-        }
-        scheda = LeggiScheda(archivio, position);
-        ChiudiArchivio(archivio);
-    } catch (const ArchivioError& e) {
-        return CliCall::failArchive(e);
-    }
+        scheda = store->readCard(position);
+        return int(kCliOk);
+    });
+    if (exitCode != kCliOk)
+        return exitCode;
 
     const TestiScheda testi = TestiDaScheda(scheda);
     return WritePagePdf(scheda.text(Campo::Descrizione), call.value(QStringLiteral("pdf")),

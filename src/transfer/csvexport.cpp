@@ -36,6 +36,11 @@ void AppendCell(QByteArray& out, std::string_view text, bool guard)
     out.append('"');
 }
 
+QString archiveUnreadable(const ArchivioError& e)
+{
+    return QStringLiteral("Impossibile leggere l'archivio: %1").arg(QString::fromStdString(e.what()));
+}
+
 } // namespace
 
 QString CsvExportPath(const QString& programFolder)
@@ -74,14 +79,27 @@ void AppendCsvExportRow(QByteArray& out, const TSchedaArticolo& card)
 bool WriteCsvExport(const QString& path, const QString& folder, const std::vector<int>* positions, int* written,
                     QString* error, const WorkProgress& progress)
 {
+    try {
+        CommittedArchive archive(folder);
+        return WriteCsvExportOf(
+            path, archive.count(), [&archive](const CardVisit& visit) { archive.readFrom(1, visit); }, positions,
+            written, error, progress);
+    } catch (const ArchivioError& e) {
+        if (error)
+            *error = archiveUnreadable(e);
+        return false;
+    }
+}
+
+bool WriteCsvExportOf(const QString& path, int cards, const std::function<void(const CardVisit&)>& read,
+                      const std::vector<int>* positions, int* written, QString* error, const WorkProgress& progress)
+{
     QByteArray out = CsvExportTitles();
     int count = 0;
     bool stopped = false;
     try {
-        CommittedArchive archive(folder);
-        const int cards = archive.count();
         std::size_t next = 0;
-        archive.readFrom(1, [&](int position, const TSchedaArticolo& card) {
+        read([&](int position, const TSchedaArticolo& card) {
             if (progress && position % kProgressEvery == 0 && !progress(position, cards)) {
                 stopped = true;
                 return false;
@@ -100,7 +118,7 @@ bool WriteCsvExport(const QString& path, const QString& folder, const std::vecto
         });
     } catch (const ArchivioError& e) {
         if (error)
-            *error = QStringLiteral("Impossibile leggere l'archivio: %1").arg(QString::fromStdString(e.what()));
+            *error = archiveUnreadable(e);
         return false;
     }
     if (stopped || !WriteFileAtomically(path, out, error))

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 // Program folder + "Magazzino_Articoli.csv".
@@ -23,3 +24,11 @@ void AppendCsvExportRow(QByteArray& out, const TSchedaArticolo& card);
 // cards read; when it says stop, nothing is written and false is returned.
 bool WriteCsvExport(const QString& path, const QString& folder, const std::vector<int>* positions, int* written,
                     QString* error, const WorkProgress& progress = {});
+
+// Is given each card with its position, in order, and says whether to go on.
+using CardVisit = std::function<bool(int position, const TSchedaArticolo& card)>;
+// The same from the `cards` cards that read hands to its visit in order (any home of the data:
+// the server's); a failure of the archive is said in *error, any other is thrown to the caller.
+bool WriteCsvExportOf(const QString& path, int cards, const std::function<void(const CardVisit&)>& read,
+                      const std::vector<int>* positions, int* written, QString* error,
+                      const WorkProgress& progress = {});

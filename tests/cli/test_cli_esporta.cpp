@@ -59,7 +59,7 @@ void TestCliEsporta::refusesBadArguments()
     QDir::setCurrent(dir.path());
     const CliRun run = RunEsporta(args);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY(run.err.contains("Uso: velmora-cli esporta [--cartella DIR] FILE"));
+    QVERIFY(run.err.contains("Uso: velmora-cli esporta [--cartella DIR] [--server CONNESSIONE] FILE"));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 

@@ -173,6 +173,11 @@ void TestCliServer::commandsAnswerTheSameOnBothHomes()
         {QStringLiteral("inventario")},
         {QStringLiteral("inventario"), QStringLiteral("--al"), QStringLiteral("01/01/2020")},
         {QStringLiteral("movimenti"), QStringLiteral("--posizione"), QStringLiteral("9")},
+        {QStringLiteral("trova"), QStringLiteral("--scansione"),
+         QStringLiteral(" Smerigliatrice Einhell TE-AG, articolo n. 2 — più leggero, impugnatura ergonomica ")},
+        {QStringLiteral("trova"), QStringLiteral("--scansione"), QStringLiteral("nessuna")},
+        {QStringLiteral("scheda"), QStringLiteral("--posizione"), QStringLiteral("7"), QStringLiteral("--pdf"),
+         data.file(QStringLiteral("scheda.pdf"))},
     };
     for (const QStringList& call : calls) {
         const CliRun folder = RunVelmoraCli(call + inFolder);
@@ -188,6 +193,25 @@ void TestCliServer::commandsAnswerTheSameOnBothHomes()
     QCOMPARE(listed.exitCode, 0);
     QVERIFY(listed.output().contains(QStringLiteral("nota: bolla 9")));
     QVERIFY(listed.output().endsWith(QStringLiteral("Movimenti: 4\n")));
+
+    // The exports of both homes hold the same bytes; a card's print comes from the server's card.
+    for (const QString& name : {QStringLiteral("schede.csv"), QStringLiteral("schede.xls")}) {
+        QCOMPARE(RunVelmoraCli(QStringList{QStringLiteral("esporta"), data.file(QStringLiteral("cartella-") + name)} +
+                               inFolder)
+                     .output(),
+                 QStringLiteral("Schede esportate: 3\n"));
+        QCOMPARE(RunVelmoraCli(QStringList{QStringLiteral("esporta"), data.file(QStringLiteral("server-") + name)} +
+                               onServer)
+                     .output(),
+                 QStringLiteral("Schede esportate: 3\n"));
+        QCOMPARE(data.bytes(QStringLiteral("server-") + name), data.bytes(QStringLiteral("cartella-") + name));
+    }
+    const CliRun printed =
+        RunVelmoraCli(QStringList{QStringLiteral("scheda"), QStringLiteral("--posizione"), QStringLiteral("2"),
+                                  QStringLiteral("--pdf"), data.file(QStringLiteral("server.pdf"))} +
+                      onServer);
+    QCOMPARE(printed.exitCode, 0);
+    QVERIFY(data.bytes(QStringLiteral("server.pdf")).startsWith("%PDF"));
 }
 
 void TestCliServer::aFolderAndAServerTogetherAreAWrongCall()

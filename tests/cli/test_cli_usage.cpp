@@ -47,10 +47,12 @@ void TestCliUsage::helpGoesToStandardOutput_data()
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << general;
     QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << general;
     QTest::newRow("help") << QStringList{QStringLiteral("help")} << general;
-    QTest::newRow("help COMMAND") << QStringList{QStringLiteral("help"), QStringLiteral("scheda")}
-                                  << QByteArray("Uso: velmora-cli scheda --pdf FILE --posizione N [--cartella DIR]");
+    QTest::newRow("help COMMAND")
+        << QStringList{QStringLiteral("help"), QStringLiteral("scheda")}
+        << QByteArray("Uso: velmora-cli scheda --pdf FILE --posizione N [--cartella DIR] [--server CONNESSIONE]");
     QTest::newRow("COMMAND --help") << QStringList{QStringLiteral("esporta"), QStringLiteral("--help")}
-                                    << QByteArray("Uso: velmora-cli esporta [--cartella DIR] FILE");
+                                    << QByteArray(
+                                           "Uso: velmora-cli esporta [--cartella DIR] [--server CONNESSIONE] FILE");
     QTest::newRow("--help among other options")
         << QStringList{QStringLiteral("qr"), QStringLiteral("--matrix"), QStringLiteral("-h")}
         << QByteArray("Uso: velmora-cli qr ");
