@@ -115,8 +115,11 @@ std::vector<Movement> Ledger::history(int position) const
         return {};
     if (!m_state->reader)
         m_state->reconcileIfPending();
-    const std::string sql =
-        JoinSql({kColumns, "WHERE (posizione = ?1 OR in_sospeso = 1) AND in_sospeso <= ?2 ORDER BY id DESC"});
+    // The card's rows through its index, and the pending rows (which a reading may settle on
+    // this card) through theirs: one condition "posizione = ?1 OR in_sospeso = 1" would have
+    // SQLite scan every movement of the ledger.
+    const std::string sql = JoinSql({kColumns, "WHERE posizione = ?1 AND in_sospeso <= ?2 UNION ALL ", kColumns,
+                                     "WHERE in_sospeso = 1 AND posizione <> ?1 AND in_sospeso <= ?2 ORDER BY id DESC"});
     SqliteStatement query(*m_state->db, sql.c_str());
     query.bind(1, position).bind(2, m_state->visiblePending());
     return allRows(query, m_state->settled, position);
@@ -131,9 +134,14 @@ std::vector<Movement> Ledger::movements(const MovementFilter& filter) const
     const std::int64_t from =
         filter.from.isValid() ? startOfDay(filter.from) : std::numeric_limits<std::int64_t>::min();
     const std::int64_t to = filter.to.isValid() ? endOfDay(filter.to) : std::numeric_limits<std::int64_t>::max();
+    // One card's rows as in history(); the pending rows by their own index, not by date ("+").
     const std::string sql =
-        JoinSql({kColumns, filter.position > 0 ? "WHERE (posizione = ?3 OR in_sospeso = 1) AND " : "WHERE ?3 = 0 AND ",
-                 "data >= ?1 AND data < ?2 AND in_sospeso <= ?4 ORDER BY id"});
+        filter.position > 0
+            ? JoinSql({kColumns, "WHERE posizione = ?3 AND data >= ?1 AND data < ?2 AND in_sospeso <= ?4 UNION ALL ",
+                       kColumns,
+                       "WHERE in_sospeso = 1 AND posizione <> ?3 AND +data >= ?1 AND +data < ?2 AND in_sospeso <= ?4 "
+                       "ORDER BY id"})
+            : JoinSql({kColumns, "WHERE ?3 = 0 AND data >= ?1 AND data < ?2 AND in_sospeso <= ?4 ORDER BY id"});
     SqliteStatement query(*m_state->db, sql.c_str());
     query.bind(1, from).bind(2, to).bind(3, filter.position).bind(4, m_state->visiblePending());
     return allRows(query, m_state->settled, filter.position);
