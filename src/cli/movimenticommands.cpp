@@ -220,7 +220,7 @@ int runInventario(const CliCall& call)
         // A line holds the card's code and description: a ";" or a quote in them stays in its cell.
         QString csv = CsvRow({QStringLiteral("Posizione"), QStringLiteral("Riga")});
         for (const CardLine& line : summary.lines)
-            csv += CsvRow({QString::number(line.position), TrimUnicode(line.text)});
+            csv += CsvRow({QString::number(line.position), CsvTextCell(TrimUnicode(line.text))});
         csv += CsvRow({QString(), total});
         if (!note.isEmpty())
             csv += CsvRow({QString(), note});

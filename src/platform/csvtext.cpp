@@ -1,5 +1,7 @@
 #include "platform/csvtext.h"
 
+#include "platform/formulaguard.h"
+
 namespace {
 
 QString field(const QString& text)
@@ -22,6 +24,14 @@ QString CsvRow(const QStringList& fields)
         row += field(fields[i]);
     }
     return row + QStringLiteral("\r\n");
+}
+
+QString CsvTextCell(const QString& text)
+{
+    const QByteArray first = text.left(1).toUtf8();
+    const bool guard = LooksLikeFormula(std::string_view(first.constData(), static_cast<std::size_t>(first.size()))) ||
+                       text.startsWith(u'\'');
+    return guard ? u'\'' + text : text;
 }
 
 QByteArray CsvFileBytes(const QString& text)

@@ -3,9 +3,9 @@
 #include "archive/archivio.h"
 #include "ledger/committedarchive.h"
 #include "platform/atomicfile.h"
+#include "platform/formulaguard.h"
 #include "platform/numbers.h"
 #include "transfer/csvcolumns.h"
-#include "transfer/formulaguard.h"
 
 #include <string_view>
 

@@ -4,9 +4,9 @@
 #include "archive/importi.h"
 #include "checks/fiscalcode.h"
 #include "checks/vatnumber.h"
+#include "platform/formulaguard.h"
 #include "platform/numbers.h"
 #include "platform/textrules.h"
-#include "transfer/formulaguard.h"
 #include "transfer/spreadsheetamount.h"
 
 #include <algorithm>

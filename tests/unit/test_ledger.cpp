@@ -375,8 +375,9 @@ TEST_F(LedgerTest, CsvForItalianSpreadsheets)
     m.stockBefore = 10;
     m.stockAfter = 7;
     m.unitCost = 1234.5;
-    m.note = QStringLiteral("città");
-    m.user = QStringLiteral("mario");
+    // Texts a spreadsheet would run as formulas go after an apostrophe; the numbers stay numbers.
+    m.note = QStringLiteral("=HYPERLINK(\"http://esempio.it\";\"città\")");
+    m.user = QStringLiteral("-mario");
     m.computer = QStringLiteral("PC1");
     const QByteArray csv = MovementsCsv({m});
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"
@@ -386,7 +387,7 @@ TEST_F(LedgerTest, CsvForItalianSpreadsheets)
     EXPECT_TRUE(lines[3].isEmpty());
     EXPECT_EQ(QString::fromUtf8(lines[1] + '\n' + lines[2] + '\n'),
               QStringLiteral("10/03/2026;09:05:07;12;\"VITE;6\";\"Vite \"\"M6\"\"\ninox\";Scarico per vendita;-3;10;7;"
-                             "1234,50;città;mario;PC1\r\n"));
+                             "1234,50;\"'=HYPERLINK(\"\"http://esempio.it\"\";\"\"città\"\")\";'-mario;PC1\r\n"));
 }
 
 // A file that is not a usable ledger is reported by kind and never written.
