@@ -47,6 +47,7 @@ CliCommand etichetteUsage()
              kLabelLineLength});
     }
     command.options.push_back(FolderOption());
+    command.options.push_back(ServerOption());
     command.options.push_back({QStringLiteral("posizioni"), QStringLiteral("ELENCO"),
                                QStringLiteral("le schede da etichettare, per esempio 1,4,7-12 (di norma tutte)")});
     command.options.push_back({QStringLiteral("copie"), QStringLiteral("K"),

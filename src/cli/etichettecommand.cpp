@@ -2,14 +2,19 @@
 
 #include "archive/archivio.h"
 #include "cli/drawingcommands.h"
+#include "cli/movimenticommands.h"
 #include "cli/pagepdf.h"
 #include "cli/symbolfile.h"
 #include "labels/calibrazione.h"
 #include "labels/elencoposizioni.h"
 #include "labels/etichetteschede.h"
 #include "labels/stampaetichette.h"
+#include "ledger/datastore.h"
 #include "qr/codiceqrstampa.h"
 #include "report/reportrenderer.h"
+
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -96,17 +101,16 @@ int cardLabels(const CliCall& call, const Layout& layout)
     const std::optional<int> copie = wholeNumber(call, QStringLiteral("copie"), 1, kMaxCopies, 1);
     if (!copie)
         return kCliUsage;
-    const std::optional<QString> folder = call.archiveFolder();
-    if (!folder)
-        return kCliFailed;
+    int exitCode = kCliOk;
+    const std::unique_ptr<DataStore> store = call.dataStore(exitCode);
+    if (!store)
+        return exitCode;
 
     LottoEtichette lotto;
     lotto.copie = *copie;
     lotto.inizio = layout.inizio;
-    try {
-        Archivio archivio = OpenArchiveForReading(*folder);
-        const int count = NumeroSchede(archivio);
-        ChiudiArchivio(archivio);
+    exitCode = ChangeSayingFailures([&] {
+        const int count = store->cardCount();
         std::vector<int> positions;
         if (call.isSet(QStringLiteral("posizioni"))) {
             QString problem;
@@ -121,10 +125,27 @@ int cardLabels(const CliCall& call, const Layout& layout)
         }
         if (positions.empty())
             return CliCall::fail(QStringLiteral("l'archivio non contiene nessuna scheda"));
-        lotto.articoli = EtichetteDelleSchede(*folder, positions);
-    } catch (const ArchivioError& e) {
-        return CliCall::failArchive(e);
-    }
+        // The labels of the listed cards in one pass over the cards, in the order of the archive,
+        // as they are read from a server too; then in the order of the list.
+        const std::unordered_set<int> listed(positions.begin(), positions.end());
+        std::unordered_map<int, Etichetta> labels;
+        LabelMaker maker;
+        store->readCards(1, [&](int position, const TSchedaArticolo& card) {
+            if (listed.contains(position))
+                labels.emplace(position, maker.labelOf(card));
+            return labels.size() < listed.size();
+        });
+        lotto.articoli.reserve(positions.size());
+        for (int position : positions) {
+            const auto label = labels.find(position);
+            if (label == labels.end())
+                return CliCall::fail(QStringLiteral("la scheda %1 non si legge").arg(position));
+            lotto.articoli.push_back(label->second);
+        }
+        return int(kCliOk);
+    });
+    if (exitCode != kCliOk)
+        return exitCode;
 
     const int rc = WritePdfFile(call.value(QStringLiteral("pdf")), ReportPageLayout(lotto.foglio(0)),
                                 FogliEtichetteJob(
@@ -167,7 +188,8 @@ int runEtichette(const CliCall& call)
         return call.usageError(
             QStringLiteral("--posizioni va con le schede dell'archivio, non con --descrizione e --rigo1 ... --rigo6"));
     const bool fromArchive =
-        !typed && (call.isSet(QStringLiteral("cartella")) || call.isSet(QStringLiteral("posizioni")));
+        !typed && (call.isSet(QStringLiteral("cartella")) || call.isSet(QStringLiteral("server")) ||
+                   call.isSet(QStringLiteral("posizioni")));
     if (!fromArchive && call.isSet(QStringLiteral("copie")))
         return call.usageError(QStringLiteral("--copie va con le schede dell'archivio (--cartella, --posizioni)"));
     return fromArchive ? cardLabels(call, *layout) : oneLabel(call, *layout);

@@ -178,6 +178,12 @@ void TestCliServer::commandsAnswerTheSameOnBothHomes()
         {QStringLiteral("trova"), QStringLiteral("--scansione"), QStringLiteral("nessuna")},
         {QStringLiteral("scheda"), QStringLiteral("--posizione"), QStringLiteral("7"), QStringLiteral("--pdf"),
          data.file(QStringLiteral("scheda.pdf"))},
+        {QStringLiteral("etichette"), QStringLiteral("--posizioni"), QStringLiteral("3,1-2,3"), QStringLiteral("--pdf"),
+         data.file(QStringLiteral("etichette.pdf")), QStringLiteral("--scostamento-x"), QStringLiteral("0"),
+         QStringLiteral("--scostamento-y"), QStringLiteral("0")},
+        {QStringLiteral("etichette"), QStringLiteral("--posizioni"), QStringLiteral("2,9"), QStringLiteral("--pdf"),
+         data.file(QStringLiteral("etichette.pdf")), QStringLiteral("--scostamento-x"), QStringLiteral("0"),
+         QStringLiteral("--scostamento-y"), QStringLiteral("0")},
     };
     for (const QStringList& call : calls) {
         const CliRun folder = RunVelmoraCli(call + inFolder);
