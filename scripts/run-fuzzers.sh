@@ -9,10 +9,10 @@ cd "$(dirname "$0")/.."
 build=${1:?build folder}
 seconds=${2:?seconds per harness}
 
-declare -A max_len=([archive]=8192 [password]=1024 [numbers]=256 [qr]=4096 [csvimport]=8192)
+declare -A max_len=([archive]=8192 [password]=1024 [numbers]=256 [qr]=4096 [csvimport]=8192 [backup]=8192)
 mkdir -p "$build/crashes"
 failed=0
-for harness in archive password numbers qr csvimport; do
+for harness in archive password numbers qr csvimport backup; do
   work="$build/corpus/$harness"
   mkdir -p "$work"
   log="$build/fuzz_$harness.log"
